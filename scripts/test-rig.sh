@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Runs a command inside Scrivo's test rig: a private D-Bus session with an
+# unlocked keyring, an X server with a window manager, and a PulseAudio server
+# with a virtual microphone. Everything started here is stopped on exit, also
+# on failure. Usage: scripts/test-rig.sh <command> [args...]
+#
+# Exported to the command:
+#   DISPLAY, PULSE_SERVER, SCRIVO_TEST_MIC_FIFO (s16le 16 kHz mono raw input),
+#   XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME, SCRIVO_RIG_DIR.
+set -euo pipefail
+
+if [ -z "${SCRIVO_RIG_INSIDE_DBUS:-}" ]; then
+  # Re-enter under a private session bus; dbus-run-session ends it with us.
+  export SCRIVO_RIG_INSIDE_DBUS=1
+  exec dbus-run-session -- "$0" "$@"
+fi
+
+rig="$(mktemp -d /tmp/scrivo-rig.XXXXXX)"
+chmod 700 "$rig"
+export SCRIVO_RIG_DIR="$rig"
+export XDG_RUNTIME_DIR="$rig/runtime" XDG_CONFIG_HOME="$rig/config" XDG_DATA_HOME="$rig/data" XDG_CACHE_HOME="$rig/cache"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+
+pids=()
+cleanup() {
+  local status=$?
+  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[$i]}" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$rig"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+wait_for() { # wait_for <seconds> <command...>
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "rig: timed out waiting for: $*" >&2; return 1; }
+    sleep 0.05
+  done
+}
+
+bus_has() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+start_keyring() {
+  printf '%s' "scrivo-test-keyring" | gnome-keyring-daemon --foreground --unlock --components=secrets \
+    >"$rig/keyring.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 bus_has org.freedesktop.secrets
+}
+
+start_x() {
+  mkfifo "$rig/display.fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$rig/display.fifo" 2>"$rig/xvfb.log" &
+  pids+=($!)
+  local display
+  read -r display <"$rig/display.fifo"
+  export DISPLAY=":$display"
+  openbox --sm-disable >"$rig/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_for 5 xprop -root _NET_SUPPORTING_WM_CHECK
+}
+
+start_pulse() {
+  local dir="$rig/pulse"
+  mkdir -p "$dir"
+  cat >"$dir/default.pa" <<PA
+load-module module-native-protocol-unix auth-anonymous=1 socket=$dir/native
+load-module module-null-sink sink_name=nullsink
+load-module module-pipe-source source_name=virtmic file=$dir/mic.fifo format=s16le rate=16000 channels=1
+set-default-sink nullsink
+set-default-source virtmic
+PA
+  HOME="$rig" pulseaudio --daemonize=no --system=false --exit-idle-time=-1 --use-pid-file=no \
+    --disallow-exit -n -F "$dir/default.pa" >"$dir/pulse.log" 2>&1 &
+  pids+=($!)
+  export PULSE_SERVER="unix:$dir/native" SCRIVO_TEST_MIC_FIFO="$dir/mic.fifo"
+  wait_for 10 pactl info
+}
+
+start_keyring
+start_x
+start_pulse
+
+"$@"

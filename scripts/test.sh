@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test inside the test rig.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+"$root/scripts/prepare-test-data.sh"
+"$root/scripts/build.sh"
+cd "$root/build"
+"$root/scripts/test-rig.sh" ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"

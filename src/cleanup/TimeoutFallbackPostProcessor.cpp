@@ -1,0 +1,90 @@
+#include "cleanup/TimeoutFallbackPostProcessor.h"
+
+#include "core/Notifier.h"
+#include "core/Text.h"
+
+#include <QCoro/QCoroSignal>
+#include <QTimer>
+
+#include <cmath>
+
+namespace scrivo {
+
+PostProcessingError::PostProcessingError(Case c, int statusCode)
+    : ScrivoError(QStringLiteral("Scrivo.PostProcessingError"), static_cast<int>(c),
+                  QStringLiteral("The operation couldn't be completed. (Scrivo.PostProcessingError error %1.)")
+                      .arg(static_cast<int>(c))),
+      m_case(c), m_statusCode(statusCode)
+{
+}
+
+namespace {
+
+// Shared by the two competitors of one race.
+struct Race {
+    Notifier notifier;
+    QTimer timer;
+    bool clientDone = false;
+    bool timerFired = false;
+    std::optional<QString> reply;
+    std::exception_ptr error;
+};
+
+QCoro::Task<void> runClient(std::shared_ptr<const PostProcessor> client, QString rawText, QString systemPrompt,
+                            CancellationToken cancel, std::shared_ptr<Race> race)
+{
+    try {
+        race->reply = co_await client->process(rawText, systemPrompt, cancel);
+    } catch (...) {
+        race->error = std::current_exception();
+    }
+    race->clientDone = true;
+    race->notifier.notify();
+}
+
+PostProcessingOutcome fallback(const QString &rawText, const QString &reason) { return {rawText, true, reason}; }
+
+} // namespace
+
+QCoro::Task<PostProcessingOutcome> TimeoutFallbackPostProcessor::processWithFallback(QString rawText,
+                                                                                     QString systemPrompt,
+                                                                                     CancellationToken cancel) const
+{
+    auto race = std::make_shared<Race>();
+    CancellationSource clientCancel;
+    // The caller's cancellation reaches the client, which then ends first with
+    // a cancellation error.
+    CancellationRegistration forward = cancel.onCancel([&clientCancel] { clientCancel.cancel(); });
+
+    race->timer.setSingleShot(true);
+    race->timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&race->timer, &QTimer::timeout, &race->notifier, [race = race.get()] {
+        race->timerFired = true;
+        race->notifier.notify();
+    });
+    race->timer.start(static_cast<int>(std::ceil(std::max(0.0, m_timeoutSeconds) * 1000.0)));
+
+    QCoro::Task<void> client = runClient(m_inner, rawText, systemPrompt, clientCancel.token(), race);
+    while (!race->clientDone && !race->timerFired)
+        co_await qCoro(&race->notifier, &Notifier::notified);
+
+    if (!race->clientDone) {
+        // The time limit won: stop the request and wait until it has ended.
+        clientCancel.cancel();
+        co_await client;
+        co_return fallback(rawText, PostProcessingError::timeout().description());
+    }
+    race->timer.stop();
+    co_await client;
+
+    if (race->error)
+        co_return fallback(rawText, describeError(race->error));
+    if (!race->reply)
+        co_return fallback(rawText, PostProcessingError::invalidResponse().description());
+    const QString trimmed = trimmedWhitespaceAndNewlines(*race->reply);
+    if (trimmed.isEmpty())
+        co_return fallback(rawText, QStringLiteral("Empty LLM response"));
+    co_return PostProcessingOutcome{trimmed, false, std::nullopt};
+}
+
+} // namespace scrivo

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/KeyboardMonitoring.h"
+#include "core/PushToTalkModifier.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace scrivo {
+
+struct HotkeyAction {
+    enum class Kind { start, stop, none, cancel };
+    Kind kind = Kind::none;
+    bool toggleMode = false;
+
+    static HotkeyAction start(bool toggleMode) { return {Kind::start, toggleMode}; }
+    static HotkeyAction stop(bool toggleMode) { return {Kind::stop, toggleMode}; }
+    static HotkeyAction none() { return {}; }
+    static HotkeyAction cancel() { return {Kind::cancel, false}; }
+    bool operator==(const HotkeyAction &other) const
+    {
+        if (kind != other.kind)
+            return false;
+        return (kind == Kind::start || kind == Kind::stop) ? toggleMode == other.toggleMode : true;
+    }
+};
+
+inline const QString toggleDictationShortcutName = QStringLiteral("toggleDictation");
+
+// Turns raw keyboard activity into start, stop and cancel requests: hold to
+// talk, double tap to latch hands-free mode, Escape to cancel, and the global
+// toggle shortcut. Main thread only.
+class HotkeyManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double keyBounceThreshold = 0.015;
+    static constexpr double maxSingleTapHoldDuration = 0.3;
+    static constexpr double doubleTapGapWindow = 0.35;
+
+    HotkeyManager(KeyboardMonitoring &monitoring, GlobalShortcutRegistry &shortcuts,
+                  Clock clock = systemNow, QObject *parent = nullptr);
+    ~HotkeyManager() override;
+
+    PushToTalkModifier selectedModifier = PushToTalkModifier::rightOption;
+    bool doubleTapToggleEnabled = true;
+    std::function<void(bool toggleMode)> onStartRecording;
+    std::function<void(bool toggleMode)> onStopRecording;
+    std::function<void()> onCancelRecording;
+
+    void start();
+    void stop();
+    void resetLatch();
+    HotkeyAction processModifierTransition(bool pressed, TimePoint now);
+
+    bool isToggleLatched() const { return m_isToggleLatched; }
+    bool isModifierPressed() const { return m_isModifierPressed; }
+    std::optional<TimePoint> lastShortTapReleaseDate() const { return m_lastShortTapReleaseDate; }
+    bool hasInstalledMonitors() const;
+
+private:
+    void handleFlagsChanged(const KeyEvent &event);
+    void handleKeyDown(const KeyEvent &event);
+    void handleToggleShortcut();
+    void perform(const HotkeyAction &action);
+
+    KeyboardMonitoring &m_monitoring;
+    GlobalShortcutRegistry &m_shortcuts;
+    Clock m_clock;
+
+    std::optional<MonitorHandle> m_globalFlagsMonitor, m_localFlagsMonitor, m_globalKeyMonitor, m_localKeyMonitor;
+    bool m_isModifierPressed = false;
+    std::optional<TimePoint> m_lastEdgeDate;
+    std::optional<TimePoint> m_lastPressDate;
+    std::optional<TimePoint> m_lastShortTapReleaseDate;
+    bool m_isToggleLatched = false;
+    // The held key was combined with another key (AltGr typing a character).
+    bool m_pressUsedInChord = false;
+};
+
+} // namespace scrivo

@@ -1,0 +1,47 @@
+#include "core/PushToTalkModifier.h"
+
+#include "core/KeyboardMonitoring.h"
+
+namespace scrivo {
+
+namespace {
+struct Row {
+    PushToTalkModifier::Value value;
+    const char *rawValue;
+    const char *displayName;
+    const char *shortName;
+    std::uint16_t keyCode;
+    std::uint64_t flag;
+};
+
+// Linux names and evdev key codes of the selectable keys.
+constexpr Row rows[] = {
+    {PushToTalkModifier::rightOption, "rightOption", "Right Alt", "Right Alt", KeyCode::rightAlt, ModifierFlag::option},
+    {PushToTalkModifier::leftOption, "leftOption", "Left Alt", "Left Alt", KeyCode::leftAlt, ModifierFlag::option},
+    {PushToTalkModifier::rightCommand, "rightCommand", "Right Super", "Right Super", KeyCode::rightSuper, ModifierFlag::command},
+    {PushToTalkModifier::fnGlobe, "fnGlobe", "Fn / Globe", "Fn", KeyCode::fn, ModifierFlag::function},
+};
+
+const Row &row(PushToTalkModifier::Value value) { return rows[static_cast<int>(value)]; }
+} // namespace
+
+std::optional<PushToTalkModifier> PushToTalkModifier::fromRawValue(const QString &rawValue)
+{
+    for (const Row &r : rows)
+        if (rawValue == QLatin1String(r.rawValue))
+            return PushToTalkModifier(r.value);
+    return std::nullopt;
+}
+
+QList<PushToTalkModifier> PushToTalkModifier::allCases()
+{
+    return {rightOption, leftOption, rightCommand, fnGlobe};
+}
+
+QString PushToTalkModifier::rawValue() const { return QString::fromLatin1(row(m_value).rawValue); }
+QString PushToTalkModifier::displayName() const { return QString::fromUtf8(row(m_value).displayName); }
+QString PushToTalkModifier::shortName() const { return QString::fromUtf8(row(m_value).shortName); }
+std::uint16_t PushToTalkModifier::keyCode() const { return row(m_value).keyCode; }
+std::uint64_t PushToTalkModifier::modifierFlag() const { return row(m_value).flag; }
+
+} // namespace scrivo

@@ -1,0 +1,100 @@
+#include "cleanup/TimeoutFallbackPostProcessor.h"
+#include "cleanup/FakePostProcessor.h"
+#include "support/Async.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+using namespace scrivo;
+using scrivo::test::FakePostProcessor;
+
+namespace {
+const QString raw = QStringLiteral("  um so the raw words \n");
+const QString timeoutText = QStringLiteral("The operation couldn't be completed. (Scrivo.PostProcessingError error 3.)");
+
+PostProcessingOutcome run(std::shared_ptr<FakePostProcessor> client, double limit, double *elapsed = nullptr)
+{
+    TimeoutFallbackPostProcessor decorator(client, limit);
+    QElapsedTimer timer;
+    timer.start();
+    auto outcome = test::await(decorator.processWithFallback(raw, QStringLiteral("prompt")));
+    if (elapsed)
+        *elapsed = test::elapsedSeconds(timer);
+    return outcome;
+}
+} // namespace
+
+TEST(PostProcessingError, DescriptionsNameTheCaseNumber)
+{
+    EXPECT_EQ(PostProcessingError::httpError(401).description(),
+              QStringLiteral("The operation couldn't be completed. (Scrivo.PostProcessingError error 0.)"));
+    EXPECT_EQ(PostProcessingError::missingAPIKey().code(), 1);
+    EXPECT_EQ(PostProcessingError::invalidResponse().code(), 2);
+    EXPECT_EQ(PostProcessingError::timeout().description(), timeoutText);
+    EXPECT_EQ(PostProcessingError::httpError(401).statusCode(), 401);
+}
+
+TEST(TimeoutFallback, OutcomesByReply)
+{
+    struct Case { const char *name; std::optional<QString> reply; PostProcessingOutcome expected; };
+    const Case cases[] = {
+        {"trimmed success", QStringLiteral("  Clean sentence.\n"), {QStringLiteral("Clean sentence."), false, std::nullopt}},
+        {"empty reply", QString(), {raw, true, QStringLiteral("Empty LLM response")}},
+        {"white space only", QStringLiteral(" \t\n\u2028 "), {raw, true, QStringLiteral("Empty LLM response")}},
+        {"inner spaces kept", QStringLiteral("a  b"), {QStringLiteral("a  b"), false, std::nullopt}},
+    };
+    for (const Case &c : cases) {
+        auto client = std::make_shared<FakePostProcessor>();
+        client->reply = c.reply;
+        client->delaySeconds = 0.01;
+        EXPECT_EQ(run(client, 1.0), c.expected) << c.name;
+    }
+}
+
+TEST(TimeoutFallback, ImmediateFailureWinsOverTheTimerWithRawTextUntouched)
+{
+    auto client = std::make_shared<FakePostProcessor>();
+    client->error = std::make_exception_ptr(PostProcessingError::httpError(401));
+    double elapsed = 0;
+    const auto outcome = run(client, 5.0, &elapsed);
+    EXPECT_EQ(outcome, (PostProcessingOutcome{raw, true, PostProcessingError::httpError(401).description()}));
+    EXPECT_LT(elapsed, 1.0) << "the timer must not hold the result back";
+}
+
+TEST(TimeoutFallback, SlowClientIsCutAtTheLimitAndCancelled)
+{
+    auto client = std::make_shared<FakePostProcessor>();
+    client->reply = QStringLiteral("too late");
+    client->delaySeconds = 5.0;
+    double elapsed = 0;
+    const auto outcome = run(client, 0.2, &elapsed);
+    EXPECT_EQ(outcome, (PostProcessingOutcome{raw, true, timeoutText}));
+    EXPECT_GE(elapsed, 0.19);
+    EXPECT_LT(elapsed, 0.2 + 0.25);
+    EXPECT_EQ(client->log->cancelled, 1) << "the losing request ended, cancelled, before the call returned";
+    EXPECT_EQ(client->log->finished, 0);
+}
+
+TEST(TimeoutFallback, CallerCancellationEndsWithACancellationReason)
+{
+    auto client = std::make_shared<FakePostProcessor>();
+    client->reply = QStringLiteral("never");
+    client->delaySeconds = 5.0;
+    TimeoutFallbackPostProcessor decorator(client, 3.0);
+    CancellationSource caller;
+    QTimer::singleShot(50, [&] { caller.cancel(); });
+    QElapsedTimer timer;
+    timer.start();
+    const auto outcome = test::await(decorator.processWithFallback(raw, QStringLiteral("p"), caller.token()));
+    EXPECT_LT(test::elapsedSeconds(timer), 1.0);
+    EXPECT_EQ(outcome, (PostProcessingOutcome{raw, true, CancelledError().description()}));
+}
+
+TEST(TimeoutFallback, NonScrivoErrorsStillGiveAOneLineReason)
+{
+    auto client = std::make_shared<FakePostProcessor>();
+    client->error = std::make_exception_ptr(std::runtime_error("Connection refused"));
+    EXPECT_EQ(run(client, 1.0).fallbackReason, QStringLiteral("Connection refused"));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/KeyboardMonitoring.h"
+
+#include <map>
+#include <vector>
+
+namespace scrivo::test {
+
+// Records the monitors it was asked to install and lets a test deliver events.
+class FakeKeyboard : public KeyboardMonitoring, public GlobalShortcutRegistry {
+public:
+    struct Monitor {
+        MonitorScope scope;
+        KeyEvent::Kind kind;
+        KeyEventHandler handler;
+    };
+
+    MonitorHandle addMonitor(MonitorScope scope, KeyEvent::Kind kind, KeyEventHandler handler) override
+    {
+        const MonitorHandle handle = ++m_nextHandle;
+        monitors[handle] = {scope, kind, std::move(handler)};
+        return handle;
+    }
+    void removeMonitor(MonitorHandle handle) override
+    {
+        removed.push_back(handle);
+        monitors.erase(handle);
+    }
+    void addKeyDownHandler(const QString &name, std::function<void()> handler) override
+    {
+        shortcutHandlers[name].push_back(std::move(handler));
+    }
+
+    // Delivers an event to every installed monitor of that kind and scope.
+    void deliver(MonitorScope scope, const KeyEvent &event)
+    {
+        auto snapshot = monitors;
+        for (auto &[handle, monitor] : snapshot)
+            if (monitor.scope == scope && monitor.kind == event.kind)
+                monitor.handler(event);
+    }
+    void pressShortcut(const QString &name)
+    {
+        for (auto &handler : shortcutHandlers[name])
+            handler();
+    }
+
+    std::map<MonitorHandle, Monitor> monitors;
+    std::vector<MonitorHandle> removed;
+    std::map<QString, std::vector<std::function<void()>>> shortcutHandlers;
+
+private:
+    MonitorHandle m_nextHandle = 0;
+};
+
+} // namespace scrivo::test
