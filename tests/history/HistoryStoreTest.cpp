@@ -177,7 +177,7 @@ TEST(HistoryStore, FilesThatAreNotAReadableHistoryFailToOpen)
     }
 }
 
-TEST(HistoryStore, LockedAndReadOnlyDatabasesReportTheError)
+TEST(HistoryStore, LockedDatabaseReportsTheError)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("history.sqlite3"));
@@ -195,7 +195,11 @@ TEST(HistoryStore, LockedAndReadOnlyDatabasesReportTheError)
     sqlite3_close(other);
     add(store, QStringLiteral("after unlock"), std::nullopt, 2);
     EXPECT_EQ(store.all().size(), 1);
+}
 
+TEST(HistoryStore, ReadOnlyFileReportsTheError)
+{
+    QTemporaryDir dir;
     if (::geteuid() == 0)
         GTEST_SKIP() << "file permissions do not bind root";
     const QString readOnly = dir.filePath(QStringLiteral("ro.sqlite3"));

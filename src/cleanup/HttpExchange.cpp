@@ -1,0 +1,126 @@
+#include "cleanup/HttpExchange.h"
+
+#include "cleanup/PostProcessor.h"
+
+#include <QCoro/QCoroSignal>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+namespace scrivo {
+
+namespace {
+
+ScrivoError networkError(int code, const QString &text) { return ScrivoError(QStringLiteral("Scrivo.Network"), code, text); }
+
+// One line in Scrivo's words; never the URL or headers, which may carry a key.
+ScrivoError describeTransportFailure(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return networkError(error, QStringLiteral("Could not connect to the server: the connection was refused."));
+    case QNetworkReply::HostNotFoundError:
+        return networkError(error, QStringLiteral("The server's host name could not be found."));
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return networkError(error, QStringLiteral("The request timed out."));
+    case QNetworkReply::RemoteHostClosedError:
+        return networkError(error, QStringLiteral("The server closed the connection before replying."));
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return networkError(error, QStringLiteral("A secure connection to the server could not be made."));
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError:
+        return networkError(error, QStringLiteral("The server redirected the request elsewhere; Scrivo did not follow."));
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return networkError(error, QStringLiteral("The network is not available."));
+    default:
+        return networkError(error, QStringLiteral("The request to the server failed (network error %1).").arg(int(error)));
+    }
+}
+
+} // namespace
+
+QString trimSlashes(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == QLatin1Char('/'))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char('/'))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QUrl formUrl(const QString &base, const QString &path)
+{
+    const QUrl url(base + path, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        throw PostProcessingError::invalidResponse();
+    return url;
+}
+
+QCoro::Task<HttpReply> postJson(QNetworkAccessManager &network, HttpPost post, CancellationToken cancel)
+{
+    if (cancel.isCancelled())
+        throw CancelledError();
+    QNetworkRequest request(post.url);
+    for (const auto &[name, value] : post.headers)
+        request.setRawHeader(name, value);
+    request.setTransferTimeout(post.timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+
+    QPointer<QNetworkReply> reply = network.post(request, post.body);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply.data(), [](QNetworkReply *r) { r->deleteLater(); });
+    bool cancelled = false;
+    auto registration = cancel.onCancel([&cancelled, reply] {
+        cancelled = true;
+        if (QNetworkReply *r = reply.data())
+            r->abort();
+    });
+
+    // Read as it arrives so an oversized reply is stopped early.
+    QByteArray body;
+    bool oversized = false;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&body, &oversized, r = reply.data()] {
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status < 200 || status > 299)
+            return;
+        body += r->readAll();
+        if (body.size() > maxReplyBytes) {
+            oversized = true;
+            r->abort();
+        }
+    });
+
+    if (!reply->isFinished())
+        co_await qCoro(reply.data(), &QNetworkReply::finished);
+    registration.reset();
+
+    if (cancelled)
+        throw CancelledError();
+    if (oversized)
+        throw networkError(-2, QStringLiteral("The server's reply was larger than %1 MiB; Scrivo stopped reading it.")
+                                   .arg(maxReplyBytes / (1024 * 1024)));
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        if (reply->error() != QNetworkReply::NoError)
+            throw describeTransportFailure(reply->error());
+        throw PostProcessingError::invalidResponse();
+    }
+    HttpReply result{status.toInt(), {}};
+    if (result.statusCode < 200 || result.statusCode > 299)
+        co_return result;
+    if (reply->error() != QNetworkReply::NoError)
+        throw describeTransportFailure(reply->error());
+    body += reply->readAll();
+    if (body.size() > maxReplyBytes)
+        throw networkError(-2, QStringLiteral("The server's reply was larger than %1 MiB; Scrivo stopped reading it.")
+                                   .arg(maxReplyBytes / (1024 * 1024)));
+    result.body = std::move(body);
+    co_return result;
+}
+
+} // namespace scrivo

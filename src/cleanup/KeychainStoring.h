@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace scrivo {
+
+inline const QString openAIKeyAccount = QStringLiteral("byok.openai.api_key");
+inline const QString anthropicKeyAccount = QStringLiteral("byok.anthropic.api_key");
+
+// A byte-string secret store addressed by account name. Operations may block
+// (a keyring daemon may be slow); call them off the GUI thread, for example
+// through the async helpers below.
+class KeychainStoring {
+public:
+    virtual ~KeychainStoring() = default;
+    virtual std::optional<QByteArray> getData(const QString &key) = 0; // absent when no entry; throws on failure
+    virtual void setData(const QByteArray &data, const QString &key) = 0;
+    virtual void remove(const QString &key) = 0; // a missing entry is not an error
+
+    // Absent on failure, absent entry, or bytes that are not UTF-8.
+    std::optional<QString> getString(const QString &key);
+    void setString(const QString &value, const QString &key) { setData(value.toUtf8(), key); }
+};
+
+// Runs getString on a background thread; the GUI thread never waits for the keyring.
+QCoro::Task<std::optional<QString>> getStringAsync(KeychainStoring &store, QString key);
+QCoro::Task<void> setStringAsync(KeychainStoring &store, QString value, QString key);
+QCoro::Task<void> removeAsync(KeychainStoring &store, QString key);
+
+class InMemoryKeychainStore : public KeychainStoring {
+public:
+    std::optional<QByteArray> getData(const QString &key) override;
+    void setData(const QByteArray &data, const QString &key) override;
+    void remove(const QString &key) override;
+
+private:
+    std::mutex m_lock;
+    std::map<QString, QByteArray> m_storage;
+};
+
+} // namespace scrivo

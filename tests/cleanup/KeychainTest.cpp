@@ -1,0 +1,83 @@
+#include "cleanup/KeychainStoring.h"
+#include "platform/secret/SecretServiceKeychainStore.h"
+#include "support/Async.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace scrivo;
+
+namespace {
+
+// The same behaviour is asked of every store.
+void exerciseStore(KeychainStoring &store, KeychainStoring &otherService)
+{
+    const QString account = QStringLiteral("byok.test.key");
+    store.remove(account);
+    EXPECT_FALSE(store.getData(account)) << "never written reads as absent, not a failure";
+    store.remove(account); // deleting a missing entry succeeds
+
+    store.setString(QStringLiteral("first"), account);
+    store.setString(QStringLiteral(" second\n"), account);
+    EXPECT_EQ(store.getString(account), QStringLiteral(" second\n")) << "second write replaces, untrimmed";
+
+    store.setString(QString(), account);
+    EXPECT_EQ(store.getString(account), QString()) << "empty string is not absent";
+    EXPECT_TRUE(store.getString(account).has_value());
+
+    store.setData(QByteArray("\xff\xfe\x80", 3), account);
+    EXPECT_EQ(store.getData(account), QByteArray("\xff\xfe\x80", 3));
+    EXPECT_FALSE(store.getString(account)) << "invalid UTF-8 reads as absent";
+
+    store.setString(QStringLiteral("mine"), account);
+    EXPECT_FALSE(otherService.getString(account)) << "services are isolated";
+    otherService.setString(QStringLiteral("theirs"), account);
+    EXPECT_EQ(store.getString(account), QStringLiteral("mine"));
+
+    store.remove(account);
+    EXPECT_FALSE(store.getData(account));
+    EXPECT_EQ(otherService.getString(account), QStringLiteral("theirs"));
+    otherService.remove(account);
+}
+
+} // namespace
+
+TEST(Keychain, InMemoryStore)
+{
+    auto store = std::make_unique<InMemoryKeychainStore>();
+    InMemoryKeychainStore other;
+    exerciseStore(*store, other);
+    store->setString(QStringLiteral("k"), openAIKeyAccount);
+    store = std::make_unique<InMemoryKeychainStore>();
+    EXPECT_FALSE(store->getString(openAIKeyAccount)) << "entries end with the object";
+}
+
+TEST(Keychain, SecretServiceStoreAgainstTheKeyringDaemon)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "needs the test rig's session bus and keyring";
+    SecretServiceKeychainStore store;
+    SecretServiceKeychainStore other(QStringLiteral("app.scrivo.keychain.other"));
+    EXPECT_EQ(store.service(), QStringLiteral("app.scrivo.keychain"));
+    exerciseStore(store, other);
+}
+
+TEST(Keychain, AsyncHelpersRunOffTheCallingThread)
+{
+    InMemoryKeychainStore store;
+    test::await(setStringAsync(store, QStringLiteral("value"), anthropicKeyAccount));
+    EXPECT_EQ(test::await(getStringAsync(store, anthropicKeyAccount)), QStringLiteral("value"));
+    test::await(removeAsync(store, anthropicKeyAccount));
+    EXPECT_FALSE(test::await(getStringAsync(store, anthropicKeyAccount)));
+}
+
+TEST(Keychain, UnreachableDaemonIsABoundedFailure)
+{
+    // A bus address with nobody listening: the call fails rather than hanging.
+    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/scrivo-test-bus");
+    SecretServiceKeychainStore store(QStringLiteral("app.scrivo.keychain.unreachable"), 1000);
+    EXPECT_FALSE(store.getString(openAIKeyAccount));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+}
