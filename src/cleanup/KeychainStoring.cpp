@@ -33,12 +33,13 @@ QThreadPool &keychainPool()
 
 QCoro::Task<std::optional<QString>> getStringAsync(KeychainStoring &store, QString key)
 {
-    co_return co_await QtConcurrent::run(&keychainPool(), [&store, key] { return store.getString(key); });
+    QFuture<std::optional<QString>> lookup = QtConcurrent::run(&keychainPool(), [&store, key] { return store.getString(key); });
+    co_return co_await lookup;
 }
 
 QCoro::Task<void> setStringAsync(KeychainStoring &store, QString value, QString key)
 {
-    auto error = co_await QtConcurrent::run(&keychainPool(), [&store, value, key]() -> std::exception_ptr {
+    QFuture<std::exception_ptr> write = QtConcurrent::run(&keychainPool(), [&store, value, key]() -> std::exception_ptr {
         try {
             store.setString(value, key);
             return nullptr;
@@ -46,13 +47,13 @@ QCoro::Task<void> setStringAsync(KeychainStoring &store, QString value, QString 
             return std::current_exception();
         }
     });
-    if (error)
+    if (std::exception_ptr error = co_await write)
         std::rethrow_exception(error);
 }
 
 QCoro::Task<void> removeAsync(KeychainStoring &store, QString key)
 {
-    auto error = co_await QtConcurrent::run(&keychainPool(), [&store, key]() -> std::exception_ptr {
+    QFuture<std::exception_ptr> removal = QtConcurrent::run(&keychainPool(), [&store, key]() -> std::exception_ptr {
         try {
             store.remove(key);
             return nullptr;
@@ -60,7 +61,7 @@ QCoro::Task<void> removeAsync(KeychainStoring &store, QString key)
             return std::current_exception();
         }
     });
-    if (error)
+    if (std::exception_ptr error = co_await removal)
         std::rethrow_exception(error);
 }
 

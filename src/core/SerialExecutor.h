@@ -12,6 +12,32 @@
 
 namespace scrivo {
 
+namespace detail {
+
+template<typename R>
+struct JobOutcome {
+    std::optional<R> value;
+    std::exception_ptr error;
+};
+template<>
+struct JobOutcome<void> {
+    std::exception_ptr error;
+};
+
+// Kept free of lambda parameters: GCC 12 miscompiles coroutines that take
+// capturing lambdas by value.
+template<typename R>
+QCoro::Task<R> awaitJob(QFuture<JobOutcome<R>> future)
+{
+    JobOutcome<R> outcome = co_await future;
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<R>)
+        co_return std::move(*outcome.value);
+}
+
+} // namespace detail
+
 // One worker thread that runs jobs in submission order: the serial executor of
 // a service. Awaiting `run` resumes the caller on its own thread.
 class SerialExecutor {
@@ -30,31 +56,19 @@ public:
     auto run(F job) -> QCoro::Task<std::invoke_result_t<F>>
     {
         using R = std::invoke_result_t<F>;
-        if constexpr (std::is_void_v<R>) {
-            std::exception_ptr error = co_await QtConcurrent::run(&m_pool, [job = std::move(job)]() mutable {
-                try {
+        auto future = QtConcurrent::run(&m_pool, [job = std::move(job)]() mutable {
+            detail::JobOutcome<R> outcome;
+            try {
+                if constexpr (std::is_void_v<R>)
                     job();
-                    return std::exception_ptr();
-                } catch (...) {
-                    return std::current_exception();
-                }
-            });
-            if (error)
-                std::rethrow_exception(error);
-        } else {
-            auto outcome = co_await QtConcurrent::run(&m_pool, [job = std::move(job)]() mutable {
-                std::pair<std::optional<R>, std::exception_ptr> result;
-                try {
-                    result.first.emplace(job());
-                } catch (...) {
-                    result.second = std::current_exception();
-                }
-                return result;
-            });
-            if (outcome.second)
-                std::rethrow_exception(outcome.second);
-            co_return std::move(*outcome.first);
-        }
+                else
+                    outcome.value.emplace(job());
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            return outcome;
+        });
+        return detail::awaitJob<R>(std::move(future));
     }
 
     // Fire-and-forget job, still in order with awaited ones.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "audio/AudioInput.h"
+#include "audio/AudioResampler.h"
+#include "core/SerialExecutor.h"
+
+#include <QCoro/QCoroTask>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace scrivo {
+
+// Records the default microphone for one dictation at a time and hands back
+// 16 kHz mono float samples, with a live level. Every field lives on the
+// service's own worker thread; callers await each operation.
+class AudioCaptureService {
+public:
+    using LevelHandler = std::function<void(float)>;
+
+    explicit AudioCaptureService(std::shared_ptr<AudioInput> input);
+    ~AudioCaptureService();
+
+    QCoro::Task<void> setLevelHandler(LevelHandler handler);
+    QCoro::Task<void> startCapture(std::uint64_t sessionID);
+    QCoro::Task<std::vector<float>> stopCapture(std::optional<std::uint64_t> sessionID);
+    QCoro::Task<void> cancelCapture(std::optional<std::uint64_t> sessionID);
+
+    // Resume from sleep; wired to the system's sleep notification by the owner.
+    void systemDidWake();
+    // Waits until every queued job has run (for tests and shutdown).
+    void waitForIdle() { m_executor.waitForIdle(); }
+
+private:
+    struct State;
+    void handleConfigurationChange();
+
+    std::shared_ptr<State> m_state;
+    SerialExecutor m_executor;
+};
+
+} // namespace scrivo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "audio/AudioFormat.h"
+
+#include <functional>
+#include <memory>
+
+namespace scrivo {
+
+// One running record stream from the default input. Destroying it (or
+// calling stop) ends it; no callback runs after stop() returns.
+class AudioInputStream {
+public:
+    virtual ~AudioInputStream() = default;
+    virtual void stop() = 0;
+};
+
+// Platform seam for the microphone. `open` starts a record stream from the
+// default source in its native rate and channel count; `onBuffer` runs on the
+// sound library's thread for every captured fragment (about 1024 frames).
+// Throws ScrivoError("Scrivo.Audio", -1, "No active audio input device
+// available.") when there is no usable input, or the sound server's own error.
+class AudioInput {
+public:
+    using BufferHandler = std::function<void(const AudioBufferView &)>;
+    virtual ~AudioInput() = default;
+    virtual std::unique_ptr<AudioInputStream> open(BufferHandler onBuffer) = 0;
+    // Called on any thread when the sound server's sources or the server change.
+    virtual void setConfigurationChangeHandler(std::function<void()> handler) = 0;
+    // True when the sound server is reachable and has a default source.
+    virtual bool hasDefaultInput() = 0;
+};
+
+} // namespace scrivo

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "audio/AudioInput.h"
+#include "core/Error.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace scrivo::test {
+
+// Records the streams it was asked to open and lets a test play buffers into
+// the newest one, as the sound library's thread would.
+class FakeAudioInput : public AudioInput {
+public:
+    // What the fake remembers of each stream; outlives the stream itself.
+    struct Record {
+        BufferHandler handler;
+        std::atomic<bool> stopped{false};
+    };
+    struct Stream : AudioInputStream {
+        std::shared_ptr<Record> record;
+        ~Stream() override { stop(); }
+        void stop() override { record->stopped = true; }
+    };
+
+    std::unique_ptr<AudioInputStream> open(BufferHandler onBuffer) override
+    {
+        std::lock_guard lock(mutex);
+        ++opens;
+        if (failWith)
+            throw *failWith;
+        auto stream = std::make_unique<Stream>();
+        stream->record = std::make_shared<Record>();
+        stream->record->handler = std::move(onBuffer);
+        streams.push_back(stream->record);
+        return stream;
+    }
+    void setConfigurationChangeHandler(std::function<void()> handler) override
+    {
+        std::lock_guard lock(mutex);
+        changeHandler = std::move(handler);
+    }
+    bool hasDefaultInput() override { return !failWith; }
+
+    // Plays 16 kHz mono samples into the newest stream if it is still running.
+    void play(const std::vector<float> &samples)
+    {
+        std::shared_ptr<Record> stream;
+        {
+            std::lock_guard lock(mutex);
+            stream = streams.empty() ? nullptr : streams.back();
+        }
+        if (stream && !stream->stopped)
+            stream->handler({{16000, 1, SampleType::float32}, samples.data(), samples.size()});
+    }
+    void notifyChange()
+    {
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(mutex);
+            handler = changeHandler;
+        }
+        if (handler)
+            handler();
+    }
+
+    std::mutex mutex;
+    int opens = 0;
+    std::vector<std::shared_ptr<Record>> streams;
+    std::optional<ScrivoError> failWith;
+    std::function<void()> changeHandler;
+};
+
+} // namespace scrivo::test
