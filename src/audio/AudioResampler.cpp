@@ -47,9 +47,9 @@ std::vector<float> AudioResampler::resample(const AudioBufferView &buffer)
         if (m_converter)
             soxr_delete(m_converter);
         const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-        // Minimum phase keeps the converter's delay short, so little of the end of
-        // a recording is still inside it when the capture stops.
-        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_MINIMUM_PHASE);
+        // Low quality (16-bit, linear phase) is ample for 16 kHz speech, fast, and
+        // keeps the delay short, so little of a recording's end stays inside it.
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
         soxr_error_t error = nullptr;
         m_converter = soxr_create(format.sampleRate, targetSampleRate, 1, &error, &io, &quality, nullptr);
         if (error)
