@@ -13,7 +13,9 @@ template<typename T>
 QCoro::Task<std::pair<std::optional<T>, std::exception_ptr>> capture(QCoro::Task<T> task)
 {
     try {
-        co_return std::pair<std::optional<T>, std::exception_ptr>{co_await std::move(task), nullptr};
+        // Into a local first: GCC 12 mishandles co_await inside braced initialisers.
+        T value = co_await std::move(task);
+        co_return std::pair<std::optional<T>, std::exception_ptr>{std::move(value), nullptr};
     } catch (...) {
         co_return std::pair<std::optional<T>, std::exception_ptr>{std::nullopt, std::current_exception()};
     }

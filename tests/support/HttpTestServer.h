@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace scrivo::test {
@@ -36,6 +37,9 @@ public:
         bool hang = false;    // never answer
         bool endless = false; // send headers and a first chunk, never finish
         qint64 padTo = 0;     // repeat the body's first byte up to this size
+        QByteArray extraHeaders;             // raw "Name: value\r\n" lines
+        std::optional<qint64> declaredLength; // a Content-Length other than the body's
+        bool closeAfter = false;             // drop the connection after the body
     };
 
     std::function<Response(const Request &)> handler = [](const Request &) { return Response{}; };
@@ -105,7 +109,16 @@ private:
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
         if (!response.location.isEmpty())
             head += "Location: " + response.location + "\r\n";
-        head += "Content-Type: application/json\r\n";
+        head += "Content-Type: application/json\r\n" + response.extraHeaders;
+        if (response.declaredLength) {
+            head += "Content-Length: " + QByteArray::number(*response.declaredLength) + "\r\n\r\n";
+            socket->write(head + body);
+            if (response.closeAfter) {
+                socket->flush();
+                socket->disconnectFromHost();
+            }
+            return;
+        }
         if (response.endless) {
             head += "Content-Length: 100000000\r\n\r\n";
             socket->write(head + body);

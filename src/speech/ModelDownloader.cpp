@@ -1,0 +1,182 @@
+#include "speech/ModelDownloader.h"
+
+#include "core/Error.h"
+#include "core/Notifier.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStorageInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdio>
+
+namespace scrivo {
+
+namespace {
+
+ScrivoError downloadError(int code, const QString &text) { return ScrivoError(QStringLiteral("Scrivo.Download"), code, text); }
+
+QString sha1Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+struct Attempt {
+    bool finished = false;
+    bool complete = false;       // the whole file is in the .part file
+    bool interrupted = false;    // worth resuming
+    std::optional<ScrivoError> error;
+};
+
+} // namespace
+
+struct ModelDownloader::InFlight {
+    Notifier done;
+    bool finished = false;
+    std::optional<QString> folder;
+    std::exception_ptr error;
+};
+
+ModelDownloader::ModelDownloader(QNetworkAccessManager &network) : m_network(network) {}
+ModelDownloader::~ModelDownloader() = default;
+
+QCoro::Task<QString> ModelDownloader::download(QString modelId, QString modelsDirectory, ProgressHandler progress)
+{
+    // Not declared in the if: GCC 12 mishandles condition variables across co_await.
+    std::shared_ptr<InFlight> running = m_inFlight.value(modelId);
+    if (running) {
+        while (!running->finished)
+            co_await qCoro(&running->done, &Notifier::notified);
+        if (running->error)
+            std::rethrow_exception(running->error);
+        co_return ModelFiles::localModelFolder(modelId, modelsDirectory).value_or(QString());
+    }
+    auto mine = std::make_shared<InFlight>();
+    m_inFlight.insert(modelId, mine);
+    try {
+        QString folder = co_await run(modelId, modelsDirectory, progress);
+        mine->folder = folder;
+    } catch (...) {
+        mine->error = std::current_exception();
+    }
+    mine->finished = true;
+    m_inFlight.remove(modelId);
+    mine->done.notify();
+    if (mine->error)
+        std::rethrow_exception(mine->error);
+    co_return *mine->folder;
+}
+
+QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirectory, ProgressHandler progress)
+{
+    const auto remote = catalog(modelId);
+    const auto folder = ModelFiles::localModelFolder(modelId, modelsDirectory);
+    if (!remote || !folder)
+        throw downloadError(1, QStringLiteral("\"%1\" is not a model that Scrivo can download.").arg(modelId));
+    if (!QDir().mkpath(*folder))
+        throw downloadError(2, QStringLiteral("Could not create the folder %1.").arg(*folder));
+
+    const QString target = QDir(*folder).filePath(remote->fileName);
+    const QString partPath = target + QStringLiteral(".part");
+    QFile part(partPath);
+
+    const qint64 already = part.exists() ? part.size() : 0;
+    const QStorageInfo storage(*folder);
+    if (remote->sizeBytes > 0 && storage.isValid() && storage.bytesAvailable() < remote->sizeBytes - already)
+        throw downloadError(3, QStringLiteral("Not enough free disk space: the model needs %1 MB.")
+                                   .arg((remote->sizeBytes - already) / 1000000 + 1));
+
+    for (int attempt = 1;; ++attempt) {
+        const qint64 offset = part.exists() ? part.size() : 0;
+        if (!part.open(QIODevice::ReadWrite | QIODevice::Append))
+            throw downloadError(4, QStringLiteral("Could not write %1.").arg(partPath));
+
+        QNetworkRequest request{QUrl(ModelFiles::downloadUrl(remote->fileName))};
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        request.setTransferTimeout(stallTimeoutMs);
+        if (offset > 0)
+            request.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + "-");
+        QNetworkReply *reply = m_network.get(request);
+        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+
+        Attempt state;
+        bool refusedRedirect = false;
+        QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, &refusedRedirect](const QUrl &url) {
+            if (url.scheme() == QLatin1String("https")) {
+                emit reply->redirectAllowed();
+            } else {
+                refusedRedirect = true;
+                reply->abort();
+            }
+        });
+        qint64 base = offset;
+        qint64 total = remote->sizeBytes;
+        bool started = false;
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status != 200 && status != 206)
+                return;
+            if (!started) {
+                started = true;
+                if (status == 200 && offset > 0) { // the server ignored the range: start over
+                    part.resize(0);
+                    base = 0;
+                }
+                const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                if (length > 0)
+                    total = base + length;
+            }
+            part.write(reply->readAll());
+            if (progress && total > 0)
+                progress(std::min(1.0, double(part.size()) / double(total)));
+        });
+
+        if (!reply->isFinished())
+            co_await qCoro(reply, &QNetworkReply::finished);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if ((status == 200 || status == 206) && reply->isOpen())
+            part.write(reply->readAll());
+        part.close();
+
+        if (refusedRedirect)
+            throw downloadError(5, QStringLiteral("The download was redirected to an address that is not https; Scrivo did not follow it."));
+        if (reply->error() == QNetworkReply::NoError && (status == 200 || status == 206))
+            break;
+        if (status == 416 && offset > 0)
+            break; // nothing left to fetch: the partial file may be whole
+        if (status >= 300 && status != 416) {
+            throw downloadError(6, QStringLiteral("The download failed: the server answered HTTP %1.").arg(status));
+        }
+        const bool stalled = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
+        if (attempt >= maxAttempts) {
+            if (stalled)
+                throw downloadError(7, QStringLiteral("The download stalled: no data arrived for %1 seconds.").arg(stallTimeoutMs / 1000.0));
+            throw downloadError(8, QStringLiteral("The download was interrupted and could not be resumed."));
+        }
+    }
+
+    // Hash the finished file off the main thread.
+    QFuture<QString> hashing = QtConcurrent::run(sha1Of, partPath);
+    const QString digest = co_await hashing;
+    if (digest.compare(remote->sha1, Qt::CaseInsensitive) != 0) {
+        QFile::remove(partPath);
+        throw downloadError(9, QStringLiteral("The downloaded model was damaged (checksum mismatch) and has been removed."));
+    }
+    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(target).constData()) != 0)
+        throw downloadError(10, QStringLiteral("Could not move the downloaded model into place."));
+    if (progress)
+        progress(1.0);
+    co_return *folder;
+}
+
+} // namespace scrivo

@@ -1,0 +1,74 @@
+#include "speech/ModelFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace scrivo::ModelFiles {
+
+std::optional<RemoteFile> remoteFile(const QString &modelId)
+{
+    static const struct {
+        const char *id, *file, *sha1;
+        qint64 mib;
+    } files[] = {
+        {"openai_whisper-base.en", "ggml-base.en.bin", "137c40403d78fd54d454da0f9bd998f78703390c", 142},
+        {"openai_whisper-base", "ggml-base.bin", "465707469ff3a37a2b9b8d8f89f2f99de7299dac", 142},
+        {"openai_whisper-small_216MB", "ggml-small-q5_1.bin", "6fe57ddcfdd1c6b07cdcc73aaf620810ce5fc771", 181},
+        {"openai_whisper-small.en", "ggml-small.en.bin", "db8a495a91d927739e50b3fc1cc4c6b8f6c2d022", 466},
+        {"openai_whisper-large-v3-v20240930_turbo_632MB", "ggml-large-v3-turbo-q5_0.bin",
+         "e050f7970618a659205450ad97eb95a18d69c9ee", 547},
+        {"openai_whisper-large-v3_turbo", "ggml-large-v3-turbo-q8_0.bin", "01bf15bedffe9f39d65c1b6ff9b687ea91f59e0e", 834},
+    };
+    for (const auto &f : files)
+        if (modelId == QLatin1String(f.id))
+            return RemoteFile{QString::fromLatin1(f.file), QString::fromLatin1(f.sha1), f.mib * 1024 * 1024};
+    return std::nullopt;
+}
+
+bool isPlainModelId(const QString &modelId)
+{
+    return !modelId.isEmpty() && modelId != QLatin1String(".") && modelId != QLatin1String("..")
+           && !modelId.contains(QLatin1Char('/')) && !modelId.contains(QLatin1Char('\\'))
+           && !modelId.contains(QChar(0));
+}
+
+std::optional<QString> localModelFolder(const QString &modelId, const QString &modelsDirectory)
+{
+    if (!isPlainModelId(modelId))
+        return std::nullopt;
+    return QDir(modelsDirectory).filePath(QStringLiteral("models/%1/%2/%3").arg(repositoryOwner, repositoryName, modelId));
+}
+
+bool hasGgmlHeader(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray magic = file.read(4);
+    return magic == QByteArrayLiteral("lmgg"); // 0x67676d6c, little-endian
+}
+
+std::optional<QString> modelFileIn(const QString &folder, const QString &modelId)
+{
+    if (auto remote = remoteFile(modelId)) {
+        const QString path = QDir(folder).filePath(remote->fileName);
+        if (hasGgmlHeader(path))
+            return path;
+    }
+    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &entry : entries)
+        if (hasGgmlHeader(entry.filePath()))
+            return entry.filePath();
+    return std::nullopt;
+}
+
+QString downloadUrl(const QString &fileName)
+{
+    QString endpoint = qEnvironmentVariable("HF_ENDPOINT", QStringLiteral("https://huggingface.co"));
+    while (endpoint.endsWith(QLatin1Char('/')))
+        endpoint.chop(1);
+    return QStringLiteral("%1/%2/%3/resolve/main/%4").arg(endpoint, repositoryOwner, repositoryName, fileName);
+}
+
+} // namespace scrivo::ModelFiles

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace scrivo {
+
+// Where a model variant's ggml file comes from and where it lives on disk.
+namespace ModelFiles {
+
+inline const QString repositoryOwner = QStringLiteral("ggerganov");
+inline const QString repositoryName = QStringLiteral("whisper.cpp");
+
+struct RemoteFile {
+    QString fileName;
+    QString sha1;
+    qint64 sizeBytes = 0;
+};
+
+// The ggml file of a catalogue id, as published by the whisper.cpp project.
+std::optional<RemoteFile> remoteFile(const QString &modelId);
+
+// An id from preferences or a folder name becomes a path only when it is a
+// plain name: no "/", not "." or "..", not empty.
+bool isPlainModelId(const QString &modelId);
+
+// models/<owner>/<name>/<model id> below the models directory; none for an id
+// that is not a plain name.
+std::optional<QString> localModelFolder(const QString &modelId, const QString &modelsDirectory);
+
+// The model file inside a folder: the catalogue file when present, otherwise
+// the first *.bin with a ggml header; none when there is no such file.
+std::optional<QString> modelFileIn(const QString &folder, const QString &modelId = {});
+
+bool hasGgmlHeader(const QString &path);
+
+// The URL a file downloads from: <endpoint>/<owner>/<name>/resolve/main/<file>,
+// the endpoint being HF_ENDPOINT when set.
+QString downloadUrl(const QString &fileName);
+
+} // namespace ModelFiles
+} // namespace scrivo

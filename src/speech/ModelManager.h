@@ -1,0 +1,79 @@
+#pragma once
+
+#include "speech/TranscriptionEngine.h"
+#include "speech/WhisperModelInfo.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+
+namespace scrivo {
+
+class ModelDownloader;
+
+// Tracks which catalogue models are on disk, downloads and deletes them,
+// loads one into the engine and unloads it after an idle time. Main thread.
+class ModelManager : public QObject {
+    Q_OBJECT
+public:
+    struct ModelStatus {
+        enum class Kind { notDownloaded, downloading, downloaded, loading, loaded, error };
+        Kind kind = Kind::notDownloaded;
+        double progress = 0;    // downloading
+        qint64 sizeBytes = 0;   // downloaded
+        QString message;        // error
+        bool operator==(const ModelStatus &other) const;
+
+        static ModelStatus notDownloaded() { return {}; }
+        static ModelStatus downloading(double p) { return {Kind::downloading, p, 0, {}}; }
+        static ModelStatus downloaded(qint64 size) { return {Kind::downloaded, 0, size, {}}; }
+        static ModelStatus loading() { return {Kind::loading, 0, 0, {}}; }
+        static ModelStatus loaded() { return {Kind::loaded, 0, 0, {}}; }
+        static ModelStatus error(const QString &m) { return {Kind::error, 0, 0, m}; }
+    };
+
+    ModelManager(QString modelsDirectory, TranscriptionEngine &engine, ModelDownloader *downloader,
+                 QObject *parent = nullptr);
+
+    static QString defaultModelsDirectory(); // $XDG_DATA_HOME/Scrivo/Models
+    static bool verifyModelFolderIntegrity(const QString &folder);
+    static qint64 directorySize(const QString &folder);
+
+    const QMap<QString, ModelStatus> &statuses() const { return m_statuses; }
+    ModelStatus status(const QString &id) const { return m_statuses.value(id); }
+    int idleUnloadMinutes() const { return m_idleUnloadMinutes; }
+    void setIdleUnloadMinutes(int minutes);
+    const QString &modelsDirectory() const { return m_modelsDirectory; }
+
+    void refreshStatuses();
+    QCoro::Task<void> downloadModel(QString id);
+    QCoro::Task<void> loadModel(QString id);
+    void scheduleIdleUnload(const QString &id, std::optional<double> overrideDelaySeconds = std::nullopt);
+    QCoro::Task<void> unloadActiveModel();
+    QCoro::Task<void> deleteModel(QString id);
+    bool isModelAvailableLocally(const QString &id) const;
+    QList<WhisperModelInfo> downloadedModels() const;
+    std::optional<QString> preferredDownloadedMultilingualModelId() const;
+    bool hasPendingIdleUnload() const { return m_idleUnloadTimer.isActive(); }
+
+signals:
+    void statusesChanged();
+    void idleUnloadMinutesChanged();
+
+private:
+    void setStatus(const QString &id, const ModelStatus &status);
+    ModelStatus statusFromDisk(const QString &id) const;
+
+    QString m_modelsDirectory;
+    TranscriptionEngine &m_engine;
+    ModelDownloader *m_downloader;
+    QMap<QString, ModelStatus> m_statuses;
+    int m_idleUnloadMinutes = 15;
+    QTimer m_idleUnloadTimer;
+};
+
+} // namespace scrivo

@@ -1,0 +1,136 @@
+#include "speech/WhisperEngine.h"
+
+#include "core/Error.h"
+#include "speech/ModelDownloader.h"
+#include "speech/ModelFiles.h"
+
+#include <whisper.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <mutex>
+
+namespace scrivo {
+
+namespace {
+
+void silence(enum ggml_log_level, const char *, void *) {}
+
+ScrivoError notLoaded()
+{
+    return ScrivoError(QStringLiteral("Scrivo.Transcription"), -1, QStringLiteral("No Whisper model is currently loaded."));
+}
+
+ScrivoError loadFailed(const QString &id)
+{
+    return ScrivoError(QStringLiteral("Scrivo.Transcription"), -2,
+                       QStringLiteral("The Whisper model \"%1\" could not be loaded.").arg(id));
+}
+
+using Context = std::shared_ptr<whisper_context>;
+
+} // namespace
+
+struct WhisperEngine::State {
+    mutable std::mutex mutex; // guards the two fields for loadedModelId()
+    Context pipe;
+    std::optional<QString> loadedModelId;
+};
+
+WhisperEngine::WhisperEngine(QString modelsDirectory, ModelDownloader *downloader)
+    : m_modelsDirectory(std::move(modelsDirectory)), m_downloader(downloader), m_state(std::make_shared<State>())
+{
+    whisper_log_set(silence, nullptr);
+}
+
+WhisperEngine::~WhisperEngine() { m_executor.waitForIdle(); }
+
+std::optional<QString> WhisperEngine::loadedModelId() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->loadedModelId;
+}
+
+QCoro::Task<void> WhisperEngine::loadModel(QString id)
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->pipe && m_state->loadedModelId == id)
+            co_return;
+    }
+    co_await unloadModel();
+
+    if (!QDir().mkpath(m_modelsDirectory))
+        throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -3,
+                          QStringLiteral("Could not create the models folder %1.").arg(m_modelsDirectory));
+    const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
+    if (!folder)
+        throw loadFailed(id);
+    if (!QFileInfo::exists(*folder) || !ModelFiles::modelFileIn(*folder, id)) {
+        if (!m_downloader)
+            throw loadFailed(id);
+        co_await m_downloader->download(id, m_modelsDirectory, nullptr);
+    }
+    const auto file = ModelFiles::modelFileIn(*folder, id);
+    if (!file)
+        throw loadFailed(id);
+
+    QCoro::Task<Context> loading = m_executor.run([path = QFile::encodeName(*file)] {
+        whisper_context_params params = whisper_context_default_params();
+        params.use_gpu = false;
+        whisper_context *context = whisper_init_from_file_with_params(path.constData(), params);
+        return context ? Context(context, whisper_free) : Context();
+    });
+    Context context = co_await loading;
+    if (!context)
+        throw loadFailed(id);
+    std::lock_guard lock(m_state->mutex);
+    m_state->pipe = std::move(context);
+    m_state->loadedModelId = id;
+}
+
+QCoro::Task<QString> WhisperEngine::transcribe(std::vector<float> audioBuffer, DictationLanguage language)
+{
+    Context context;
+    std::optional<QString> modelId;
+    {
+        std::lock_guard lock(m_state->mutex);
+        context = m_state->pipe;
+        modelId = m_state->loadedModelId;
+    }
+    if (!context)
+        throw notLoaded();
+    const DecodingOptions options = makeDecodingOptions(language, modelId);
+
+    QCoro::Task<QString> job = m_executor.run([context, options, samples = std::move(audioBuffer)] {
+        whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+        QByteArray languageStorage;
+        options.apply(params, languageStorage);
+        if (whisper_full(context.get(), params, samples.data(), int(samples.size())) != 0)
+            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -4, QStringLiteral("Transcription failed."));
+        QStringList texts;
+        for (int i = 0, n = whisper_full_n_segments(context.get()); i < n; ++i)
+            texts << QString::fromUtf8(whisper_full_get_segment_text(context.get(), i));
+        return texts.join(QLatin1Char(' '));
+    });
+    co_return sanitizeTranscript(co_await job);
+}
+
+QCoro::Task<void> WhisperEngine::unloadModel()
+{
+    Context released;
+    {
+        std::lock_guard lock(m_state->mutex);
+        released = std::move(m_state->pipe);
+        m_state->pipe.reset();
+        m_state->loadedModelId.reset();
+    }
+    if (!released)
+        co_return;
+    // Free it on the worker, after any transcription still using it.
+    QCoro::Task<void> freeing = m_executor.run([context = std::move(released)]() mutable { context.reset(); });
+    co_await freeing;
+}
+
+} // namespace scrivo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/SerialExecutor.h"
+#include "speech/DecodingOptions.h"
+#include "speech/TranscriptionEngine.h"
+
+#include <memory>
+#include <optional>
+
+struct whisper_context;
+
+namespace scrivo {
+
+class ModelDownloader;
+
+// The transcription engine over whisper.cpp (CPU). Loads, transcribes and
+// unloads on its own worker thread; a running transcription keeps its model
+// alive even if an unload runs meanwhile.
+class WhisperEngine : public TranscriptionEngine {
+public:
+    // `downloader` fetches a model whose folder is missing; may be null.
+    WhisperEngine(QString modelsDirectory, ModelDownloader *downloader);
+    ~WhisperEngine() override;
+
+    QCoro::Task<void> loadModel(QString id) override;
+    QCoro::Task<QString> transcribe(std::vector<float> audioBuffer, DictationLanguage language) override;
+    QCoro::Task<void> unloadModel() override;
+    using TranscriptionEngine::transcribe;
+
+    const QString &modelsDirectory() const { return m_modelsDirectory; }
+    std::optional<QString> loadedModelId() const;
+
+private:
+    struct State;
+    QString m_modelsDirectory;
+    ModelDownloader *m_downloader;
+    std::shared_ptr<State> m_state;
+    SerialExecutor m_executor;
+};
+
+} // namespace scrivo

@@ -1,0 +1,141 @@
+#include "core/Error.h"
+#include "speech/ModelFiles.h"
+#include "speech/ModelManager.h"
+#include "support/Async.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace scrivo;
+using Status = ModelManager::ModelStatus;
+
+namespace {
+
+// Records what it was asked to do; fails loads of ids in `broken`.
+class FakeEngine : public TranscriptionEngine {
+public:
+    QStringList calls;
+    QStringList broken;
+    QCoro::Task<void> loadModel(QString id) override
+    {
+        calls << "load " + id;
+        if (broken.contains(id))
+            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -2, QStringLiteral("cannot load ") + id);
+        co_return;
+    }
+    QCoro::Task<QString> transcribe(std::vector<float>, DictationLanguage) override { co_return QString(); }
+    QCoro::Task<void> unloadModel() override
+    {
+        calls << QStringLiteral("unload");
+        co_return;
+    }
+};
+
+struct Manager : ::testing::Test {
+    QTemporaryDir dir;
+    FakeEngine engine;
+
+    qint64 putModel(const QString &id, int bytes = 1000)
+    {
+        const QString folder = *ModelFiles::localModelFolder(id, dir.path());
+        QDir().mkpath(folder);
+        QFile f(QDir(folder).filePath(QStringLiteral("ggml-model.bin")));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray("lmgg") + QByteArray(bytes - 4, 'x'));
+        return bytes;
+    }
+    static void waitUntil(const std::function<bool()> &done, int ms = 2000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+};
+
+const QString base = QStringLiteral("openai_whisper-base");
+const QString small = QStringLiteral("openai_whisper-small_216MB");
+const QString english = QStringLiteral("openai_whisper-base.en");
+
+} // namespace
+
+TEST_F(Manager, StatusesFromDiskAndPreferredModel)
+{
+    putModel(base, 500);
+    ModelManager manager(dir.path(), engine, nullptr);
+    EXPECT_EQ(manager.statuses().size(), 6);
+    EXPECT_EQ(manager.status(base), Status::downloaded(500));
+    EXPECT_EQ(manager.status(small), Status::notDownloaded());
+    EXPECT_EQ(manager.preferredDownloadedMultilingualModelId(), base);
+    putModel(small);
+    manager.refreshStatuses();
+    EXPECT_EQ(manager.preferredDownloadedMultilingualModelId(), small);
+    QDir(dir.path()).removeRecursively();
+    manager.refreshStatuses();
+    EXPECT_FALSE(manager.preferredDownloadedMultilingualModelId());
+}
+
+TEST_F(Manager, LoadingSwitchesTheLoadedModelAndReportsErrors)
+{
+    const qint64 size = putModel(base);
+    putModel(english);
+    ModelManager manager(dir.path(), engine, nullptr);
+    manager.setIdleUnloadMinutes(0);
+    test::await(manager.loadModel(base));
+    EXPECT_EQ(manager.status(base), Status::loaded());
+    test::await(manager.loadModel(english));
+    EXPECT_EQ(manager.status(base), Status::downloaded(size));
+    EXPECT_EQ(manager.status(english), Status::loaded());
+    QStringList ids;
+    for (const auto &m : manager.downloadedModels())
+        ids << m.id;
+    EXPECT_EQ(ids, (QStringList{english, base}));
+    EXPECT_FALSE(manager.hasPendingIdleUnload()) << "0 minutes means never";
+
+    engine.broken << small;
+    EXPECT_THROW(test::await(manager.loadModel(small)), ScrivoError);
+    EXPECT_EQ(manager.status(small), Status::error(QStringLiteral("cannot load ") + small));
+}
+
+TEST_F(Manager, IdleUnloadAfterTheDelayRestartedByEachSchedule)
+{
+    putModel(base);
+    ModelManager manager(dir.path(), engine, nullptr);
+    manager.setIdleUnloadMinutes(0);
+    test::await(manager.loadModel(base));
+    manager.scheduleIdleUnload(base, 0.3);
+    QElapsedTimer t;
+    t.start();
+    waitUntil([&] { return t.elapsed() > 200; });
+    manager.scheduleIdleUnload(base, 0.3); // restarts the countdown
+    waitUntil([&] { return engine.calls.contains(QStringLiteral("unload")); });
+    EXPECT_GE(t.elapsed(), 480);
+    EXPECT_EQ(manager.status(base).kind, Status::Kind::downloaded);
+}
+
+TEST_F(Manager, DeletingTheLoadedModelUnloadsItFirst)
+{
+    putModel(base);
+    ModelManager manager(dir.path(), engine, nullptr);
+    test::await(manager.loadModel(base));
+    EXPECT_TRUE(manager.hasPendingIdleUnload());
+    test::await(manager.deleteModel(base));
+    EXPECT_EQ(engine.calls.last(), QStringLiteral("unload"));
+    EXPECT_EQ(manager.status(base), Status::notDownloaded());
+    EXPECT_FALSE(QFileInfo::exists(*ModelFiles::localModelFolder(base, dir.path())));
+    test::await(manager.deleteModel(base)); // already gone: still notDownloaded
+    EXPECT_EQ(manager.status(base), Status::notDownloaded());
+}
+
+TEST_F(Manager, FailedDownloadBecomesAnErrorStatus)
+{
+    ModelManager manager(dir.path(), engine, nullptr);
+    test::await(manager.downloadModel(small));
+    EXPECT_EQ(manager.status(small).kind, Status::Kind::error);
+    EXPECT_FALSE(manager.status(small).message.isEmpty());
+}

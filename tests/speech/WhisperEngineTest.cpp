@@ -1,0 +1,90 @@
+#include "core/Error.h"
+#include "speech/ModelFiles.h"
+#include "speech/WhisperEngine.h"
+#include "support/Async.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace scrivo;
+
+namespace {
+
+// The converted tiny model, installed as a multilingual catalogue id.
+const QString tinyId = QStringLiteral("openai_whisper-base");
+
+struct Engine : ::testing::Test {
+    static inline QTemporaryDir *dir = nullptr;
+    static inline WhisperEngine *engine = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        test::installTinyModel(dir->path(), tinyId);
+        engine = new WhisperEngine(dir->path(), nullptr);
+        test::await(engine->loadModel(tinyId));
+    }
+    static void TearDownTestSuite()
+    {
+        delete engine;
+        delete dir;
+    }
+    static QString hear(const std::vector<float> &samples, DictationLanguage language = DictationLanguage::english)
+    {
+        return test::await(engine->transcribe(samples, language));
+    }
+};
+
+} // namespace
+
+TEST_F(Engine, TranscribesRealSpeech)
+{
+    EXPECT_EQ(test::joinedWords(hear(test::readWav16k(test::dataPath("jfk.wav")))),
+              test::joinedWords("And so my fellow Americans ask not what your country can do for you ask what you can do for your country"));
+    // Sentences the tiny model hears right from espeak-ng's voice.
+    for (const char *sentence : {"Hello world.", "Please call me tomorrow morning.", "Thank you very much."})
+        EXPECT_EQ(test::joinedWords(hear(test::speak(sentence))), test::joinedWords(sentence));
+}
+
+TEST_F(Engine, SilenceComesBackEmpty)
+{
+    EXPECT_EQ(hear(std::vector<float>(16000 * 2, 0.0f)), QString());
+}
+
+TEST_F(Engine, AutoDetectsGerman)
+{
+    const QString text = hear(test::speak("Guten Morgen, ich möchte heute einen Brief an meine Mutter schreiben.", "de"),
+                              DictationLanguage::automatic);
+    EXPECT_EQ(test::joinedWords(text), test::joinedWords("Guten Morgen ich möchte heute einen Brief an meine Mutter schreiben"));
+}
+
+TEST(EngineLifecycle, LoadUnloadAndErrors)
+{
+    QTemporaryDir dir;
+    WhisperEngine engine(dir.filePath(QStringLiteral("Models")), nullptr);
+    try {
+        test::await(engine.transcribe(std::vector<float>(1600, 0.0f)));
+        FAIL() << "transcribed without a model";
+    } catch (const ScrivoError &e) {
+        EXPECT_EQ(e.domain(), QStringLiteral("Scrivo.Transcription"));
+        EXPECT_EQ(e.code(), -1);
+        EXPECT_EQ(e.description(), QStringLiteral("No Whisper model is currently loaded."));
+    }
+    test::installTinyModel(dir.filePath(QStringLiteral("Models")), tinyId);
+    test::await(engine.loadModel(tinyId));
+    EXPECT_EQ(engine.loadedModelId(), tinyId);
+    // Loading the loaded id again touches nothing, even with the files gone.
+    QDir(*ModelFiles::localModelFolder(tinyId, engine.modelsDirectory())).removeRecursively();
+    test::await(engine.loadModel(tinyId));
+    EXPECT_EQ(engine.loadedModelId(), tinyId);
+    // A different id that cannot load leaves no model loaded.
+    EXPECT_THROW(test::await(engine.loadModel(QStringLiteral("openai_whisper-small.en"))), ScrivoError);
+    EXPECT_FALSE(engine.loadedModelId());
+    EXPECT_THROW(test::await(engine.loadModel(QStringLiteral("../../etc"))), ScrivoError);
+    test::await(engine.unloadModel());
+}
