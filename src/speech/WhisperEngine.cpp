@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <malloc.h>
 #include <mutex>
 
 namespace scrivo {
@@ -129,7 +130,10 @@ QCoro::Task<void> WhisperEngine::unloadModel()
     if (!released)
         co_return;
     // Free it on the worker, after any transcription still using it.
-    QCoro::Task<void> freeing = m_executor.run([context = std::move(released)]() mutable { context.reset(); });
+    QCoro::Task<void> freeing = m_executor.run([context = std::move(released)]() mutable {
+        context.reset();
+        malloc_trim(0); // hand the model's memory back to the system now
+    });
     co_await freeing;
 }
 
