@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/Cancellation.h"
+#include "core/Error.h"
+#include "core/SerialExecutor.h"
+#include "insertion/Pasteboard.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace scrivo {
+
+class TextInjectionError : public ScrivoError {
+public:
+    enum class Case { emptyText, secureFieldActive, accessibilityDeniedCopiedToClipboard };
+    explicit TextInjectionError(Case c);
+    Case errorCase() const { return m_case; }
+
+private:
+    Case m_case;
+};
+
+// Puts text at the cursor of the focused application.
+class TextInjector {
+public:
+    virtual ~TextInjector() = default;
+    virtual QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}) = 0;
+};
+
+// Pastes through the clipboard: snapshot, write the text, send the paste
+// keystroke, wait, then put the snapshot back unless someone else wrote to the
+// clipboard meanwhile. Probes and keystroke run on its own worker thread;
+// clipboard access on the main thread.
+class PasteTextInjector : public TextInjector {
+public:
+    struct Options {
+        std::function<Pasteboard &()> pasteboard;
+        std::chrono::milliseconds restoreDelay{200};
+        std::function<bool()> isAccessibilityTrusted;
+        std::function<bool()> isSecureFieldFocused;
+        std::function<void()> synthesizePaste;
+    };
+
+    explicit PasteTextInjector(Options options);
+    QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}) override;
+
+private:
+    Options m_options;
+    SerialExecutor m_executor;
+};
+
+} // namespace scrivo
