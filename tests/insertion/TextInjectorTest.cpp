@@ -1,0 +1,143 @@
+#include "insertion/FakePasteboard.h"
+#include "insertion/PasteboardSnapshot.h"
+#include "insertion/TextInjector.h"
+#include "support/Async.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <atomic>
+
+using namespace scrivo;
+using scrivo::test::FakePasteboard;
+using Case = TextInjectionError::Case;
+
+namespace {
+
+PasteboardItemSnapshot item(std::initializer_list<std::pair<const char *, const char *>> typed)
+{
+    PasteboardItemSnapshot result;
+    for (auto [type, bytes] : typed) {
+        result.types << QString::fromLatin1(type);
+        result.dataByType.insert(QString::fromLatin1(type), QByteArray(bytes));
+    }
+    return result;
+}
+
+struct Injector : ::testing::Test {
+    FakePasteboard pasteboard;
+    std::atomic<int> pastes{0};
+    bool trusted = true, secure = false;
+    std::function<void()> duringPaste;
+
+    PasteTextInjector make(int delayMs = 30)
+    {
+        return PasteTextInjector({[this]() -> Pasteboard & { return pasteboard; }, std::chrono::milliseconds(delayMs),
+                                  [this] { return trusted; }, [this] { return secure; },
+                                  [this] {
+                                      ++pastes;
+                                      if (duringPaste)
+                                          duringPaste();
+                                  }});
+    }
+    std::optional<Case> insert(PasteTextInjector &injector, const QString &text, CancellationToken cancel = {})
+    {
+        try {
+            test::await(injector.insertAtCursor(text, cancel));
+            return std::nullopt;
+        } catch (const TextInjectionError &e) {
+            return e.errorCase();
+        }
+    }
+};
+
+} // namespace
+
+TEST(PasteboardSnapshot, CaptureSkipsUnreadableTypesAndRestoreReplaces)
+{
+    FakePasteboard board;
+    board.contents = {item({{"text/plain", "a"}, {"text/html", "<b>a</b>"}, {"image/png", "PNG"}}), item({{"text/uri-list", "file:///x"}})};
+    board.unreadable = {QStringLiteral("text/html")};
+    const auto snapshot = PasteboardSnapshot::capture(board);
+    ASSERT_EQ(snapshot.items.size(), 2);
+    EXPECT_EQ(snapshot.items[0].types, (QStringList{"text/plain", "image/png"}));
+    EXPECT_EQ(snapshot, PasteboardSnapshot::capture(board)) << "unchanged contents compare equal";
+
+    board.contents = {item({{"text/plain", "newer"}})};
+    snapshot.restore(board);
+    EXPECT_EQ(board.contents, snapshot.items) << "replaces, does not merge";
+
+    PasteboardSnapshot reordered = snapshot;
+    std::swap(reordered.items[0].types[0], reordered.items[0].types[1]);
+    EXPECT_FALSE(reordered == snapshot);
+
+    FakePasteboard empty;
+    const auto none = PasteboardSnapshot::capture(empty);
+    EXPECT_TRUE(none.items.isEmpty());
+    board.log.clear();
+    none.restore(board);
+    EXPECT_EQ(board.log, QStringList{"clear"});
+    EXPECT_TRUE(board.contents.isEmpty());
+}
+
+TEST_F(Injector, RefusalsInTheirOrder)
+{
+    auto injector = make();
+    pasteboard.contents = {item({{"text/plain", "mine"}})};
+    secure = true;
+    trusted = false;
+    EXPECT_EQ(insert(injector, QString()), Case::emptyText);
+    EXPECT_EQ(insert(injector, QStringLiteral("hi")), Case::secureFieldActive);
+    EXPECT_TRUE(pasteboard.log.isEmpty()) << "nothing touched";
+    secure = false;
+    EXPECT_EQ(insert(injector, QStringLiteral("hi")), Case::accessibilityDeniedCopiedToClipboard);
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("hi")) << "left for a manual paste";
+    EXPECT_FALSE(pasteboard.lastWriteTransient);
+    EXPECT_EQ(pastes, 0);
+}
+
+TEST_F(Injector, PastesThenRestoresTheEarlierClipboard)
+{
+    auto injector = make();
+    const auto before = QList<PasteboardItemSnapshot>{item({{"text/plain", "mine"}, {"image/png", "\x89PNG"}})};
+    pasteboard.contents = before;
+    QString seenDuringPaste;
+    bool markedTransient = false;
+    duringPaste = [&] {
+        seenDuringPaste = pasteboard.text();
+        markedTransient = pasteboard.lastWriteTransient;
+    };
+    EXPECT_EQ(insert(injector, QStringLiteral("dictated")), std::nullopt);
+    EXPECT_EQ(seenDuringPaste, QStringLiteral("dictated"));
+    EXPECT_TRUE(markedTransient) << "clipboard managers are told not to keep the dictation";
+    EXPECT_EQ(pasteboard.contents, before);
+    EXPECT_EQ(pastes, 1);
+
+    pasteboard.contents.clear();
+    EXPECT_EQ(insert(injector, QStringLiteral("again")), std::nullopt);
+    EXPECT_TRUE(pasteboard.contents.isEmpty()) << "an empty clipboard is empty again";
+}
+
+TEST_F(Injector, NewerClipboardContentWins)
+{
+    auto injector = make(100);
+    pasteboard.contents = {item({{"text/plain", "mine"}})};
+    QTimer::singleShot(30, [&] { pasteboard.setString(QStringLiteral("copied meanwhile"), false); });
+    EXPECT_EQ(insert(injector, QStringLiteral("dictated")), std::nullopt);
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("copied meanwhile"));
+}
+
+TEST_F(Injector, CancellationCutsTheWaitShortAndStillRestores)
+{
+    auto injector = make(5000);
+    pasteboard.contents = {item({{"text/plain", "mine"}})};
+    CancellationSource source;
+    QTimer::singleShot(50, [&] { source.cancel(); });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(insert(injector, QStringLiteral("dictated"), source.token()), std::nullopt);
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("mine"));
+}
