@@ -39,6 +39,8 @@ public:
     struct Options {
         std::function<Pasteboard &()> pasteboard;
         std::chrono::milliseconds restoreDelay{200};
+        // After the delay, keep waiting up to this long for the target to read.
+        std::chrono::milliseconds maxReadWait{2000};
         std::function<bool()> isAccessibilityTrusted;
         std::function<bool()> isSecureFieldFocused;
         std::function<void()> synthesizePaste;

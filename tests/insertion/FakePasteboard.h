@@ -42,10 +42,15 @@ public:
     {
         log << QStringLiteral("set ") + text;
         lastWriteTransient = transient;
+        if (neverRead)
+            read = false;
         contents = {PasteboardItemSnapshot{{QStringLiteral("text/plain")}, {{QStringLiteral("text/plain"), text.toUtf8()}}}};
         ++count;
     }
     std::uint64_t changeCount() override { return count; }
+    bool read = true;       // whether the last text was read
+    bool neverRead = false; // reads never happen, not even at setString
+    bool textWasRead() override { return read; }
 
     QString text() const { return contents.isEmpty() ? QString() : QString::fromUtf8(contents[0].dataByType.value(QStringLiteral("text/plain"))); }
 };

@@ -32,15 +32,20 @@ struct Injector : ::testing::Test {
     bool trusted = true, secure = false;
     std::function<void()> duringPaste;
 
-    PasteTextInjector make(int delayMs = 30)
+    PasteTextInjector make(int delayMs = 30, int maxReadWaitMs = 2000)
     {
-        return PasteTextInjector({[this]() -> Pasteboard & { return pasteboard; }, std::chrono::milliseconds(delayMs),
-                                  [this] { return trusted; }, [this] { return secure; },
-                                  [this] {
-                                      ++pastes;
-                                      if (duringPaste)
-                                          duringPaste();
-                                  }});
+        PasteTextInjector::Options options;
+        options.pasteboard = [this]() -> Pasteboard & { return pasteboard; };
+        options.restoreDelay = std::chrono::milliseconds(delayMs);
+        options.maxReadWait = std::chrono::milliseconds(maxReadWaitMs);
+        options.isAccessibilityTrusted = [this] { return trusted; };
+        options.isSecureFieldFocused = [this] { return secure; };
+        options.synthesizePaste = [this] {
+            ++pastes;
+            if (duringPaste)
+                duringPaste();
+        };
+        return PasteTextInjector(options);
     }
     std::optional<Case> insert(PasteTextInjector &injector, const QString &text, CancellationToken cancel = {})
     {
@@ -118,6 +123,32 @@ TEST_F(Injector, PastesThenRestoresTheEarlierClipboard)
     pasteboard.contents.clear();
     EXPECT_EQ(insert(injector, QStringLiteral("again")), std::nullopt);
     EXPECT_TRUE(pasteboard.contents.isEmpty()) << "an empty clipboard is empty again";
+}
+
+TEST_F(Injector, ASlowTargetStillGetsTheDictation)
+{
+    auto injector = make(30, 2000);
+    pasteboard.contents = {item({{"text/plain", "mine"}})};
+    pasteboard.read = false;
+    QString readByTarget;
+    QTimer::singleShot(300, [&] {
+        readByTarget = pasteboard.text();
+        pasteboard.read = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(insert(injector, QStringLiteral("dictated")), std::nullopt);
+    EXPECT_EQ(readByTarget, QStringLiteral("dictated")) << "not the old clipboard";
+    EXPECT_GE(timer.elapsed(), 290);
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("mine"));
+
+    auto bounded = make(30, 200); // a target that never reads: restore after the bound
+    pasteboard.read = false;
+    pasteboard.neverRead = true;
+    timer.restart();
+    EXPECT_EQ(insert(bounded, QStringLiteral("unread")), std::nullopt);
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("mine"));
 }
 
 TEST_F(Injector, NewerClipboardContentWins)
