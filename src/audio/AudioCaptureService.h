@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/AudioCapturing.h"
 #include "audio/AudioInput.h"
 #include "audio/AudioResampler.h"
 #include "core/SerialExecutor.h"
@@ -17,17 +18,15 @@ namespace scrivo {
 // Records the default microphone for one dictation at a time and hands back
 // 16 kHz mono float samples, with a live level. Every field lives on the
 // service's own worker thread; callers await each operation.
-class AudioCaptureService {
+class AudioCaptureService : public AudioCapturing {
 public:
-    using LevelHandler = std::function<void(float)>;
-
     explicit AudioCaptureService(std::shared_ptr<AudioInput> input);
-    ~AudioCaptureService();
+    ~AudioCaptureService() override;
 
-    QCoro::Task<void> setLevelHandler(LevelHandler handler);
-    QCoro::Task<void> startCapture(std::uint64_t sessionID);
-    QCoro::Task<std::vector<float>> stopCapture(std::optional<std::uint64_t> sessionID);
-    QCoro::Task<void> cancelCapture(std::optional<std::uint64_t> sessionID);
+    QCoro::Task<void> setLevelHandler(LevelHandler handler) override;
+    QCoro::Task<void> startCapture(std::uint64_t sessionID) override;
+    QCoro::Task<std::vector<float>> stopCapture(std::optional<std::uint64_t> sessionID) override;
+    QCoro::Task<void> cancelCapture(std::optional<std::uint64_t> sessionID) override;
 
     // Resume from sleep; wired to the system's sleep notification by the owner.
     void systemDidWake();

@@ -43,7 +43,7 @@ public:
         ++state->finished;
         if (error)
             std::rethrow_exception(error);
-        co_return reply.value_or(QString());
+        co_return QString(reply.value_or(QString()));
     }
 };
 

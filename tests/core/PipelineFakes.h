@@ -1,0 +1,96 @@
+#pragma once
+
+#include "audio/AudioCapturing.h"
+#include "core/Error.h"
+#include "core/HudPresenter.h"
+#include "insertion/TextInjector.h"
+#include "speech/TranscriptionEngine.h"
+
+#include <QCoro/QCoroTimer>
+#include <QStringList>
+#include <QTimer>
+
+#include <map>
+
+namespace scrivo::test {
+
+// Each fake records what it was asked to do.
+
+class FakeCapture : public AudioCapturing {
+public:
+    QStringList calls;
+    std::vector<float> samples = std::vector<float>(16000, 0.1f);
+    std::map<std::uint64_t, int> failStartAfterMs; // session -> fail after this delay
+    LevelHandler level;
+
+    QCoro::Task<void> setLevelHandler(LevelHandler handler) override
+    {
+        level = std::move(handler);
+        co_return;
+    }
+    QCoro::Task<void> startCapture(std::uint64_t id) override
+    {
+        calls << QStringLiteral("start %1").arg(id);
+        auto it = failStartAfterMs.find(id);
+        if (it == failStartAfterMs.end())
+            co_return;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(it->second);
+        co_await timer;
+        throw ScrivoError(QStringLiteral("Scrivo.Audio"), -1, QStringLiteral("No active audio input device available."));
+    }
+    QCoro::Task<std::vector<float>> stopCapture(std::optional<std::uint64_t> id) override
+    {
+        calls << QStringLiteral("stop %1").arg(id.value_or(0));
+        co_return std::vector<float>(samples);
+    }
+    QCoro::Task<void> cancelCapture(std::optional<std::uint64_t> id) override
+    {
+        calls << QStringLiteral("cancel %1").arg(id.value_or(0));
+        co_return;
+    }
+};
+
+class FakeEngine : public TranscriptionEngine {
+public:
+    QString transcript = QStringLiteral(" um hello world ");
+    bool failTranscription = false;
+    QStringList calls;
+    QCoro::Task<void> loadModel(QString id) override
+    {
+        calls << "load " + id;
+        co_return;
+    }
+    QCoro::Task<QString> transcribe(std::vector<float>, DictationLanguage language) override
+    {
+        calls << "transcribe " + language.rawValue();
+        if (failTranscription)
+            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -1, QStringLiteral("No Whisper model is currently loaded."));
+        co_return QString(transcript); // a copy: GCC 12 would move the member out
+    }
+    QCoro::Task<void> unloadModel() override { co_return; }
+};
+
+class FakeInjector : public TextInjector {
+public:
+    QStringList pasted;
+    std::optional<TextInjectionError::Case> failWith;
+    QCoro::Task<void> insertAtCursor(QString text, CancellationToken) override
+    {
+        if (failWith)
+            throw TextInjectionError(*failWith);
+        pasted << text;
+        co_return;
+    }
+};
+
+class FakeHud : public HudPresenter {
+public:
+    QStringList &log;
+    explicit FakeHud(QStringList &sink) : log(sink) {}
+    void showNearBottomCenter() override { log << QStringLiteral("show"); }
+    void hide() override { log << QStringLiteral("hide"); }
+};
+
+} // namespace scrivo::test
