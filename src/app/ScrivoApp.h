@@ -5,19 +5,39 @@
 #include <memory>
 
 class QMenu;
+class QNetworkAccessManager;
 class QSystemTrayIcon;
 
 namespace scrivo {
 
-// The application shell: the tray icon and its menu. Closing a window never
-// quits; only Quit does.
+class AppState;
+class AudioCaptureService;
+class ModelDownloader;
+class QtClipboardPasteboard;
+class SleepMonitor;
+class X11Keyboard;
+
+// The application shell: builds the real services, the one AppState and the
+// tray icon with its menu. Closing a window never quits; only Quit does.
 class ScrivoApp : public QObject {
     Q_OBJECT
 public:
     explicit ScrivoApp(QObject *parent = nullptr);
     ~ScrivoApp() override;
 
+    AppState &appState() { return *m_appState; }
+
 private:
+    void updateTrayIcon();
+    void applyToggleShortcut();
+
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<ModelDownloader> m_downloader;
+    std::unique_ptr<QtClipboardPasteboard> m_pasteboard;
+    std::unique_ptr<X11Keyboard> m_keyboard;
+    std::shared_ptr<AudioCaptureService> m_audioCapture;
+    std::unique_ptr<SleepMonitor> m_sleepMonitor;
+    std::unique_ptr<AppState> m_appState;
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon *m_tray = nullptr;
 };

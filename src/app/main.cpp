@@ -1,12 +1,32 @@
 #include "app/ScrivoApp.h"
 
 #include <QApplication>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scrivo"));
     QApplication::setOrganizationName(QStringLiteral("Scrivo"));
+    QApplication::setDesktopFileName(QStringLiteral("app.scrivo.Scrivo"));
+
+    // One set of keyboard monitors per desktop session.
+    QLockFile lock(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/scrivo.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        const QString message = QStringLiteral("Scrivo is already running.");
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Scrivo"), message);
+        QTimer::singleShot(4000, &box, &QMessageBox::accept); // a note, not a question
+        box.exec();
+        return 0;
+    }
+
     scrivo::ScrivoApp scrivoApp;
     return QApplication::exec();
 }

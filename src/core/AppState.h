@@ -76,6 +76,9 @@ public:
     KeychainStoring &keychain() { return *m_services.keychain; }
     HotkeyManager &hotkeyManager() { return *m_services.hotkeyManager; }
     std::uint64_t recordingSessionID() const { return m_recordingSessionID; }
+    Preferences &preferences() { return *m_services.preferences; }
+    // Shows a message in the status line (for problems found outside a dictation).
+    void reportStatus(const QString &message) { setStatus(message); }
 
     // Preference setters (each writes at once).
     void setIncognitoMode(bool value);

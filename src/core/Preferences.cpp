@@ -15,6 +15,7 @@ const QString selectedModifier = QStringLiteral("scrivo.selectedModifier");
 const QString doubleTapToggleEnabled = QStringLiteral("scrivo.doubleTapToggleEnabled");
 const QString postProcessingSettings = QStringLiteral("scrivo.postProcessingSettings");
 const QString terminalClasses = QStringLiteral("scrivo.terminalWindowClasses");
+const QString toggleShortcut = QStringLiteral("scrivo.toggleDictationShortcut");
 } // namespace Key
 
 QString Preferences::defaultPath()
@@ -70,6 +71,14 @@ void Preferences::setDoubleTapToggleEnabled(bool value)
 void Preferences::setPostProcessingSettings(const PostProcessingSettings &value)
 {
     m_settings->setValue(Key::postProcessingSettings, value.encoded());
+    m_settings->sync();
+}
+
+QString Preferences::toggleDictationShortcut() const { return m_settings->value(Key::toggleShortcut).toString(); }
+
+void Preferences::setToggleDictationShortcut(const QString &shortcut)
+{
+    m_settings->setValue(Key::toggleShortcut, shortcut);
     m_settings->sync();
 }
 

@@ -39,6 +39,9 @@ public:
     void setPostProcessingSettings(const PostProcessingSettings &value);
     // Extra terminal window classes that paste with Control+Shift+V.
     QStringList extraTerminalClasses() const;
+    // The toggle shortcut as text ("Ctrl+Alt+D"); empty when none is assigned.
+    QString toggleDictationShortcut() const;
+    void setToggleDictationShortcut(const QString &shortcut);
 
     QSettings &settings() { return *m_settings; }
 

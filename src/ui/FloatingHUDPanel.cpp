@@ -1,0 +1,127 @@
+#include "ui/FloatingHUDPanel.h"
+
+#include "core/AppState.h"
+#include "ui/HudContent.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+namespace scrivo {
+
+FloatingHUDView::FloatingHUDView(AppState &appState, QWidget *parent) : QWidget(parent), m_appState(appState)
+{
+    setFixedSize(HudContent::panelWidth, HudContent::panelHeight);
+    m_levelAnimation.setDuration(80);
+    m_levelAnimation.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_levelAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_shownLevel = value.toDouble();
+        update();
+    });
+    connect(&appState, &AppState::audioLevelChanged, this, [this] {
+        m_levelAnimation.stop();
+        m_levelAnimation.setStartValue(m_shownLevel);
+        m_levelAnimation.setEndValue(double(m_appState.audioLevel()));
+        m_levelAnimation.start();
+    });
+    for (auto signal : {&AppState::stateChanged, &AppState::preferencesChanged})
+        connect(&appState, signal, this, qOverload<>(&QWidget::update));
+}
+
+void FloatingHUDView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = frame.height() / 2;
+
+    // Dark translucent capsule with a thin light border.
+    p.setPen(QPen(QColor(255, 255, 255, int(0.16 * 255)), 1));
+    p.setBrush(QColor(28, 28, 32, 225));
+    p.drawRoundedRect(frame, radius, radius);
+
+    const auto &state = m_appState.stateMachine().state();
+    const bool recording = state.isRecording();
+
+    // Level meter: five bars, 3 wide, 3 apart, in a 28 x 26 box.
+    const auto heights = HudContent::barHeights(m_shownLevel, recording);
+    const QColor barColor = recording ? QColor(0, 255, 255) : QColor(255, 255, 255, 128);
+    p.setPen(Qt::NoPen);
+    p.setBrush(barColor);
+    const double meterX = 16, meterCenterY = height() / 2.0;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        const QRectF bar(meterX + 1 + double(i) * 6, meterCenterY - heights[i] / 2, 3, heights[i]);
+        p.drawRoundedRect(bar, 1.5, 1.5);
+    }
+
+    // Title and hint.
+    const double textX = meterX + 28 + 12;
+    const QString hint = HudContent::hint(state, m_appState.selectedModifier());
+    QFont titleFont = font();
+    titleFont.setPixelSize(13);
+    titleFont.setWeight(QFont::DemiBold);
+    QFont hintFont = font();
+    hintFont.setPixelSize(11); // 10.5 rounded: pixel sizes are whole
+    p.setPen(Qt::white);
+    p.setFont(titleFont);
+    const QFontMetricsF titleMetrics(titleFont), hintMetrics(hintFont);
+    const double block = titleMetrics.height() + (hint.isEmpty() ? 0 : 1 + hintMetrics.height());
+    double y = (height() - block) / 2 + titleMetrics.ascent();
+    p.drawText(QPointF(textX, y), HudContent::title(state));
+    if (!hint.isEmpty()) {
+        p.setFont(hintFont);
+        p.setPen(QColor(255, 255, 255, int(0.68 * 255)));
+        y += titleMetrics.descent() + 1 + hintMetrics.ascent();
+        p.drawText(QPointF(textX, y), hintMetrics.elidedText(hint, Qt::ElideRight, width() - textX - 70));
+    }
+
+    // Language badge on a light capsule, right-aligned.
+    QFont badgeFont(QStringLiteral("monospace"));
+    badgeFont.setStyleHint(QFont::Monospace);
+    badgeFont.setPixelSize(10);
+    badgeFont.setBold(true);
+    const QString badge = m_appState.selectedLanguage().shortBadge();
+    const QFontMetricsF badgeMetrics(badgeFont);
+    const QSizeF badgeSize(badgeMetrics.horizontalAdvance(badge) + 14, badgeMetrics.height() + 6);
+    const QRectF badgeRect(width() - 16 - badgeSize.width(), (height() - badgeSize.height()) / 2, badgeSize.width(),
+                           badgeSize.height());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, int(0.14 * 255)));
+    p.drawRoundedRect(badgeRect, badgeRect.height() / 2, badgeRect.height() / 2);
+    p.setFont(badgeFont);
+    p.setPen(QColor(255, 255, 255, int(0.85 * 255)));
+    p.drawText(badgeRect, Qt::AlignCenter, badge);
+}
+
+FloatingHUDPanel::FloatingHUDPanel(AppState &appState) : FloatingHUDView(appState)
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+                   | Qt::NoDropShadowWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FloatingHUDPanel::showNearBottomCenter()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen && !QGuiApplication::screens().isEmpty())
+        screen = QGuiApplication::screens().first();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        move(area.center().x() - width() / 2, area.bottom() + 1 - HudContent::bottomMargin - height());
+    }
+    show();
+    raise();
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (onFirstShow)
+            onFirstShow(winId());
+    }
+}
+
+void FloatingHUDPanel::hide() { QWidget::hide(); }
+
+} // namespace scrivo

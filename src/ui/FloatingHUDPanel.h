@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/HudPresenter.h"
+
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+
+namespace scrivo {
+
+class AppState;
+
+// The capsule near the bottom of the screen while a dictation runs: level
+// meter, phase, hint and language badge. A frameless, translucent, always-on-
+// top tool window that never takes focus.
+class FloatingHUDView : public QWidget {
+    Q_OBJECT
+public:
+    explicit FloatingHUDView(AppState &appState, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppState &m_appState;
+    double m_shownLevel = 0; // eased towards the state's level
+    QVariantAnimation m_levelAnimation;
+};
+
+class FloatingHUDPanel : public FloatingHUDView, public HudPresenter {
+    Q_OBJECT
+public:
+    explicit FloatingHUDPanel(AppState &appState);
+    void showNearBottomCenter() override;
+    void hide() override;
+
+    // Called with the window id once the window exists, so the platform can
+    // make it sticky on all workspaces and keep it out of the task bar.
+    std::function<void(WId)> onFirstShow;
+
+private:
+    bool m_shownOnce = false;
+};
+
+} // namespace scrivo
