@@ -111,7 +111,7 @@ void FloatingHUDPanel::showNearBottomCenter()
         screen = QGuiApplication::screens().first();
     if (screen) {
         const QRect area = screen->availableGeometry();
-        move(area.center().x() - width() / 2, area.bottom() + 1 - HudContent::bottomMargin - height());
+        move(area.x() + (area.width() - width()) / 2, area.y() + area.height() - HudContent::bottomMargin - height());
     }
     show();
     raise();

@@ -1,0 +1,176 @@
+// Scrivo as a user meets it: the real build/bin/scrivo under the test rig's X
+// server, a private PulseAudio with a virtual microphone, the converted tiny
+// model in the models folder, and a text field of this test's own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "audio/PrivatePulseServer.h"
+#include "cleanup/PostProcessingSettings.h"
+#include "history/HistoryStore.h"
+#include "speech/ModelFiles.h"
+#include "support/HttpTestServer.h"
+#include "support/TestData.h"
+
+#include <thread>
+
+#include "platform/XTestKeys.h"
+
+using namespace scrivo;
+using scrivo::test::HttpTestServer;
+using scrivo::test::PrivatePulseServer;
+using scrivo::test::spinUntil;
+
+namespace {
+
+std::vector<std::int16_t> toInt16(const std::vector<float> &samples)
+{
+    std::vector<std::int16_t> out(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        out[i] = std::int16_t(samples[i] * 32767);
+    return out;
+}
+
+struct EndToEnd : ::testing::Test {
+    QTemporaryDir home;
+    std::unique_ptr<PrivatePulseServer> pulse;
+    QProcess app;
+    QLineEdit field;
+
+    QString dataHome() const { return home.filePath(QStringLiteral("data")); }
+    QString configHome() const { return home.filePath(QStringLiteral("config")); }
+
+    void SetUp() override
+    {
+        pulse = std::make_unique<PrivatePulseServer>(PrivatePulseServer::Mic{16000, 1});
+        test::installTinyModel(dataHome() + QStringLiteral("/Scrivo/Models"), QStringLiteral("openai_whisper-base.en"));
+        field.resize(500, 40);
+        field.show();
+        field.activateWindow();
+        field.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&field, 3000));
+    }
+    void TearDown() override { stopApp(); }
+
+    void startApp()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+        QDir().mkpath(home.filePath(QStringLiteral("run")));
+        QFile::setPermissions(home.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(SCRIVO_BINARY), {});
+        ASSERT_TRUE(app.waitForStarted(5000));
+        QTest::qWait(1500); // start-up: hotkeys live
+        field.activateWindow();
+        field.setFocus();
+    }
+    void stopApp()
+    {
+        if (app.state() == QProcess::NotRunning)
+            return;
+        app.terminate();
+        if (!app.waitForFinished(5000))
+            app.kill();
+        app.waitForFinished(2000);
+    }
+    void ownClipboard(const QByteArray &text)
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("t")));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        f.close();
+        QProcess::execute(QStringLiteral("sh"), {"-c", QStringLiteral("xclip -selection clipboard -i '%1' >/dev/null 2>&1 &").arg(f.fileName())});
+        spinUntil([&] { return QGuiApplication::clipboard()->text().toUtf8() == text; }, 3000);
+    }
+    // Holds Right Alt while the sentence plays into the microphone.
+    void dictate(const char *sentence)
+    {
+        field.clear();
+        const auto speech = toInt16(test::speak(sentence));
+        scrivo::test::XTestKeys keys;
+        keys.press(108);
+        std::thread feeder([&] {
+            const std::size_t piece = 320;
+            for (std::size_t at = 0; at < speech.size() + 16000; at += piece) {
+                std::vector<std::int16_t> chunk(piece, 0);
+                for (std::size_t i = 0; i < piece && at + i < speech.size(); ++i)
+                    chunk[i] = speech[at + i];
+                pulse->write(chunk);
+                std::this_thread::sleep_for(std::chrono::milliseconds(19));
+            }
+        });
+        feeder.join(); // the key stays down while the sentence and a second of silence play
+        keys.release(108);
+    }
+    QString waitForText(int ms)
+    {
+        spinUntil([&] { return !field.text().isEmpty(); }, ms);
+        QTest::qWait(600); // let the clipboard come back
+        return field.text();
+    }
+    QList<TranscriptEntry> history()
+    {
+        HistoryStore store(dataHome() + QStringLiteral("/Scrivo/history.sqlite3"));
+        return store.all();
+    }
+    void writeCleanupSettings(const QString &ollamaUrl)
+    {
+        PostProcessingSettings settings;
+        settings.isEnabled = true;
+        settings.ollamaBaseURL = ollamaUrl;
+        QSettings ini(configHome() + QStringLiteral("/scrivo/preferences.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("scrivo.postProcessingSettings"), settings.encoded());
+    }
+};
+
+} // namespace
+
+TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
+{
+    ownClipboard("clipboard before");
+    startApp();
+    dictate("Hello world.");
+    EXPECT_EQ(test::joinedWords(waitForText(20000)), test::joinedWords("Hello world"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
+    auto entries = history();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(test::joinedWords(entries[0].rawText), test::joinedWords("Hello world"));
+    stopApp();
+
+    // With cleanup through a local server that speaks Ollama's protocol.
+    HttpTestServer ollama;
+    ollama.handler = [](const auto &) { return HttpTestServer::Response{200, R"({"message":{"content":"Cleaned by the server."}})"}; };
+    writeCleanupSettings(ollama.baseUrl());
+    startApp();
+    dictate("Thank you very much.");
+    EXPECT_EQ(waitForText(20000), QStringLiteral("Cleaned by the server."));
+    entries = history();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].cleanedText, QStringLiteral("Cleaned by the server."));
+    EXPECT_EQ(test::joinedWords(entries[0].rawText), test::joinedWords("Thank you very much"));
+
+    // A stalled server: the raw text arrives after the 8 s limit.
+    ollama.handler = [](const auto &) { HttpTestServer::Response r; r.hang = true; return r; };
+    QElapsedTimer timer;
+    timer.start();
+    dictate("Please call me tomorrow morning.");
+    const QString text = waitForText(30000);
+    EXPECT_EQ(test::joinedWords(text), test::joinedWords("Please call me tomorrow morning"));
+    EXPECT_GE(timer.elapsed(), 8000);
+    EXPECT_FALSE(history()[0].cleanedText);
+}

@@ -1,0 +1,52 @@
+#include "core/AppState.h"
+#include "core/FakeKeyboard.h"
+#include "core/PipelineFakes.h"
+#include "ui/FloatingHUDPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace scrivo;
+using namespace scrivo::test;
+
+TEST(HudPanel, ShowsCentredAboveTheBottomWithoutTakingFocus)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        GTEST_SKIP() << "needs the test rig's X server";
+    QTemporaryDir dir;
+    FakeKeyboard keyboard;
+    auto engine = std::make_shared<FakeEngine>();
+    AppServices s;
+    s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("p.ini")));
+    s.keychain = std::make_unique<InMemoryKeychainStore>();
+    s.transcriptionEngine = engine;
+    s.modelManager = std::make_unique<ModelManager>(dir.path(), *engine, nullptr);
+    s.audioCapture = std::make_shared<FakeCapture>();
+    s.textInjector = std::make_shared<FakeInjector>();
+    s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
+    AppState state(std::move(s));
+
+    QLineEdit editor;
+    editor.show();
+    editor.activateWindow();
+    editor.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, 3000));
+
+    FloatingHUDPanel panel(state);
+    panel.showNearBottomCenter();
+    QTest::qWait(300);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(editor.hasFocus()) << "the application being dictated into keeps the keyboard";
+    EXPECT_EQ(QApplication::activeWindow(), &editor);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(panel.x() - area.x(), area.x() + area.width() - (panel.x() + panel.width())) << "centred";
+    EXPECT_EQ(area.y() + area.height() - (panel.y() + panel.height()), 48);
+    EXPECT_EQ(panel.size(), QSize(344, 54));
+    panel.hide();
+    EXPECT_FALSE(panel.isVisible());
+}

@@ -1,0 +1,39 @@
+#include "ui/HudContent.h"
+
+#include <gtest/gtest.h>
+
+using namespace scrivo;
+using State = DictationStateMachine::State;
+
+TEST(Hud, TitlesAndHintsByPhase)
+{
+    const TimePoint t{};
+    const std::tuple<State, const char *, const char *> cases[] = {
+        {State::recording(t, false), "Listening…", "Release Right Alt to transcribe · Esc to cancel"},
+        {State::recording(t, true), "Listening (Hands-Free)…", "Tap Right Alt to transcribe · Esc to cancel"},
+        {State::transcribing(), "Transcribing…", ""},
+        {State::postProcessing(QStringLiteral("x")), "Cleaning up…", ""},
+        {State::inserting(QStringLiteral("x")), "Pasting…", ""},
+        {State::idle(), "Ready", ""},
+    };
+    for (const auto &[state, title, hint] : cases) {
+        EXPECT_EQ(HudContent::title(state), QString::fromUtf8(title));
+        EXPECT_EQ(HudContent::hint(state, PushToTalkModifier::rightOption), QString::fromUtf8(hint));
+    }
+    EXPECT_EQ(HudContent::hint(State::recording(t, true), PushToTalkModifier::rightCommand),
+              QStringLiteral("Tap Right Super to transcribe · Esc to cancel"));
+}
+
+TEST(Hud, BarHeights)
+{
+    const auto full = HudContent::barHeights(1.0, true);
+    const std::array<double, 5> expected = {10.8, 20.4, 24, 18, 12};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(full[i], expected[i], 1e-9);
+    for (double h : HudContent::barHeights(0.0, true))
+        EXPECT_EQ(h, 6.0);
+    for (double h : HudContent::barHeights(1.0, false))
+        EXPECT_EQ(h, 6.0) << "not recording: all at the floor";
+    EXPECT_EQ(HudContent::barHeights(0.25, true)[2], 6.0);
+    EXPECT_GT(HudContent::barHeights(0.26, true)[2], 6.0) << "the middle bar rises above the floor past 0.25";
+}
