@@ -5,6 +5,7 @@
 #include "speech/DecodingOptions.h"
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
+#include "support/TestData.h"
 
 #include <benchmark/benchmark.h>
 #include <whisper.h>
@@ -27,15 +28,8 @@ const QString modelId = QStringLiteral("openai_whisper-base");
 
 std::vector<float> fiveSeconds()
 {
-    QFile file(dataDir + QStringLiteral("/jfk.wav"));
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll().mid(44, 16000 * 5 * 2);
-    std::vector<float> samples(std::size_t(bytes.size() / 2));
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        std::int16_t v;
-        std::memcpy(&v, bytes.constData() + 2 * i, 2);
-        samples[i] = v / 32768.0f;
-    }
+    std::vector<float> samples = test::readWav16k(dataDir + QStringLiteral("/jfk.wav"));
+    samples.resize(std::min<std::size_t>(samples.size(), 16000 * 5));
     return samples;
 }
 
