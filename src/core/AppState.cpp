@@ -313,6 +313,7 @@ void AppState::triggerStopRecording(bool toggleMode)
     DictationStateMachine::TransitionResult result;
     handle(toggleMode ? Event::toggleOff(now) : Event::hotkeyUp(now), &result);
     if (result.effect.kind == Effect::Kind::stopRecordingAndTranscribe) {
+        stage(PipelineStage::stopRequested);
         const TimePoint startedAt = m_activeRecordingStartedAt.value_or(now);
         const double duration = std::max(0.0, secondsBetween(startedAt, now));
         transcriptionFlow(sid, duration);
@@ -349,12 +350,14 @@ QCoro::Task<void> AppState::transcriptionFlow(std::uint64_t sessionID, double du
     std::vector<float> samples = co_await m_services.audioCapture->stopCapture(sessionID);
     if (!self)
         co_return;
+    stage(PipelineStage::captureStopped);
     QString text;
     std::exception_ptr failure;
     try {
         // Tasks go into locals before co_await (GCC 12 loses temporaries otherwise).
         QCoro::Task<void> loading = m_services.modelManager->loadModel(m_prefs.selectedModelId);
         co_await loading;
+        stage(PipelineStage::modelReady);
         if (self) {
             QCoro::Task<QString> transcribing = m_services.transcriptionEngine->transcribe(std::move(samples), m_prefs.selectedLanguage);
             text = co_await transcribing;
@@ -364,6 +367,7 @@ QCoro::Task<void> AppState::transcriptionFlow(std::uint64_t sessionID, double du
     }
     if (!self)
         co_return;
+    stage(PipelineStage::transcribed);
     if (failure) {
         handle(Event::transcriptionFailed());
         hideHud();
@@ -390,6 +394,7 @@ QCoro::Task<void> AppState::cleanupStep(QString raw, double duration)
     const PostProcessingOutcome outcome = co_await runPostProcessing(raw);
     if (!self)
         co_return;
+    stage(PipelineStage::cleanedUp);
     if (outcome.didFallbackToRaw && outcome.fallbackReason)
         setStatus(QStringLiteral("AI cleanup fell back to raw transcript (%1).").arg(*outcome.fallbackReason));
     DictationStateMachine::TransitionResult result;
@@ -439,6 +444,7 @@ QCoro::Task<void> AppState::insertionStep(QString raw, std::optional<QString> cl
     }
     if (!self)
         co_return;
+    stage(PipelineStage::pasted);
     if (!failure) {
         setStatus(std::nullopt);
     } else {
@@ -479,6 +485,7 @@ QCoro::Task<void> AppState::insertionStep(QString raw, std::optional<QString> cl
     m_services.modelManager->scheduleIdleUnload(m_prefs.selectedModelId);
     handle(Event::insertionCompleted());
     hideHud();
+    stage(PipelineStage::finished);
 }
 
 QCoro::Task<void> AppState::waitUntilIdle()

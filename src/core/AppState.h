@@ -26,6 +26,9 @@ class QNetworkAccessManager;
 
 namespace scrivo {
 
+// Points of a dictation that a benchmark may time (no logging happens here).
+enum class PipelineStage { stopRequested, captureStopped, modelReady, transcribed, cleanedUp, pasted, finished };
+
 // Everything AppState uses of the outside world, handed in by the application
 // (real services) or by tests (fakes).
 struct AppServices {
@@ -47,6 +50,7 @@ struct AppServices {
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
     std::chrono::milliseconds accessibilityPollInterval{1000};
+    std::function<void(PipelineStage)> onStage; // optional, for timing
 };
 
 // The one observable application object: preferences, permissions, the
@@ -137,6 +141,11 @@ private:
     QCoro::Task<void> insertionStep(QString raw, std::optional<QString> cleaned, QString finalText, double duration);
     QCoro::Task<void> cancelCapture(std::uint64_t sessionID);
     void hideHud();
+    void stage(PipelineStage s) const
+    {
+        if (m_services.onStage)
+            m_services.onStage(s);
+    }
 
     AppServices m_services;
     Preferences::Values m_prefs;

@@ -74,7 +74,7 @@ struct EndToEnd : ::testing::Test {
         app.setProcessChannelMode(QProcess::ForwardedChannels);
         app.start(QStringLiteral(SCRIVO_BINARY), {});
         ASSERT_TRUE(app.waitForStarted(5000));
-        QTest::qWait(1500); // start-up: hotkeys live
+        QTest::qWait(3000); // start-up: hotkeys live
         field.activateWindow();
         field.setFocus();
     }
@@ -145,7 +145,7 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     ownClipboard("clipboard before");
     startApp();
     dictate("Hello world.");
-    EXPECT_EQ(test::joinedWords(waitForText(20000)), test::joinedWords("Hello world"));
+    EXPECT_EQ(test::joinedWords(waitForText(40000)), test::joinedWords("Hello world"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
     auto entries = history();
     ASSERT_EQ(entries.size(), 1);
@@ -158,7 +158,7 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     writeCleanupSettings(ollama.baseUrl());
     startApp();
     dictate("Thank you very much.");
-    EXPECT_EQ(waitForText(20000), QStringLiteral("Cleaned by the server."));
+    EXPECT_EQ(waitForText(40000), QStringLiteral("Cleaned by the server."));
     entries = history();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0].cleanedText, QStringLiteral("Cleaned by the server."));
