@@ -121,6 +121,8 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
         });
         qint64 base = offset;
         qint64 total = remote->sizeBytes;
+        qint64 expectedLength = -1; // this response's Content-Length
+        qint64 received = 0;
         bool started = false;
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -133,10 +135,12 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
                     base = 0;
                 }
                 const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-                if (length > 0)
+                if (length > 0) {
                     total = base + length;
+                    expectedLength = length;
+                }
             }
-            part.write(reply->readAll());
+            received += part.write(reply->readAll());
             if (progress && total > 0)
                 progress(std::min(1.0, double(part.size()) / double(total)));
         });
@@ -145,12 +149,14 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
             co_await qCoro(reply, &QNetworkReply::finished);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if ((status == 200 || status == 206) && reply->isOpen())
-            part.write(reply->readAll());
+            received += part.write(reply->readAll());
         part.close();
+        // A connection that closes early can end without an error: trust the length.
+        const bool shortBody = expectedLength > 0 && received < expectedLength;
 
         if (refusedRedirect)
             throw downloadError(5, QStringLiteral("The download was redirected to an address that is not https; Scrivo did not follow it."));
-        if (reply->error() == QNetworkReply::NoError && (status == 200 || status == 206))
+        if (reply->error() == QNetworkReply::NoError && (status == 200 || status == 206) && !shortBody)
             break;
         if (status == 416 && offset > 0)
             break; // nothing left to fetch: the partial file may be whole
