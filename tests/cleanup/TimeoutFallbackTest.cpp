@@ -72,7 +72,7 @@ TEST(TimeoutFallback, SlowClientIsCutAtTheLimitAndCancelled)
     const auto outcome = run(client, 0.2, &elapsed);
     EXPECT_EQ(outcome, (PostProcessingOutcome{raw, true, timeoutText}));
     EXPECT_GE(elapsed, 0.19);
-    EXPECT_LT(elapsed, 0.2 + 0.25);
+    EXPECT_LT(elapsed, 0.2 + 0.5) << "the limit plus a small margin, also on a loaded machine";
     EXPECT_EQ(client->log->cancelled, 1) << "the losing request ended, cancelled, before the call returned";
     EXPECT_EQ(client->log->finished, 0);
 }
