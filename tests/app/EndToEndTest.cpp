@@ -172,5 +172,9 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     const QString text = waitForText(30000);
     EXPECT_EQ(test::joinedWords(text), test::joinedWords("Please call me tomorrow morning"));
     EXPECT_GE(timer.elapsed(), 8000);
-    EXPECT_FALSE(history()[0].cleanedText);
+    spinUntil([&] { return history().size() == 3; }, 5000); // the entry is saved after the paste
+    entries = history();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_FALSE(entries[0].cleanedText);
+    EXPECT_EQ(test::joinedWords(entries[0].rawText), test::joinedWords("Please call me tomorrow morning"));
 }
