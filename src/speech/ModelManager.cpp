@@ -94,12 +94,14 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
     try {
         if (!m_downloader)
             throw ScrivoError(QStringLiteral("Scrivo.Download"), 0, QStringLiteral("Downloads are not available."));
-        co_await m_downloader->download(id, m_modelsDirectory, [self, id](double fraction) {
+        ModelDownloader::ProgressHandler progress = [self, id](double fraction) {
             QMetaObject::invokeMethod(qApp, [self, id, fraction] {
                 if (self && self->status(id).kind == ModelStatus::Kind::downloading)
                     self->setStatus(id, ModelStatus::downloading(fraction));
             }, Qt::QueuedConnection);
-        });
+        };
+        QCoro::Task<QString> downloading = m_downloader->download(id, m_modelsDirectory, progress);
+        co_await downloading;
         if (!self)
             co_return;
         setStatus(id, statusFromDisk(id));

@@ -302,3 +302,15 @@ TEST_F(Pipeline, CleanupSuccessFallbackAndChainRebuiltEachTime)
     test::await(app->runPostProcessing(QStringLiteral("x")));
     EXPECT_TRUE(server.requests.last().body.contains("Remove filler words"));
 }
+
+TEST_F(Pipeline, AccessibilityPollIsReplacedNotStacked)
+{
+    make();
+    app->startAccessibilityPolling();
+    app->startAccessibilityPolling();
+    EXPECT_TRUE(app->isAccessibilityPolling());
+    app->stopAccessibilityPolling();
+    EXPECT_FALSE(app->isAccessibilityPolling());
+    EXPECT_TRUE(app->microphoneGranted());
+    EXPECT_TRUE(app->accessibilityGranted());
+}

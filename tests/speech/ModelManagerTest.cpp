@@ -1,7 +1,9 @@
 #include "core/Error.h"
 #include "speech/ModelFiles.h"
 #include "speech/ModelManager.h"
+#include "speech/ModelDownloader.h"
 #include "support/Async.h"
+#include "support/HttpTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 using namespace scrivo;
@@ -138,4 +142,37 @@ TEST_F(Manager, FailedDownloadBecomesAnErrorStatus)
     test::await(manager.downloadModel(small));
     EXPECT_EQ(manager.status(small).kind, Status::Kind::error);
     EXPECT_FALSE(manager.status(small).message.isEmpty());
+}
+
+TEST_F(Manager, DownloadShowsProgressSurvivesARefreshAndEndsDownloaded)
+{
+    QNetworkAccessManager network;
+    test::HttpTestServer server;
+    const QByteArray model = QByteArray("lmgg") + QByteArray(2 * 1024 * 1024, 'm');
+    server.handler = [&](const auto &) { return test::HttpTestServer::Response{200, model}; };
+    qputenv("HF_ENDPOINT", server.baseUrl().toUtf8());
+    ModelDownloader downloader(network);
+    downloader.catalog = [&](const QString &) {
+        return std::optional(ModelFiles::RemoteFile{QStringLiteral("ggml-base.bin"),
+            QString::fromLatin1(QCryptographicHash::hash(model, QCryptographicHash::Sha1).toHex()), model.size()});
+    };
+    ModelManager manager(dir.path(), engine, &downloader);
+    std::vector<Status::Kind> seen;
+    bool refreshing = false;
+    QObject::connect(&manager, &ModelManager::statusesChanged, &manager, [&] {
+        if (refreshing)
+            return;
+        seen.push_back(manager.status(base).kind);
+        if (seen.back() == Status::Kind::downloading) {
+            refreshing = true;
+            manager.refreshStatuses(); // a refresh mid-download leaves the download alone
+            refreshing = false;
+            EXPECT_EQ(manager.status(base).kind, Status::Kind::downloading);
+        }
+    });
+    test::await(manager.downloadModel(base));
+    qunsetenv("HF_ENDPOINT");
+    EXPECT_EQ(seen.front(), Status::Kind::downloading);
+    EXPECT_EQ(manager.status(base), Status::downloaded(model.size()));
+    EXPECT_TRUE(manager.isModelAvailableLocally(base));
 }
