@@ -4,7 +4,7 @@
 #include "cleanup/TimeoutFallbackPostProcessor.h"
 #include "core/Error.h"
 
-#include <QCoro/QCoroTimer>
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 #include <limits>
@@ -244,12 +244,11 @@ QCoro::Task<void> AppState::reloadRecentEntries()
 
 // ---- the pipeline ------------------------------------------------------
 
-void AppState::handle(const Event &event, DictationStateMachine::TransitionResult *result)
+DictationStateMachine::TransitionResult AppState::handle(const Event &event)
 {
-    const auto r = m_stateMachine.handle(event);
-    if (result)
-        *result = r;
+    const auto result = m_stateMachine.handle(event);
     emit stateChanged();
+    return result;
 }
 
 void AppState::setStatus(std::optional<QString> message)
@@ -273,8 +272,7 @@ void AppState::hideHud()
 void AppState::triggerStartRecording(bool toggleMode)
 {
     const TimePoint now = m_services.clock();
-    DictationStateMachine::TransitionResult result;
-    handle(Event::hotkeyDown(now, toggleMode), &result);
+    const auto result = handle(Event::hotkeyDown(now, toggleMode));
     if (result.effect.kind != Effect::Kind::startRecording) {
         if (toggleMode)
             m_services.hotkeyManager->resetLatch();
@@ -310,8 +308,7 @@ void AppState::triggerStopRecording(bool toggleMode)
 {
     const std::uint64_t sid = m_recordingSessionID;
     const TimePoint now = m_services.clock();
-    DictationStateMachine::TransitionResult result;
-    handle(toggleMode ? Event::toggleOff(now) : Event::hotkeyUp(now), &result);
+    const auto result = handle(toggleMode ? Event::toggleOff(now) : Event::hotkeyUp(now));
     if (result.effect.kind == Effect::Kind::stopRecordingAndTranscribe) {
         stage(PipelineStage::stopRequested);
         const TimePoint startedAt = m_activeRecordingStartedAt.value_or(now);
@@ -329,8 +326,7 @@ void AppState::triggerStopRecording(bool toggleMode)
 void AppState::triggerCancelRecording()
 {
     const std::uint64_t sid = m_recordingSessionID;
-    DictationStateMachine::TransitionResult result;
-    handle(Event::cancelPressed(), &result);
+    const auto result = handle(Event::cancelPressed());
     m_services.hotkeyManager->resetLatch();
     if (result.effect.kind == Effect::Kind::cancelRecording) {
         hideHud();
@@ -378,8 +374,7 @@ QCoro::Task<void> AppState::transcriptionFlow(std::uint64_t sessionID, double du
         setStatus(QStringLiteral("%1 is English-only. Download Small Multilingual (~216 MB) for %2.")
                       .arg(selectedModelDisplayName(), m_prefs.selectedLanguage.displayName()));
 
-    DictationStateMachine::TransitionResult result;
-    handle(Event::transcriptionSucceeded(text, m_prefs.postProcessingSettings.isEnabled), &result);
+    const auto result = handle(Event::transcriptionSucceeded(text, m_prefs.postProcessingSettings.isEnabled));
     if (result.effect.kind == Effect::Kind::insertText)
         co_await insertionStep(result.effect.text, std::nullopt, result.effect.text, duration);
     else if (result.effect.kind == Effect::Kind::runPostProcessing)
@@ -397,8 +392,7 @@ QCoro::Task<void> AppState::cleanupStep(QString raw, double duration)
     stage(PipelineStage::cleanedUp);
     if (outcome.didFallbackToRaw && outcome.fallbackReason)
         setStatus(QStringLiteral("AI cleanup fell back to raw transcript (%1).").arg(*outcome.fallbackReason));
-    DictationStateMachine::TransitionResult result;
-    handle(Event::postProcessingFinished(outcome.text), &result);
+    const auto result = handle(Event::postProcessingFinished(outcome.text));
     if (result.effect.kind == Effect::Kind::insertText) {
         std::optional<QString> cleaned; // not inside the co_await: GCC 12 and ?: do not mix there
         if (!outcome.didFallbackToRaw)
@@ -490,12 +484,8 @@ QCoro::Task<void> AppState::insertionStep(QString raw, std::optional<QString> cl
 
 QCoro::Task<void> AppState::waitUntilIdle()
 {
-    while (m_stateMachine.state().isBusy()) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(5);
-        co_await timer;
-    }
+    while (m_stateMachine.state().isBusy())
+        co_await qCoro(this, &AppState::stateChanged);
 }
 
 } // namespace scrivo

@@ -132,7 +132,7 @@ signals:
     void recentEntriesChanged();
 
 private:
-    void handle(const DictationStateMachine::Event &event, DictationStateMachine::TransitionResult *result = nullptr);
+    DictationStateMachine::TransitionResult handle(const DictationStateMachine::Event &event);
     void setStatus(std::optional<QString> message);
     void setAudioLevel(float level);
     QCoro::Task<void> startCapture(std::uint64_t sessionID);
