@@ -46,41 +46,26 @@ Preferences::Values Preferences::read() const
     return v;
 }
 
-void Preferences::setIncognitoMode(bool value) { m_settings->setValue(Key::incognitoMode, value); m_settings->sync(); }
-void Preferences::setSelectedModelId(const QString &value) { m_settings->setValue(Key::selectedModelId, value); m_settings->sync(); }
-void Preferences::setSelectedLanguage(DictationLanguage value)
+void Preferences::write(const QString &key, const QVariant &value)
 {
-    m_settings->setValue(Key::selectedLanguage, value.rawValue());
+    m_settings->setValue(key, value);
     m_settings->sync();
 }
-void Preferences::setHasCompletedOnboarding(bool value)
-{
-    m_settings->setValue(Key::hasCompletedOnboarding, value);
-    m_settings->sync();
-}
-void Preferences::setSelectedModifier(PushToTalkModifier value)
-{
-    m_settings->setValue(Key::selectedModifier, value.rawValue());
-    m_settings->sync();
-}
-void Preferences::setDoubleTapToggleEnabled(bool value)
-{
-    m_settings->setValue(Key::doubleTapToggleEnabled, value);
-    m_settings->sync();
-}
+
+void Preferences::setIncognitoMode(bool value) { write(Key::incognitoMode, value); }
+void Preferences::setSelectedModelId(const QString &value) { write(Key::selectedModelId, value); }
+void Preferences::setSelectedLanguage(DictationLanguage value) { write(Key::selectedLanguage, value.rawValue()); }
+void Preferences::setHasCompletedOnboarding(bool value) { write(Key::hasCompletedOnboarding, value); }
+void Preferences::setSelectedModifier(PushToTalkModifier value) { write(Key::selectedModifier, value.rawValue()); }
+void Preferences::setDoubleTapToggleEnabled(bool value) { write(Key::doubleTapToggleEnabled, value); }
 void Preferences::setPostProcessingSettings(const PostProcessingSettings &value)
 {
-    m_settings->setValue(Key::postProcessingSettings, value.encoded());
-    m_settings->sync();
+    write(Key::postProcessingSettings, value.encoded());
 }
 
 QString Preferences::toggleDictationShortcut() const { return m_settings->value(Key::toggleShortcut).toString(); }
 
-void Preferences::setToggleDictationShortcut(const QString &shortcut)
-{
-    m_settings->setValue(Key::toggleShortcut, shortcut);
-    m_settings->sync();
-}
+void Preferences::setToggleDictationShortcut(const QString &shortcut) { write(Key::toggleShortcut, shortcut); }
 
 QStringList Preferences::extraTerminalClasses() const { return m_settings->value(Key::terminalClasses).toStringList(); }
 

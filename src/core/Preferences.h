@@ -46,6 +46,7 @@ public:
     QSettings &settings() { return *m_settings; }
 
 private:
+    void write(const QString &key, const QVariant &value);
     std::unique_ptr<QSettings> m_settings;
 };
 
