@@ -1,8 +1,8 @@
 #include "cleanup/KeychainStoring.h"
 
-#include <QCoro/QCoroFuture>
+#include "core/SerialExecutor.h"
+
 #include <QStringDecoder>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace scrivo {
 
@@ -24,45 +24,30 @@ std::optional<QString> KeychainStoring::getString(const QString &key)
 }
 
 namespace {
-QThreadPool &keychainPool()
+// Keyring calls run one at a time on a worker of their own.
+SerialExecutor &keychainExecutor()
 {
-    static QThreadPool pool;
-    return pool;
+    static SerialExecutor executor;
+    return executor;
 }
 } // namespace
 
 QCoro::Task<std::optional<QString>> getStringAsync(KeychainStoring &store, QString key)
 {
-    QFuture<std::optional<QString>> lookup = QtConcurrent::run(&keychainPool(), [&store, key] { return store.getString(key); });
+    QCoro::Task<std::optional<QString>> lookup = keychainExecutor().run([&store, key] { return store.getString(key); });
     co_return co_await lookup;
 }
 
 QCoro::Task<void> setStringAsync(KeychainStoring &store, QString value, QString key)
 {
-    QFuture<std::exception_ptr> write = QtConcurrent::run(&keychainPool(), [&store, value, key]() -> std::exception_ptr {
-        try {
-            store.setString(value, key);
-            return nullptr;
-        } catch (...) {
-            return std::current_exception();
-        }
-    });
-    if (std::exception_ptr error = co_await write)
-        std::rethrow_exception(error);
+    QCoro::Task<void> write = keychainExecutor().run([&store, value, key] { store.setString(value, key); });
+    co_await write;
 }
 
 QCoro::Task<void> removeAsync(KeychainStoring &store, QString key)
 {
-    QFuture<std::exception_ptr> removal = QtConcurrent::run(&keychainPool(), [&store, key]() -> std::exception_ptr {
-        try {
-            store.remove(key);
-            return nullptr;
-        } catch (...) {
-            return std::current_exception();
-        }
-    });
-    if (std::exception_ptr error = co_await removal)
-        std::rethrow_exception(error);
+    QCoro::Task<void> removal = keychainExecutor().run([&store, key] { store.remove(key); });
+    co_await removal;
 }
 
 std::optional<QByteArray> InMemoryKeychainStore::getData(const QString &key)
