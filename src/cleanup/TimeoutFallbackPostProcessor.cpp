@@ -10,14 +10,6 @@
 
 namespace scrivo {
 
-PostProcessingError::PostProcessingError(Case c, int statusCode)
-    : ScrivoError(QStringLiteral("Scrivo.PostProcessingError"), static_cast<int>(c),
-                  QStringLiteral("The operation couldn't be completed. (Scrivo.PostProcessingError error %1.)")
-                      .arg(static_cast<int>(c))),
-      m_case(c), m_statusCode(statusCode)
-{
-}
-
 namespace {
 
 // Shared by the two competitors of one race.

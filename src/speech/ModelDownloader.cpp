@@ -43,7 +43,6 @@ struct Attempt {
 struct ModelDownloader::InFlight {
     Notifier done;
     bool finished = false;
-    std::optional<QString> folder;
     std::exception_ptr error;
 };
 
@@ -63,9 +62,9 @@ QCoro::Task<QString> ModelDownloader::download(QString modelId, QString modelsDi
     }
     auto mine = std::make_shared<InFlight>();
     m_inFlight.insert(modelId, mine);
+    QString folder;
     try {
-        QString folder = co_await run(modelId, modelsDirectory, progress);
-        mine->folder = folder;
+        folder = co_await run(modelId, modelsDirectory, progress);
     } catch (...) {
         mine->error = std::current_exception();
     }
@@ -74,7 +73,7 @@ QCoro::Task<QString> ModelDownloader::download(QString modelId, QString modelsDi
     mine->done.notify();
     if (mine->error)
         std::rethrow_exception(mine->error);
-    co_return *mine->folder;
+    co_return folder;
 }
 
 QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirectory, ProgressHandler progress)
