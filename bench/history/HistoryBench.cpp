@@ -95,12 +95,3 @@ void BM_AllWithQuery(benchmark::State &state)
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recent3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllWithQuery)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
