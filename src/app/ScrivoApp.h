@@ -25,8 +25,6 @@ public:
     explicit ScrivoApp(QObject *parent = nullptr);
     ~ScrivoApp() override;
 
-    AppState &appState() { return *m_appState; }
-
 private:
     void updateTrayIcon();
     void applyToggleShortcut();

@@ -13,6 +13,12 @@ namespace {
 
 ScrivoError networkError(int code, const QString &text) { return ScrivoError(QStringLiteral("Scrivo.Network"), code, text); }
 
+ScrivoError oversizedReply()
+{
+    return networkError(-2, QStringLiteral("The server's reply was larger than %1 MiB; Scrivo stopped reading it.")
+                                .arg(maxReplyBytes / (1024 * 1024)));
+}
+
 // One line in Scrivo's words; never the URL or headers, which may carry a key.
 ScrivoError describeTransportFailure(QNetworkReply::NetworkError error)
 {
@@ -102,8 +108,7 @@ QCoro::Task<HttpReply> postJson(QNetworkAccessManager &network, HttpPost post, C
     if (cancelled)
         throw CancelledError();
     if (oversized)
-        throw networkError(-2, QStringLiteral("The server's reply was larger than %1 MiB; Scrivo stopped reading it.")
-                                   .arg(maxReplyBytes / (1024 * 1024)));
+        throw oversizedReply();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (reply->error() != QNetworkReply::NoError)
@@ -117,8 +122,7 @@ QCoro::Task<HttpReply> postJson(QNetworkAccessManager &network, HttpPost post, C
         throw describeTransportFailure(reply->error());
     body += reply->readAll();
     if (body.size() > maxReplyBytes)
-        throw networkError(-2, QStringLiteral("The server's reply was larger than %1 MiB; Scrivo stopped reading it.")
-                                   .arg(maxReplyBytes / (1024 * 1024)));
+        throw oversizedReply();
     result.body = std::move(body);
     co_return result;
 }

@@ -7,13 +7,11 @@
 #include <sqlite3.h>
 
 #include <QDir>
-
-#include <functional>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <functional>
 #include <unistd.h>
 
 namespace scrivo {
