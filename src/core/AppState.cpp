@@ -68,6 +68,7 @@ AppState::~AppState()
 {
     m_services.hotkeyManager->stop();
     m_historyExecutor.waitForIdle();
+    m_probeExecutor.waitForIdle();
 }
 
 // ---- preferences -------------------------------------------------------
@@ -150,18 +151,36 @@ QString AppState::activePresetName() const
 
 // ---- permissions -------------------------------------------------------
 
-void AppState::refreshPermissions()
+QCoro::Task<bool> AppState::checkMicrophone()
 {
-    m_microphoneGranted = m_services.microphoneAvailable && m_services.microphoneAvailable();
+    if (!m_services.microphoneAvailable)
+        co_return false;
+    // Asking the sound server may take a while: never on the GUI thread.
+    QCoro::Task<bool> probe = m_probeExecutor.run(m_services.microphoneAvailable);
+    co_return co_await probe;
+}
+
+QCoro::Task<void> AppState::refreshPermissions()
+{
+    QPointer<AppState> self(this);
     m_accessibilityGranted = m_services.inputInjectionAvailable && m_services.inputInjectionAvailable();
+    emit permissionsChanged();
+    const bool microphone = co_await checkMicrophone();
+    if (!self)
+        co_return;
+    m_microphoneGranted = microphone;
     emit permissionsChanged();
 }
 
-void AppState::requestMicrophonePermission()
+QCoro::Task<void> AppState::requestMicrophonePermission()
 {
     // On Linux there is no prompt: re-check, and send the user to the sound
     // settings when there is still no input.
-    m_microphoneGranted = m_services.microphoneAvailable && m_services.microphoneAvailable();
+    QPointer<AppState> self(this);
+    const bool microphone = co_await checkMicrophone();
+    if (!self)
+        co_return;
+    m_microphoneGranted = microphone;
     emit permissionsChanged();
     if (!m_microphoneGranted && m_services.openMicrophoneSettings)
         m_services.openMicrophoneSettings();

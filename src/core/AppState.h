@@ -101,8 +101,8 @@ public:
     QString activePresetName() const;
 
     // Permissions.
-    void refreshPermissions();
-    void requestMicrophonePermission();
+    QCoro::Task<void> refreshPermissions();
+    QCoro::Task<void> requestMicrophonePermission();
     void openAccessibilitySettings();
     void startAccessibilityPolling();
     void stopAccessibilityPolling();
@@ -141,6 +141,7 @@ private:
     QCoro::Task<void> insertionStep(QString raw, std::optional<QString> cleaned, QString finalText, double duration);
     QCoro::Task<void> cancelCapture(std::uint64_t sessionID);
     void hideHud();
+    QCoro::Task<bool> checkMicrophone();
     void stage(PipelineStage s) const
     {
         if (m_services.onStage)
@@ -157,6 +158,7 @@ private:
     QList<TranscriptEntry> m_recentEntries;
     std::unique_ptr<HistoryStore> m_history;
     SerialExecutor m_historyExecutor; // the store's disk work stays off the GUI thread
+    SerialExecutor m_probeExecutor;   // permission checks that talk to other processes
     std::unique_ptr<HudPresenter> m_hud;
     QTimer m_accessibilityPoll;
     std::optional<TimePoint> m_activeRecordingStartedAt;

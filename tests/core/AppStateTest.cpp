@@ -311,6 +311,7 @@ TEST_F(Pipeline, AccessibilityPollIsReplacedNotStacked)
     EXPECT_TRUE(app->isAccessibilityPolling());
     app->stopAccessibilityPolling();
     EXPECT_FALSE(app->isAccessibilityPolling());
+    test::await(app->refreshPermissions()); // the microphone is asked off the GUI thread
     EXPECT_TRUE(app->microphoneGranted());
     EXPECT_TRUE(app->accessibilityGranted());
 }
