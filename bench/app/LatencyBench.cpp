@@ -4,9 +4,9 @@
 // answers at once, capture and paste replaced by instant stand-ins (their real
 // costs are measured by the audio benchmark and the X11 paste test).
 // Target: everything except whisper's own compute <= 15 ms.
-#include "core/AppState.h"
-#include "core/FakeKeyboard.h"
-#include "core/PipelineFakes.h"
+#include "appstate/AppState.h"
+#include "hotkeys/FakeKeyboard.h"
+#include "appstate/PipelineFakes.h"
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
 #include "support/Async.h"

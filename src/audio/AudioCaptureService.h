@@ -3,7 +3,7 @@
 #include "audio/AudioCapturing.h"
 #include "audio/AudioInput.h"
 #include "audio/AudioResampler.h"
-#include "core/SerialExecutor.h"
+#include "base/SerialExecutor.h"
 
 #include <QCoro/QCoroTask>
 

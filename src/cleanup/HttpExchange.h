@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Cancellation.h"
+#include "base/Cancellation.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

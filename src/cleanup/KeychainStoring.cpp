@@ -1,6 +1,6 @@
 #include "cleanup/KeychainStoring.h"
 
-#include "core/SerialExecutor.h"
+#include "base/SerialExecutor.h"
 
 #include <QStringDecoder>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Cancellation.h"
-#include "core/Error.h"
+#include "base/Cancellation.h"
+#include "base/Error.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "cleanup/ProviderClients.h"
 
 #include "cleanup/HttpExchange.h"
-#include "core/Text.h"
+#include "base/Text.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "cleanup/TimeoutFallbackPostProcessor.h"
 
-#include "core/Notifier.h"
-#include "core/Text.h"
+#include "base/Notifier.h"
+#include "base/Text.h"
 
 #include <QCoro/QCoroSignal>
 #include <QTimer>

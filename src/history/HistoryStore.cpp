@@ -1,7 +1,7 @@
 #include "history/HistoryStore.h"
 
-#include "core/Error.h"
-#include "core/Text.h"
+#include "base/Error.h"
+#include "base/Text.h"
 #include "history/LocalizedMatcher.h"
 
 #include <sqlite3.h>

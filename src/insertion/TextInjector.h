@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Cancellation.h"
-#include "core/Error.h"
-#include "core/SerialExecutor.h"
+#include "base/Cancellation.h"
+#include "base/Error.h"
+#include "base/SerialExecutor.h"
 #include "insertion/Pasteboard.h"
 
 #include <QCoro/QCoroTask>

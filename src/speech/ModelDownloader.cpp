@@ -1,7 +1,7 @@
 #include "speech/ModelDownloader.h"
 
-#include "core/Error.h"
-#include "core/Notifier.h"
+#include "base/Error.h"
+#include "base/Notifier.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>

@@ -1,6 +1,6 @@
 #include "speech/ModelManager.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "speech/ModelDownloader.h"
 #include "speech/ModelFiles.h"
 

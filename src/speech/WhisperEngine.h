@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SerialExecutor.h"
+#include "base/SerialExecutor.h"
 #include "speech/DecodingOptions.h"
 #include "speech/TranscriptionEngine.h"
 

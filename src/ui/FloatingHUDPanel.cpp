@@ -1,6 +1,6 @@
 #include "ui/FloatingHUDPanel.h"
 
-#include "core/AppState.h"
+#include "appstate/AppState.h"
 #include "ui/HudContent.h"
 
 #include <QGuiApplication>

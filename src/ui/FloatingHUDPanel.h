@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/HudPresenter.h"
+#include "appstate/HudPresenter.h"
 
 #include <QVariantAnimation>
 #include <QWidget>

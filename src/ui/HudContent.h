@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/DictationStateMachine.h"
-#include "core/PushToTalkModifier.h"
+#include "dictation/DictationStateMachine.h"
+#include "hotkeys/PushToTalkModifier.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/AudioInput.h"
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <atomic>
 #include <mutex>

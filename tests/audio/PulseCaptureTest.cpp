@@ -1,5 +1,5 @@
 #include "audio/AudioCaptureService.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "audio/PrivatePulseServer.h"
 #include "audio/Signals.h"
 #include "platform/pulse/PulseAudioInput.h"

@@ -1,4 +1,4 @@
-#include "core/Error.h"
+#include "base/Error.h"
 #include "speech/ModelDownloader.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"

@@ -1,4 +1,4 @@
-#include "core/Error.h"
+#include "base/Error.h"
 #include "speech/ModelFiles.h"
 #include "speech/ModelManager.h"
 #include "speech/ModelDownloader.h"

@@ -1,4 +1,4 @@
-#include "core/Error.h"
+#include "base/Error.h"
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
 #include "support/Async.h"

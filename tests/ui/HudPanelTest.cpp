@@ -1,6 +1,6 @@
-#include "core/AppState.h"
-#include "core/FakeKeyboard.h"
-#include "core/PipelineFakes.h"
+#include "appstate/AppState.h"
+#include "hotkeys/FakeKeyboard.h"
+#include "appstate/PipelineFakes.h"
 #include "ui/FloatingHUDPanel.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cleanup/PostProcessingSettings.h"
-#include "core/PushToTalkModifier.h"
+#include "hotkeys/PushToTalkModifier.h"
 #include "speech/DictationLanguage.h"
 
 #include <QSettings>

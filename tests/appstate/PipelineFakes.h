@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audio/AudioCapturing.h"
-#include "core/Error.h"
-#include "core/HudPresenter.h"
+#include "base/Error.h"
+#include "appstate/HudPresenter.h"
 #include "insertion/TextInjector.h"
 #include "speech/TranscriptionEngine.h"
 

@@ -1,4 +1,4 @@
-#include "core/SerialExecutor.h"
+#include "base/SerialExecutor.h"
 #include "support/Async.h"
 
 #include <gtest/gtest.h>

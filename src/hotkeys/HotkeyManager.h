@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Clock.h"
-#include "core/KeyboardMonitoring.h"
-#include "core/PushToTalkModifier.h"
+#include "base/Clock.h"
+#include "hotkeys/KeyboardMonitoring.h"
+#include "hotkeys/PushToTalkModifier.h"
 
 #include <QObject>
 

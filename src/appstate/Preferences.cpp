@@ -1,4 +1,4 @@
-#include "core/Preferences.h"
+#include "appstate/Preferences.h"
 
 #include "speech/WhisperModelInfo.h"
 

@@ -1,4 +1,4 @@
-#include "core/HotkeyManager.h"
+#include "hotkeys/HotkeyManager.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -1,5 +1,5 @@
-#include "core/HotkeyManager.h"
-#include "core/FakeKeyboard.h"
+#include "hotkeys/HotkeyManager.h"
+#include "hotkeys/FakeKeyboard.h"
 
 #include <gtest/gtest.h>
 

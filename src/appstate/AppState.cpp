@@ -1,8 +1,8 @@
-#include "core/AppState.h"
+#include "appstate/AppState.h"
 
 #include "cleanup/ProviderClients.h"
 #include "cleanup/TimeoutFallbackPostProcessor.h"
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QCoro/QCoroSignal>
 #include <QPointer>

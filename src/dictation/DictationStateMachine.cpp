@@ -1,6 +1,6 @@
-#include "core/DictationStateMachine.h"
+#include "dictation/DictationStateMachine.h"
 
-#include "core/Text.h"
+#include "base/Text.h"
 
 namespace scrivo {
 

@@ -1,4 +1,4 @@
-#include "core/DictationStateMachine.h"
+#include "dictation/DictationStateMachine.h"
 
 #include <gtest/gtest.h>
 

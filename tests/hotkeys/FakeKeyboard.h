@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/KeyboardMonitoring.h"
+#include "hotkeys/KeyboardMonitoring.h"
 
 #include <map>
 #include <vector>
