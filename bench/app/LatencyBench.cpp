@@ -5,8 +5,8 @@
 // costs are measured by the audio benchmark and the X11 paste test).
 // Target: everything except whisper's own compute <= 15 ms.
 #include "appstate/AppState.h"
+#include "dictation/PipelineFakes.h"
 #include "hotkeys/FakeKeyboard.h"
-#include "appstate/PipelineFakes.h"
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
 #include "support/Async.h"
@@ -45,13 +45,13 @@ int main(int argc, char **argv)
     auto samples = readWav16k(dataPath("jfk.wav"));
     samples.resize(16000 * 5);
     capture->samples = samples;
-    auto engine = std::make_shared<WhisperEngine>(models, nullptr);
+    auto engine = std::make_shared<WhisperEngine>(models);
 
     QElapsedTimer clock;
     std::map<PipelineStage, qint64> at;
     AppServices s;
     s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("p.ini")));
-    s.keychain = std::make_unique<InMemoryKeychainStore>();
+    s.keychain = std::make_shared<InMemoryKeychainStore>();
     s.transcriptionEngine = engine;
     s.modelManager = std::make_unique<ModelManager>(models, *engine, nullptr);
     s.audioCapture = capture;

@@ -60,7 +60,7 @@ struct Setup {
 
 void BM_EngineTranscribe(benchmark::State &state)
 {
-    WhisperEngine engine(Setup::shared().dir.path(), nullptr);
+    WhisperEngine engine(Setup::shared().dir.path());
     QCoro::waitFor(engine.loadModel(modelId));
     const auto audio = fiveSeconds();
     for (auto _ : state)
@@ -87,7 +87,7 @@ void BM_DirectWhisperFull(benchmark::State &state)
 
 void BM_LoadAndMemory(benchmark::State &state)
 {
-    WhisperEngine engine(Setup::shared().dir.path(), nullptr);
+    WhisperEngine engine(Setup::shared().dir.path());
     double before = 0, loaded = 0, unloaded = 0, loadMs = 0;
     for (auto _ : state) {
         before = rssMiB();

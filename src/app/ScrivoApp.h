@@ -12,6 +12,7 @@ namespace scrivo {
 
 class AppState;
 class AudioCaptureService;
+class FloatingHUDPanel;
 class ModelDownloader;
 class QtClipboardPasteboard;
 class SleepMonitor;
@@ -36,6 +37,7 @@ private:
     std::shared_ptr<AudioCaptureService> m_audioCapture;
     std::unique_ptr<SleepMonitor> m_sleepMonitor;
     std::unique_ptr<AppState> m_appState;
+    std::unique_ptr<FloatingHUDPanel> m_hud;
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon *m_tray = nullptr;
 };

@@ -1,22 +1,15 @@
 #pragma once
 
-#include "audio/AudioCapturing.h"
+#include "appstate/AppSettings.h"
+#include "appstate/HistoryModel.h"
+#include "appstate/Permissions.h"
+#include "appstate/StatusLine.h"
 #include "cleanup/KeychainStoring.h"
-#include "cleanup/PostProcessingSettings.h"
-#include "cleanup/PostProcessor.h"
-#include "base/Clock.h"
-#include "dictation/DictationStateMachine.h"
+#include "dictation/DictationPipeline.h"
 #include "hotkeys/HotkeyManager.h"
-#include "appstate/HudPresenter.h"
-#include "appstate/Preferences.h"
-#include "base/SerialExecutor.h"
-#include "history/HistoryStore.h"
-#include "insertion/TextInjector.h"
 #include "speech/ModelManager.h"
-#include "speech/TranscriptionEngine.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -26,35 +19,28 @@ class QNetworkAccessManager;
 
 namespace scrivo {
 
-// Points of a dictation that a benchmark may time (no logging happens here).
-enum class PipelineStage { stopRequested, captureStopped, modelReady, transcribed, cleanedUp, pasted, finished };
-
 // Everything AppState uses of the outside world, handed in by the application
 // (real services) or by tests (fakes).
 struct AppServices {
     std::unique_ptr<Preferences> preferences;
-    std::unique_ptr<KeychainStoring> keychain;
+    std::shared_ptr<KeychainStoring> keychain;
     std::shared_ptr<TranscriptionEngine> transcriptionEngine;
     std::unique_ptr<ModelManager> modelManager;
     std::shared_ptr<AudioCapturing> audioCapture;
     std::shared_ptr<TextInjector> textInjector;
     std::unique_ptr<HotkeyManager> hotkeyManager;
-    std::function<std::unique_ptr<HistoryStore>()> openHistory; // may throw
-    std::function<std::unique_ptr<HudPresenter>(class AppState &)> makeHud;
-    std::function<QString()> frontmostApplicationId;
-    std::function<bool()> microphoneAvailable;
-    std::function<bool()> inputInjectionAvailable;
-    std::function<void()> openMicrophoneSettings;
-    std::function<void()> openAccessibilitySettings;
+    HistoryModel::Opener openHistory;              // runs on the history's worker; may throw
+    std::function<QString()> frontmostApplicationId; // any thread; asked on a worker
+    Permissions::Probes permissions;
     QNetworkAccessManager *network = nullptr;
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
-    std::chrono::milliseconds accessibilityPollInterval{1000};
     std::function<void(PipelineStage)> onStage; // optional, for timing
 };
 
-// The one observable application object: preferences, permissions, the
-// services and the dictation pipeline. Main thread.
+// The one observable application object that every view binds to: a façade
+// over the settings, the permissions, the history, the status line and the
+// dictation pipeline. Main thread.
 class AppState : public QObject {
     Q_OBJECT
 public:
@@ -62,36 +48,41 @@ public:
     ~AppState() override;
 
     // Observed properties.
-    const DictationStateMachine &stateMachine() const { return m_stateMachine; }
-    bool microphoneGranted() const { return m_microphoneGranted; }
-    bool accessibilityGranted() const { return m_accessibilityGranted; }
-    bool incognitoMode() const { return m_prefs.incognitoMode; }
-    const QString &selectedModelId() const { return m_prefs.selectedModelId; }
-    DictationLanguage selectedLanguage() const { return m_prefs.selectedLanguage; }
-    bool hasCompletedOnboarding() const { return m_prefs.hasCompletedOnboarding; }
-    PushToTalkModifier selectedModifier() const { return m_prefs.selectedModifier; }
-    bool doubleTapToggleEnabled() const { return m_prefs.doubleTapToggleEnabled; }
-    const PostProcessingSettings &postProcessingSettings() const { return m_prefs.postProcessingSettings; }
-    float audioLevel() const { return m_audioLevel; }
-    const std::optional<QString> &lastStatusMessage() const { return m_lastStatusMessage; }
-    const QList<TranscriptEntry> &recentEntries() const { return m_recentEntries; }
+    const DictationStateMachine &stateMachine() const { return m_pipeline->stateMachine(); }
+    bool microphoneGranted() const { return m_permissions.microphoneGranted(); }
+    bool accessibilityGranted() const { return m_permissions.accessibilityGranted(); }
+    bool incognitoMode() const { return m_settings.incognitoMode.value(); }
+    const QString &selectedModelId() const { return m_settings.selectedModelId.value(); }
+    const DictationLanguage &selectedLanguage() const { return m_settings.selectedLanguage.value(); }
+    bool hasCompletedOnboarding() const { return m_settings.hasCompletedOnboarding.value(); }
+    const PushToTalkModifier &selectedModifier() const { return m_settings.selectedModifier.value(); }
+    bool doubleTapToggleEnabled() const { return m_settings.doubleTapToggleEnabled.value(); }
+    const PostProcessingSettings &postProcessingSettings() const { return m_settings.postProcessingSettings.value(); }
+    const QString &toggleDictationShortcut() const { return m_settings.toggleDictationShortcut.value(); }
+    float audioLevel() const { return m_pipeline->audioLevel(); }
+    // What the dictation waits for beyond its phase ("Downloading model… 42 %"); empty otherwise.
+    const QString &dictationActivity() const { return m_pipeline->activity(); }
+    const std::optional<QString> &lastStatusMessage() const { return m_status.message(); }
+    const QList<TranscriptEntry> &recentEntries() const { return m_history.recentEntries(); }
     ModelManager &modelManager() { return *m_services.modelManager; }
-    HistoryStore *historyStore() { return m_history.get(); }
-    KeychainStoring &keychain() { return *m_services.keychain; }
+    HistoryModel &history() { return m_history; }
+    Permissions &permissions() { return m_permissions; }
+    AsyncKeychain &keychain() { return *m_keychain; }
     HotkeyManager &hotkeyManager() { return *m_services.hotkeyManager; }
-    std::uint64_t recordingSessionID() const { return m_recordingSessionID; }
+    std::uint64_t recordingSessionID() const { return m_pipeline->recordingSessionID(); }
     Preferences &preferences() { return *m_services.preferences; }
     // Shows a message in the status line (for problems found outside a dictation).
-    void reportStatus(const QString &message) { setStatus(message); }
+    void reportStatus(const QString &message) { m_status.set(message); }
 
-    // Preference setters (each writes at once).
-    void setIncognitoMode(bool value);
-    void setSelectedModelId(const QString &value);
-    void setSelectedLanguage(DictationLanguage value);
-    void setHasCompletedOnboarding(bool value);
-    void setSelectedModifier(PushToTalkModifier value);
-    void setDoubleTapToggleEnabled(bool value);
-    void setPostProcessingSettings(const PostProcessingSettings &value);
+    // Preference setters: each writes at once, also an equal value.
+    void setIncognitoMode(bool value) { m_settings.incognitoMode.set(value); }
+    void setSelectedModelId(const QString &value) { m_settings.selectedModelId.set(value); }
+    void setSelectedLanguage(const DictationLanguage &value) { m_settings.selectedLanguage.set(value); }
+    void setHasCompletedOnboarding(bool value) { m_settings.hasCompletedOnboarding.set(value); }
+    void setSelectedModifier(const PushToTalkModifier &value) { m_settings.selectedModifier.set(value); }
+    void setDoubleTapToggleEnabled(bool value) { m_settings.doubleTapToggleEnabled.set(value); }
+    void setPostProcessingSettings(const PostProcessingSettings &value) { m_settings.postProcessingSettings.set(value); }
+    void setToggleDictationShortcut(const QString &value) { m_settings.toggleDictationShortcut.set(value); }
 
     // Derived.
     std::optional<WhisperModelInfo> selectedModelInfo() const;
@@ -101,69 +92,48 @@ public:
     QString activePresetName() const;
 
     // Permissions.
-    QCoro::Task<void> refreshPermissions();
-    QCoro::Task<void> requestMicrophonePermission();
-    void openAccessibilitySettings();
-    void startAccessibilityPolling();
-    void stopAccessibilityPolling();
-    bool isAccessibilityPolling() const { return m_accessibilityPoll.isActive(); }
+    QCoro::Task<void> refreshPermissions() { return m_permissions.refresh(); }
+    QCoro::Task<void> requestMicrophonePermission() { return m_permissions.requestMicrophone(); }
+    void openAccessibilitySettings() { m_permissions.openAccessibilitySettings(); }
+    void startAccessibilityPolling() { m_permissions.startPolling(); }
+    void stopAccessibilityPolling() { m_permissions.stopPolling(); }
+    bool isAccessibilityPolling() const { return m_permissions.isPolling(); }
 
     // Models and languages.
-    void selectLanguage(DictationLanguage language);
+    void selectLanguage(const DictationLanguage &language);
     void selectModel(const QString &modelId);
     QCoro::Task<void> downloadAndActivateRecommendedMultilingualModel();
-    QCoro::Task<void> reloadRecentEntries();
+    QCoro::Task<void> reloadRecentEntries() { return m_history.reloadRecentEntries(); }
 
     // The pipeline.
-    void triggerStartRecording(bool toggleMode);
-    void triggerStopRecording(bool toggleMode);
-    void triggerCancelRecording();
+    void triggerStartRecording(bool toggleMode) { m_pipeline->triggerStartRecording(toggleMode); }
+    void triggerStopRecording(bool toggleMode) { m_pipeline->triggerStopRecording(toggleMode); }
+    void triggerCancelRecording() { m_pipeline->triggerCancelRecording(); }
     QCoro::Task<PostProcessingOutcome> runPostProcessing(QString rawText);
-
-    // Resolves when the dictation in flight (if any) has returned to idle; for tests.
-    QCoro::Task<void> waitUntilIdle();
+    // Resolves when the dictation in flight (if any) has returned to idle.
+    QCoro::Task<void> waitUntilIdle() { return m_pipeline->waitUntilIdle(); }
 
 signals:
     void stateChanged();
     void permissionsChanged();
     void preferencesChanged();
     void audioLevelChanged();
+    void dictationActivityChanged();
     void lastStatusMessageChanged();
     void recentEntriesChanged();
 
 private:
-    DictationStateMachine::TransitionResult handle(const DictationStateMachine::Event &event);
-    void setStatus(std::optional<QString> message);
-    void setAudioLevel(float level);
-    QCoro::Task<void> startCapture(std::uint64_t sessionID);
-    QCoro::Task<void> transcriptionFlow(std::uint64_t sessionID, double duration);
-    QCoro::Task<void> cleanupStep(QString raw, double duration);
-    QCoro::Task<void> insertionStep(QString raw, std::optional<QString> cleaned, QString finalText, double duration);
-    QCoro::Task<void> cancelCapture(std::uint64_t sessionID);
-    void hideHud();
-    QCoro::Task<bool> checkMicrophone();
-    void stage(PipelineStage s) const
-    {
-        if (m_services.onStage)
-            m_services.onStage(s);
-    }
+    QCoro::Task<QString> askFrontmostApplication();
+    void wireSettings();
 
     AppServices m_services;
-    Preferences::Values m_prefs;
-    DictationStateMachine m_stateMachine;
-    bool m_microphoneGranted = false;
-    bool m_accessibilityGranted = false;
-    float m_audioLevel = 0;
-    std::optional<QString> m_lastStatusMessage;
-    QList<TranscriptEntry> m_recentEntries;
-    std::unique_ptr<HistoryStore> m_history;
-    SerialExecutor m_historyExecutor; // the store's disk work stays off the GUI thread
-    SerialExecutor m_probeExecutor;   // permission checks that talk to other processes
-    std::unique_ptr<HudPresenter> m_hud;
-    QTimer m_accessibilityPoll;
-    std::optional<TimePoint> m_activeRecordingStartedAt;
-    std::optional<QString> m_activeTargetBundleId;
-    std::uint64_t m_recordingSessionID = 0;
+    AppSettings m_settings;
+    std::shared_ptr<AsyncKeychain> m_keychain;
+    StatusLine m_status;
+    Permissions m_permissions;
+    HistoryModel m_history;
+    SerialExecutor m_probeExecutor; // asks the display server which window has focus
+    std::unique_ptr<DictationPipeline> m_pipeline;
 };
 
 } // namespace scrivo

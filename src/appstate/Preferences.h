@@ -1,53 +1,42 @@
 #pragma once
 
-#include "cleanup/PostProcessingSettings.h"
-#include "hotkeys/PushToTalkModifier.h"
-#include "speech/DictationLanguage.h"
+#include "base/SerialExecutor.h"
 
-#include <QSettings>
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
-#include <memory>
+#include <optional>
 
 namespace scrivo {
 
-// The user's preference store: QSettings INI at
-// $XDG_CONFIG_HOME/scrivo/preferences.ini. Each setter writes at once, also
-// when the value is unchanged.
+// The user's preference file: QSettings INI at
+// $XDG_CONFIG_HOME/scrivo/preferences.ini. It is read once, at construction;
+// every write updates the in-memory copy at once and reaches the file in
+// order on a worker of its own, so the GUI thread never waits for the disk.
 class Preferences {
 public:
     static QString defaultPath();
     explicit Preferences(const QString &path = defaultPath());
+    ~Preferences(); // pending writes finish first
+    Preferences(const Preferences &) = delete;
+    Preferences &operator=(const Preferences &) = delete;
 
-    struct Values {
-        bool incognitoMode = false;
-        QString selectedModelId;
-        DictationLanguage selectedLanguage = DictationLanguage::english;
-        bool hasCompletedOnboarding = false;
-        PushToTalkModifier selectedModifier = PushToTalkModifier::rightOption;
-        bool doubleTapToggleEnabled = true;
-        PostProcessingSettings postProcessingSettings;
-    };
-    Values read() const;
+    // The stored value as read (or last written); none when the key is missing.
+    std::optional<QVariant> value(const QString &key) const;
+    void write(const QString &key, const QVariant &value);
+    // Waits until every write so far is in the file.
+    void flush();
 
-    void setIncognitoMode(bool value);
-    void setSelectedModelId(const QString &value);
-    void setSelectedLanguage(DictationLanguage value);
-    void setHasCompletedOnboarding(bool value);
-    void setSelectedModifier(PushToTalkModifier value);
-    void setDoubleTapToggleEnabled(bool value);
-    void setPostProcessingSettings(const PostProcessingSettings &value);
     // Extra terminal window classes that paste with Control+Shift+V.
     QStringList extraTerminalClasses() const;
-    // The toggle shortcut as text ("Ctrl+Alt+D"); empty when none is assigned.
-    QString toggleDictationShortcut() const;
-    void setToggleDictationShortcut(const QString &shortcut);
-
-    QSettings &settings() { return *m_settings; }
+    const QString &path() const { return m_path; }
 
 private:
-    void write(const QString &key, const QVariant &value);
-    std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    QHash<QString, QVariant> m_values;
+    SerialExecutor m_writer;
 };
 
 } // namespace scrivo

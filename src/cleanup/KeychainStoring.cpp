@@ -1,7 +1,5 @@
 #include "cleanup/KeychainStoring.h"
 
-#include "base/SerialExecutor.h"
-
 #include <QStringDecoder>
 
 namespace scrivo {
@@ -23,30 +21,21 @@ std::optional<QString> KeychainStoring::getString(const QString &key)
     return text;
 }
 
-namespace {
-// Keyring calls run one at a time on a worker of their own.
-SerialExecutor &keychainExecutor()
+QCoro::Task<std::optional<QString>> AsyncKeychain::getString(QString key)
 {
-    static SerialExecutor executor;
-    return executor;
-}
-} // namespace
-
-QCoro::Task<std::optional<QString>> getStringAsync(KeychainStoring &store, QString key)
-{
-    QCoro::Task<std::optional<QString>> lookup = keychainExecutor().run([&store, key] { return store.getString(key); });
+    QCoro::Task<std::optional<QString>> lookup = m_executor.run([store = m_store, key] { return store->getString(key); });
     co_return co_await lookup;
 }
 
-QCoro::Task<void> setStringAsync(KeychainStoring &store, QString value, QString key)
+QCoro::Task<void> AsyncKeychain::setString(QString value, QString key)
 {
-    QCoro::Task<void> write = keychainExecutor().run([&store, value, key] { store.setString(value, key); });
+    QCoro::Task<void> write = m_executor.run([store = m_store, value, key] { store->setString(value, key); });
     co_await write;
 }
 
-QCoro::Task<void> removeAsync(KeychainStoring &store, QString key)
+QCoro::Task<void> AsyncKeychain::remove(QString key)
 {
-    QCoro::Task<void> removal = keychainExecutor().run([&store, key] { store.remove(key); });
+    QCoro::Task<void> removal = m_executor.run([store = m_store, key] { store->remove(key); });
     co_await removal;
 }
 

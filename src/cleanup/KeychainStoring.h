@@ -1,10 +1,13 @@
 #pragma once
 
+#include "base/SerialExecutor.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -28,10 +31,21 @@ public:
     void setString(const QString &value, const QString &key) { setData(value.toUtf8(), key); }
 };
 
-// Runs getString on a background thread; the GUI thread never waits for the keyring.
-QCoro::Task<std::optional<QString>> getStringAsync(KeychainStoring &store, QString key);
-QCoro::Task<void> setStringAsync(KeychainStoring &store, QString value, QString key);
-QCoro::Task<void> removeAsync(KeychainStoring &store, QString key);
+// The store's operations on a worker of their own, so the GUI thread never
+// waits for the keyring. Jobs share ownership of the store, so a late job
+// never outlives it.
+class AsyncKeychain {
+public:
+    explicit AsyncKeychain(std::shared_ptr<KeychainStoring> store) : m_store(std::move(store)) {}
+
+    QCoro::Task<std::optional<QString>> getString(QString key);
+    QCoro::Task<void> setString(QString value, QString key);
+    QCoro::Task<void> remove(QString key);
+
+private:
+    std::shared_ptr<KeychainStoring> m_store;
+    SerialExecutor m_executor;
+};
 
 class InMemoryKeychainStore : public KeychainStoring {
 public:

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStorageInfo>
@@ -163,7 +164,17 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
             throw downloadError(6, QStringLiteral("The download failed: the server answered HTTP %1.").arg(status));
         }
         const bool stalled = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
+        const bool unreachable = reply->error() == QNetworkReply::ConnectionRefusedError
+                                 || reply->error() == QNetworkReply::HostNotFoundError
+                                 || reply->error() == QNetworkReply::TemporaryNetworkFailureError
+                                 || reply->error() == QNetworkReply::NetworkSessionFailedError
+                                 || reply->error() == QNetworkReply::ProxyConnectionRefusedError
+                                 || reply->error() == QNetworkReply::ProxyNotFoundError;
         if (attempt >= maxAttempts) {
+            if (QFileInfo(partPath).size() == 0)
+                QFile::remove(partPath); // nothing worth resuming
+            if (unreachable && received == 0)
+                throw downloadError(11, QStringLiteral("Could not connect to %1.").arg(reply->url().host()));
             if (stalled)
                 throw downloadError(7, QStringLiteral("The download stalled: no data arrived for %1 seconds.").arg(stallTimeoutMs / 1000.0));
             throw downloadError(8, QStringLiteral("The download was interrupted and could not be resumed."));

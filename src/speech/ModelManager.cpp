@@ -1,12 +1,14 @@
 #include "speech/ModelManager.h"
 
 #include "base/Error.h"
+#include "base/Logging.h"
 #include "speech/ModelDownloader.h"
 #include "speech/ModelFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -67,23 +69,45 @@ void ModelManager::setStatus(const QString &id, const ModelStatus &status)
     emit statusesChanged();
 }
 
-ModelManager::ModelStatus ModelManager::statusFromDisk(const QString &id) const
+namespace {
+
+ModelManager::ModelStatus diskStatus(const QString &id, const QString &modelsDirectory)
 {
-    const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
-    if (folder && verifyModelFolderIntegrity(*folder))
-        return ModelStatus::downloaded(directorySize(*folder));
-    return ModelStatus::notDownloaded();
+    const auto folder = ModelFiles::localModelFolder(id, modelsDirectory);
+    if (folder && ModelManager::verifyModelFolderIntegrity(*folder))
+        return ModelManager::ModelStatus::downloaded(ModelManager::directorySize(*folder));
+    return ModelManager::ModelStatus::notDownloaded();
 }
 
-void ModelManager::refreshStatuses()
+bool keepsItsStatus(ModelManager::ModelStatus::Kind kind)
 {
-    using K = ModelStatus::Kind;
-    for (const auto &info : WhisperModelInfo::catalog()) {
-        const K kind = m_statuses.value(info.id).kind;
-        if (m_statuses.contains(info.id) && (kind == K::loading || kind == K::loaded || kind == K::downloading))
-            continue;
-        m_statuses.insert(info.id, statusFromDisk(info.id));
-    }
+    using K = ModelManager::ModelStatus::Kind;
+    return kind == K::loading || kind == K::loaded || kind == K::downloading;
+}
+
+} // namespace
+
+QCoro::Task<ModelManager::ModelStatus> ModelManager::statusFromDisk(QString id)
+{
+    QCoro::Task<ModelStatus> reading = m_disk.run([id, directory = m_modelsDirectory] { return diskStatus(id, directory); });
+    co_return co_await reading;
+}
+
+QCoro::Task<void> ModelManager::refreshStatuses()
+{
+    QPointer<ModelManager> self(this);
+    QCoro::Task<QMap<QString, ModelStatus>> scanning = m_disk.run([directory = m_modelsDirectory] {
+        QMap<QString, ModelStatus> found;
+        for (const auto &info : WhisperModelInfo::catalog())
+            found.insert(info.id, diskStatus(info.id, directory));
+        return found;
+    });
+    const QMap<QString, ModelStatus> found = co_await scanning;
+    if (!self)
+        co_return;
+    for (auto it = found.begin(); it != found.end(); ++it)
+        if (!m_statuses.contains(it.key()) || !keepsItsStatus(m_statuses.value(it.key()).kind))
+            m_statuses.insert(it.key(), it.value());
     emit statusesChanged();
 }
 
@@ -91,6 +115,7 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
 {
     setStatus(id, ModelStatus::downloading(0));
     QPointer<ModelManager> self(this);
+    std::exception_ptr failure;
     try {
         if (!m_downloader)
             throw ScrivoError(QStringLiteral("Scrivo.Download"), 0, QStringLiteral("Downloads are not available."));
@@ -102,30 +127,91 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
         };
         QCoro::Task<QString> downloading = m_downloader->download(id, m_modelsDirectory, progress);
         co_await downloading;
-        if (!self)
-            co_return;
-        setStatus(id, statusFromDisk(id));
-        refreshStatuses();
     } catch (...) {
-        if (self)
-            self->setStatus(id, ModelStatus::error(describeError(std::current_exception())));
+        failure = std::current_exception();
     }
+    if (!self)
+        co_return;
+    if (failure) {
+        const QString message = describeError(failure);
+        qCWarning(lcSpeech).noquote() << "Download of" << id << "failed:" << message;
+        setStatus(id, ModelStatus::error(message));
+        co_return;
+    }
+    QCoro::Task<ModelStatus> reading = statusFromDisk(id);
+    const ModelStatus onDisk = co_await reading;
+    if (self)
+        setStatus(id, onDisk);
+}
+
+QCoro::Task<void> ModelManager::ensureOnDisk(QString id)
+{
+    QPointer<ModelManager> self(this);
+    if (isModelAvailableLocally(id))
+        co_return;
+    QCoro::Task<ModelStatus> reading = statusFromDisk(id);
+    const ModelStatus onDisk = co_await reading;
+    if (!self)
+        co_return;
+    if (onDisk.kind == ModelStatus::Kind::downloaded) {
+        setStatus(id, onDisk);
+        co_return;
+    }
+    qCDebug(lcSpeech) << "model" << id << "is not on disk; downloading it";
+    QCoro::Task<void> downloading = downloadModel(id);
+    co_await downloading;
+    if (!self || isModelAvailableLocally(id))
+        co_return;
+    const auto info = WhisperModelInfo::info(id);
+    const auto remote = ModelFiles::remoteFile(id);
+    const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
+    QString message = QStringLiteral("%1 is not on this computer and could not be downloaded: %2")
+                          .arg(info ? QStringLiteral("%1 (%2)").arg(info->displayName, info->sizeLabel) : id,
+                               status(id).message);
+    if (!message.endsWith(QLatin1Char('.')))
+        message += QLatin1Char('.');
+    message += QStringLiteral(" Connect to the network and try again");
+    if (remote && folder)
+        message += QStringLiteral(", or place %1 in %2").arg(remote->fileName, *folder);
+    message += QLatin1Char('.');
+    throw ScrivoError(QStringLiteral("Scrivo.Model"), 1, message);
 }
 
 QCoro::Task<void> ModelManager::loadModel(QString id)
 {
+    QPointer<ModelManager> self(this);
+    QCoro::Task<void> fetching = ensureOnDisk(id);
+    co_await fetching;
+    if (!self)
+        co_return;
     setStatus(id, ModelStatus::loading());
+    std::exception_ptr failure;
     try {
-        co_await m_engine.loadModel(id);
+        QCoro::Task<void> loading = m_engine.loadModel(id);
+        co_await loading;
     } catch (...) {
-        setStatus(id, ModelStatus::error(describeError(std::current_exception())));
-        throw;
+        failure = std::current_exception();
     }
+    if (!self)
+        co_return;
+    if (failure) {
+        setStatus(id, ModelStatus::error(describeError(failure)));
+        std::rethrow_exception(failure);
+    }
+    QStringList replaced;
     for (auto it = m_statuses.begin(); it != m_statuses.end(); ++it)
         if (it.key() != id && it.value().kind == ModelStatus::Kind::loaded)
-            it.value() = statusFromDisk(it.key());
+            replaced << it.key();
     setStatus(id, ModelStatus::loaded());
     scheduleIdleUnload(id);
+    for (const QString &other : replaced) {
+        QCoro::Task<ModelStatus> reading = statusFromDisk(other);
+        const ModelStatus onDisk = co_await reading;
+        if (!self)
+            co_return;
+        if (status(other).kind == ModelStatus::Kind::loaded)
+            setStatus(other, onDisk);
+    }
 }
 
 void ModelManager::scheduleIdleUnload(const QString &, std::optional<double> overrideDelaySeconds)
@@ -146,21 +232,40 @@ QCoro::Task<void> ModelManager::unloadActiveModel()
 {
     m_idleUnloadTimer.stop();
     QPointer<ModelManager> self(this);
-    co_await m_engine.unloadModel();
+    QCoro::Task<void> unloading = m_engine.unloadModel();
+    co_await unloading;
     if (!self)
         co_return;
+    QStringList wereLoaded;
     for (auto it = m_statuses.begin(); it != m_statuses.end(); ++it)
         if (it.value().kind == ModelStatus::Kind::loaded)
-            it.value() = statusFromDisk(it.key());
+            wereLoaded << it.key();
+    for (const QString &id : wereLoaded) {
+        QCoro::Task<ModelStatus> reading = statusFromDisk(id);
+        const ModelStatus onDisk = co_await reading;
+        if (!self)
+            co_return;
+        if (status(id).kind == ModelStatus::Kind::loaded)
+            m_statuses.insert(id, onDisk);
+    }
     emit statusesChanged();
 }
 
 QCoro::Task<void> ModelManager::deleteModel(QString id)
 {
-    if (status(id).kind == ModelStatus::Kind::loaded)
-        co_await unloadActiveModel();
-    if (const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory))
-        QDir(*folder).removeRecursively();
+    QPointer<ModelManager> self(this);
+    if (status(id).kind == ModelStatus::Kind::loaded) {
+        QCoro::Task<void> unloading = unloadActiveModel();
+        co_await unloading;
+        if (!self)
+            co_return;
+    }
+    if (const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory)) {
+        QCoro::Task<void> removing = m_disk.run([folder = *folder] { QDir(folder).removeRecursively(); });
+        co_await removing;
+        if (!self)
+            co_return;
+    }
     setStatus(id, ModelStatus::notDownloaded());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/SerialExecutor.h"
 #include "speech/TranscriptionEngine.h"
 #include "speech/WhisperModelInfo.h"
 
@@ -16,7 +17,9 @@ namespace scrivo {
 class ModelDownloader;
 
 // Tracks which catalogue models are on disk, downloads and deletes them,
-// loads one into the engine and unloads it after an idle time. Main thread.
+// loads one into the engine and unloads it after an idle time. The one owner
+// of the model lifecycle: only it downloads. Main thread; disk walks and
+// deletes run on a worker of its own.
 class ModelManager : public QObject {
     Q_OBJECT
 public:
@@ -49,8 +52,12 @@ public:
     void setIdleUnloadMinutes(int minutes);
     const QString &modelsDirectory() const { return m_modelsDirectory; }
 
-    void refreshStatuses();
+    // Reads the models directory again; a model being loaded, in use or
+    // downloaded keeps its status.
+    QCoro::Task<void> refreshStatuses();
     QCoro::Task<void> downloadModel(QString id);
+    // Downloads the model first when it is not on disk (its status shows the
+    // progress); fails with a message that names the model and what to do.
     QCoro::Task<void> loadModel(QString id);
     void scheduleIdleUnload(const QString &id, std::optional<double> overrideDelaySeconds = std::nullopt);
     QCoro::Task<void> unloadActiveModel();
@@ -66,7 +73,8 @@ signals:
 
 private:
     void setStatus(const QString &id, const ModelStatus &status);
-    ModelStatus statusFromDisk(const QString &id) const;
+    QCoro::Task<ModelStatus> statusFromDisk(QString id);
+    QCoro::Task<void> ensureOnDisk(QString id);
 
     QString m_modelsDirectory;
     TranscriptionEngine &m_engine;
@@ -74,6 +82,7 @@ private:
     QMap<QString, ModelStatus> m_statuses;
     int m_idleUnloadMinutes = 15;
     QTimer m_idleUnloadTimer;
+    SerialExecutor m_disk;
 };
 
 } // namespace scrivo

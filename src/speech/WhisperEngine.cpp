@@ -1,7 +1,6 @@
 #include "speech/WhisperEngine.h"
 
 #include "base/Error.h"
-#include "speech/ModelDownloader.h"
 #include "speech/ModelFiles.h"
 
 #include <whisper.h>
@@ -39,8 +38,8 @@ struct WhisperEngine::State {
     std::optional<QString> loadedModelId;
 };
 
-WhisperEngine::WhisperEngine(QString modelsDirectory, ModelDownloader *downloader)
-    : m_modelsDirectory(std::move(modelsDirectory)), m_downloader(downloader), m_state(std::make_shared<State>())
+WhisperEngine::WhisperEngine(QString modelsDirectory)
+    : m_modelsDirectory(std::move(modelsDirectory)), m_state(std::make_shared<State>())
 {
     whisper_log_set(silence, nullptr);
 }
@@ -62,22 +61,16 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
     }
     co_await unloadModel();
 
-    if (!QDir().mkpath(m_modelsDirectory))
-        throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -3,
-                          QStringLiteral("Could not create the models folder %1.").arg(m_modelsDirectory));
     const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
     if (!folder)
         throw loadFailed(id);
-    if (!QFileInfo::exists(*folder) || !ModelFiles::modelFileIn(*folder, id)) {
-        if (!m_downloader)
-            throw loadFailed(id);
-        co_await m_downloader->download(id, m_modelsDirectory, nullptr);
-    }
-    const auto file = ModelFiles::modelFileIn(*folder, id);
-    if (!file)
-        throw loadFailed(id);
-
-    QCoro::Task<Context> loading = m_executor.run([path = QFile::encodeName(*file)] {
+    // Looking for the file touches the disk: on the worker too.
+    QCoro::Task<Context> loading = m_executor.run([id, folder = *folder] {
+        const auto file = ModelFiles::modelFileIn(folder, id);
+        if (!file)
+            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -3,
+                              QStringLiteral("There is no model file for \"%1\" in %2.").arg(id, folder));
+        const QByteArray path = QFile::encodeName(*file);
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = false;
         whisper_context *context = whisper_init_from_file_with_params(path.constData(), params);

@@ -11,15 +11,15 @@ struct whisper_context;
 
 namespace scrivo {
 
-class ModelDownloader;
 
 // The transcription engine over whisper.cpp (CPU). Loads, transcribes and
 // unloads on its own worker thread; a running transcription keeps its model
 // alive even if an unload runs meanwhile.
 class WhisperEngine : public TranscriptionEngine {
 public:
-    // `downloader` fetches a model whose folder is missing; may be null.
-    WhisperEngine(QString modelsDirectory, ModelDownloader *downloader);
+    // Loads models from their folders below `modelsDirectory`; it never
+    // downloads (the model manager does, with progress).
+    explicit WhisperEngine(QString modelsDirectory);
     ~WhisperEngine() override;
 
     QCoro::Task<void> loadModel(QString id) override;
@@ -33,7 +33,6 @@ public:
 private:
     struct State;
     QString m_modelsDirectory;
-    ModelDownloader *m_downloader;
     std::shared_ptr<State> m_state;
     SerialExecutor m_executor;
 };

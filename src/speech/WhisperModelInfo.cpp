@@ -9,7 +9,7 @@ const QList<WhisperModelInfo> &WhisperModelInfo::catalog()
 {
     static const QList<WhisperModelInfo> entries = {
         {"openai_whisper-base.en", "Base English", "~140 MB", 140000000, false, false,
-         "Default fast model for English dictation (< 0.8s on Apple Silicon)."},
+         "Default fast model for English dictation."},
         {"openai_whisper-base", "Base Multilingual", "~140 MB", 140000000, true, false,
          "Lightest 99-language model; best when you pin a specific speaking language."},
         {"openai_whisper-small_216MB", "Small Multilingual (Fast)", "~216 MB", 216000000, true, true,

@@ -25,7 +25,7 @@ FloatingHUDView::FloatingHUDView(AppState &appState, QWidget *parent) : QWidget(
         m_levelAnimation.setEndValue(double(m_appState.audioLevel()));
         m_levelAnimation.start();
     });
-    for (auto signal : {&AppState::stateChanged, &AppState::preferencesChanged})
+    for (auto signal : {&AppState::stateChanged, &AppState::preferencesChanged, &AppState::dictationActivityChanged})
         connect(&appState, signal, this, qOverload<>(&QWidget::update));
 }
 
@@ -68,7 +68,8 @@ void FloatingHUDView::paintEvent(QPaintEvent *)
     const QFontMetricsF titleMetrics(titleFont), hintMetrics(hintFont);
     const double block = titleMetrics.height() + (hint.isEmpty() ? 0 : 1 + hintMetrics.height());
     double y = (height() - block) / 2 + titleMetrics.ascent();
-    p.drawText(QPointF(textX, y), HudContent::title(state));
+    const QString activity = m_appState.dictationActivity();
+    p.drawText(QPointF(textX, y), activity.isEmpty() ? HudContent::title(state) : activity);
     if (!hint.isEmpty()) {
         p.setFont(hintFont);
         p.setPen(QColor(255, 255, 255, int(0.68 * 255)));
@@ -102,6 +103,16 @@ FloatingHUDPanel::FloatingHUDPanel(AppState &appState) : FloatingHUDView(appStat
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
+    connect(&appState, &AppState::stateChanged, this, &FloatingHUDPanel::followState);
+}
+
+void FloatingHUDPanel::followState()
+{
+    const bool busy = m_appState.stateMachine().state().isBusy();
+    if (busy && !isVisible())
+        showNearBottomCenter();
+    else if (!busy && isVisible())
+        hide();
 }
 
 void FloatingHUDPanel::showNearBottomCenter()
@@ -121,7 +132,5 @@ void FloatingHUDPanel::showNearBottomCenter()
             onFirstShow(winId());
     }
 }
-
-void FloatingHUDPanel::hide() { QWidget::hide(); }
 
 } // namespace scrivo

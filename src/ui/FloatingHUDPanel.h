@@ -1,7 +1,5 @@
 #pragma once
 
-#include "appstate/HudPresenter.h"
-
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -21,25 +19,27 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    AppState &m_appState;
 
 private:
-    AppState &m_appState;
     double m_shownLevel = 0; // eased towards the state's level
     QVariantAnimation m_levelAnimation;
 };
 
-class FloatingHUDPanel : public FloatingHUDView, public HudPresenter {
+// Follows the dictation: shown from the start request until the dictation is
+// back to idle, hidden at once.
+class FloatingHUDPanel : public FloatingHUDView {
     Q_OBJECT
 public:
     explicit FloatingHUDPanel(AppState &appState);
-    void showNearBottomCenter() override;
-    void hide() override;
+    void showNearBottomCenter();
 
     // Called with the window id once the window exists, so the platform can
     // make it sticky on all workspaces and keep it out of the task bar.
     std::function<void(WId)> onFirstShow;
 
 private:
+    void followState();
     bool m_shownOnce = false;
 };
 

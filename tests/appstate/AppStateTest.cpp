@@ -1,6 +1,6 @@
 #include "appstate/AppState.h"
+#include "dictation/PipelineFakes.h"
 #include "hotkeys/FakeKeyboard.h"
-#include "appstate/PipelineFakes.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
 
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,7 +21,7 @@ namespace {
 
 const TimePoint t0 = TimePoint{} + std::chrono::hours(24 * 365 * 56);
 
-struct Pipeline : ::testing::Test {
+struct App : ::testing::Test {
     QTemporaryDir dir;
     FakeKeyboard keyboard;
     QNetworkAccessManager network;
@@ -28,10 +29,9 @@ struct Pipeline : ::testing::Test {
     std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
-    QStringList hud;
     TimePoint now = t0;
     std::unique_ptr<AppState> app;
-    bool withHistory = true;
+    HistoryModel::Opener openHistory = [] { return std::make_unique<HistoryStore>(true); };
 
     QString prefsPath() const { return dir.filePath(QStringLiteral("config/scrivo/preferences.ini")); }
 
@@ -39,19 +39,18 @@ struct Pipeline : ::testing::Test {
     {
         AppServices s;
         s.preferences = std::make_unique<Preferences>(prefsPath());
-        s.keychain = std::make_unique<InMemoryKeychainStore>();
+        s.keychain = std::make_shared<InMemoryKeychainStore>();
         s.transcriptionEngine = engine;
+        putFakeModel(dir.filePath(QStringLiteral("Models")), WhisperModelInfo::defaultModelId);
         s.modelManager = std::make_unique<ModelManager>(dir.filePath(QStringLiteral("Models")), *engine, nullptr);
         s.modelManager->setIdleUnloadMinutes(0);
         s.audioCapture = capture;
         s.textInjector = injector;
         s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard, [this] { return now; });
-        if (withHistory)
-            s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
-        s.makeHud = [this](AppState &) { return std::make_unique<FakeHud>(hud); };
+        s.openHistory = openHistory;
         s.frontmostApplicationId = [] { return QStringLiteral("org.example.Editor"); };
-        s.microphoneAvailable = [] { return true; };
-        s.inputInjectionAvailable = [] { return true; };
+        s.permissions.microphoneAvailable = [] { return true; };
+        s.permissions.inputInjectionAvailable = [] { return true; };
         s.network = &network;
         s.clock = [this] { return now; };
         s.cleanupTimeoutSeconds = 0.4;
@@ -69,7 +68,12 @@ struct Pipeline : ::testing::Test {
         test::await(app->waitUntilIdle());
         QCoreApplication::processEvents();
     }
-    QList<TranscriptEntry> history() { return app->historyStore()->all(); }
+    QList<TranscriptEntry> history() { return test::await(app->history().search({})); }
+    QSettings stored()
+    {
+        app->preferences().flush();
+        return QSettings(prefsPath(), QSettings::IniFormat);
+    }
     void enableOllama(const QString &baseUrl)
     {
         PostProcessingSettings settings;
@@ -81,7 +85,7 @@ struct Pipeline : ::testing::Test {
 
 } // namespace
 
-TEST_F(Pipeline, FreshPreferencesAndStoredSpellings)
+TEST_F(App, FreshPreferencesAndStoredSpellings)
 {
     make();
     EXPECT_FALSE(app->incognitoMode());
@@ -111,11 +115,14 @@ TEST_F(Pipeline, FreshPreferencesAndStoredSpellings)
     app->setSelectedModifier(PushToTalkModifier::leftOption);
     EXPECT_EQ(app->hotkeyManager().selectedModifier, PushToTalkModifier::leftOption);
     app->setIncognitoMode(false); // equal values are written too
-    EXPECT_TRUE(QSettings(prefsPath(), QSettings::IniFormat).contains("scrivo.incognitoMode"));
-    EXPECT_EQ(QSettings(prefsPath(), QSettings::IniFormat).value("scrivo.selectedModifier").toString(), QStringLiteral("leftOption"));
+    EXPECT_TRUE(stored().contains("scrivo.incognitoMode"));
+    EXPECT_EQ(stored().value("scrivo.selectedModifier").toString(), QStringLiteral("leftOption"));
+    app.reset();
+    make();
+    EXPECT_EQ(app->selectedModifier(), PushToTalkModifier::leftOption) << "holds after a restart";
 }
 
-TEST_F(Pipeline, LanguageChoiceSwitchesOrExplains)
+TEST_F(App, LanguageChoiceSwitchesOrExplains)
 {
     make();
     app->selectLanguage(DictationLanguage::spanish);
@@ -130,7 +137,7 @@ TEST_F(Pipeline, LanguageChoiceSwitchesOrExplains)
     f.open(QIODevice::WriteOnly);
     f.write("lmgg....");
     f.close();
-    app->modelManager().refreshStatuses();
+    test::await(app->modelManager().refreshStatuses());
     app->selectLanguage(DictationLanguage::spanish);
     EXPECT_EQ(app->selectedModelId(), QStringLiteral("openai_whisper-small_216MB"));
     EXPECT_EQ(app->lastStatusMessage(), QStringLiteral("Switched model to Small Multilingual (Fast) for Spanish (Español)."));
@@ -138,130 +145,68 @@ TEST_F(Pipeline, LanguageChoiceSwitchesOrExplains)
     EXPECT_TRUE(app->lastStatusMessage()) << "only English-only messages are cleared";
 }
 
-TEST_F(Pipeline, HoldToTalkPastesRecordsAndFinishes)
+TEST_F(App, DictationIsRecordedInTheHistoryUnlessIncognito)
 {
     make();
     dictate();
     EXPECT_EQ(injector->pasted, QStringList{"um hello world"});
-    EXPECT_EQ(capture->calls, (QStringList{"start 1", "stop 1"}));
-    EXPECT_EQ(hud, (QStringList{"show", "hide"}));
     ASSERT_EQ(history().size(), 1);
-    EXPECT_EQ(history()[0].rawText, QStringLiteral("um hello world"));
-    EXPECT_FALSE(history()[0].cleanedText);
-    EXPECT_EQ(history()[0].durationSeconds, 2.0);
     EXPECT_EQ(history()[0].targetAppBundleId, QStringLiteral("org.example.Editor"));
     EXPECT_EQ(app->recentEntries().size(), 1);
-    EXPECT_FALSE(app->stateMachine().state().isBusy());
+    app->setIncognitoMode(true);
+    dictate();
+    EXPECT_EQ(history().size(), 1);
+    EXPECT_EQ(app->recentEntries().size(), 1) << "reloaded all the same";
+    test::await(app->history().clearAll());
+    EXPECT_TRUE(app->recentEntries().isEmpty()) << "the recent list follows deletions";
 }
 
-TEST_F(Pipeline, EdgeCases)
+// The history's own failures never stop a paste; they reach the status line
+// once per kind and stay readable for the history view.
+TEST_F(App, HistoryFailuresAreToldOnce)
 {
     struct Case {
         const char *name;
-        std::function<void(Pipeline &)> act;
-        std::function<void(Pipeline &)> check;
+        HistoryModel::Opener opener;
+        const char *expected;
     };
+    // Real files that SQLite refuses; they are never rewritten.
+    const QString garbage = dir.filePath(QStringLiteral("garbage.sqlite3"));
+    {
+        QFile f(garbage);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(8192, '\x5a'));
+    }
+    const QString folder = dir.filePath(QStringLiteral("folder.sqlite3"));
+    QDir().mkpath(folder);
     const Case cases[] = {
-        {"short release discards", [](Pipeline &p) { p.app->triggerStartRecording(false); p.advance(0.2); p.app->triggerStopRecording(false); QCoreApplication::processEvents(); },
-         [](Pipeline &p) {
-             EXPECT_EQ(p.capture->calls, (QStringList{"start 1", "cancel 1"}));
-             EXPECT_EQ(p.hud, (QStringList{"show", "hide"}));
-             EXPECT_EQ(p.app->audioLevel(), 0.0f);
-             EXPECT_TRUE(p.engine->calls.isEmpty());
-             EXPECT_FALSE(p.app->lastStatusMessage());
-         }},
-        {"escape while recording", [](Pipeline &p) { p.app->triggerStartRecording(false); p.app->triggerCancelRecording(); QCoreApplication::processEvents(); },
-         [](Pipeline &p) {
-             EXPECT_EQ(p.capture->calls, (QStringList{"start 1", "cancel 1"}));
-             EXPECT_FALSE(p.app->stateMachine().state().isBusy());
-             EXPECT_TRUE(p.injector->pasted.isEmpty());
-         }},
-        {"whitespace transcript", [](Pipeline &p) { p.engine->transcript = QStringLiteral(" \n\t "); p.dictate(); },
-         [](Pipeline &p) {
-             EXPECT_TRUE(p.injector->pasted.isEmpty());
-             EXPECT_TRUE(p.history().isEmpty());
-             EXPECT_EQ(p.hud, (QStringList{"show", "hide"}));
-         }},
-        {"transcription failure", [](Pipeline &p) { p.engine->failTranscription = true; p.dictate(); },
-         [](Pipeline &p) {
-             EXPECT_EQ(p.app->lastStatusMessage(), QStringLiteral("Transcription failed: No Whisper model is currently loaded."));
-             EXPECT_TRUE(p.history().isEmpty());
-         }},
-        {"secure field", [](Pipeline &p) { p.injector->failWith = TextInjectionError::Case::secureFieldActive; p.dictate(); },
-         [](Pipeline &p) {
-             EXPECT_EQ(p.app->lastStatusMessage(), QStringLiteral("Skipped paste into secure password field."));
-             EXPECT_EQ(p.history().size(), 1) << "still recorded";
-             EXPECT_EQ(p.app->recentEntries().size(), 1);
-         }},
-        {"no input injection", [](Pipeline &p) { p.injector->failWith = TextInjectionError::Case::accessibilityDeniedCopiedToClipboard; p.dictate(); },
-         [](Pipeline &p) { EXPECT_EQ(p.app->lastStatusMessage(), QStringLiteral("Accessibility disabled — transcript copied to clipboard.")); }},
-        {"incognito", [](Pipeline &p) { p.app->setIncognitoMode(true); p.dictate(); },
-         [](Pipeline &p) {
-             EXPECT_EQ(p.injector->pasted.size(), 1);
-             EXPECT_TRUE(p.history().isEmpty());
-         }},
-        {"stale microphone failure", [](Pipeline &p) {
-             p.capture->failStartAfterMs[1] = 100;
-             p.app->triggerStartRecording(false);
-             p.app->triggerCancelRecording();
-             p.app->triggerStartRecording(false); // session 2 is current when session 1 fails
-             QTest::qWait(200);
-         },
-         [](Pipeline &p) {
-             EXPECT_FALSE(p.app->lastStatusMessage());
-             EXPECT_TRUE(p.app->stateMachine().state().isRecording());
-         }},
-        {"current microphone failure", [](Pipeline &p) {
-             p.capture->failStartAfterMs[1] = 20;
-             p.app->triggerStartRecording(true);
-             QTest::qWait(100);
-         },
-         [](Pipeline &p) {
-             EXPECT_EQ(p.app->lastStatusMessage(), QStringLiteral("Microphone error: No active audio input device available."));
-             EXPECT_FALSE(p.app->stateMachine().state().isBusy());
-             EXPECT_FALSE(p.app->hotkeyManager().isToggleLatched());
-             EXPECT_EQ(p.hud.last(), QStringLiteral("hide"));
-         }},
-        {"Spanish with an English-only model", [](Pipeline &p) {
-             p.app->setSelectedLanguage(DictationLanguage::spanish);
-             p.injector->failWith = TextInjectionError::Case::emptyText; // keep the warning visible
-             p.dictate();
-         },
-         [](Pipeline &p) {
-             EXPECT_TRUE(p.engine->calls.contains(QStringLiteral("transcribe es")));
-             EXPECT_EQ(p.app->lastStatusMessage(), QStringLiteral("Paste error: There was no text to insert."));
-         }},
+        {"random bytes", [garbage] { return std::make_unique<HistoryStore>(garbage); },
+         "History is unavailable: file is not a database — dictations are not being saved."},
+        {"a folder in its place", [folder] { return std::make_unique<HistoryStore>(folder); }, "History is unavailable: "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        capture = std::make_shared<FakeCapture>();
-        engine = std::make_shared<FakeEngine>();
-        injector = std::make_shared<FakeInjector>();
-        hud.clear();
         app.reset();
-        QFile::remove(prefsPath());
+        openHistory = c.opener;
         make();
-        c.act(*this);
-        c.check(*this);
+        QStringList messages;
+        QObject::connect(app.get(), &AppState::lastStatusMessageChanged, app.get(),
+                         [&] { messages << app->lastStatusMessage().value_or(QStringLiteral("<none>")); });
+        dictate();
+        dictate();
+        EXPECT_EQ(injector->pasted.size(), 2);
+        const QStringList told = messages.filter(QStringLiteral("History is unavailable"));
+        ASSERT_EQ(told.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(told[0].startsWith(QString::fromUtf8(c.expected))) << told[0].toStdString();
+        EXPECT_EQ(app->history().problem(), told[0]) << "kept for the history view";
+        injector->pasted.clear();
     }
+    QFile f(garbage);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), QByteArray(8192, '\x5a'));
 }
 
-TEST_F(Pipeline, LatchedStartRefusedWhileBusyClearsTheLatch)
-{
-    make();
-    app->triggerStartRecording(false);
-    advance(1);
-    app->triggerStopRecording(false); // transcribing now
-    app->hotkeyManager().processModifierTransition(true, now);
-    app->hotkeyManager().processModifierTransition(false, addSeconds(now, 0.1));
-    app->hotkeyManager().processModifierTransition(true, addSeconds(now, 0.2));
-    ASSERT_TRUE(app->hotkeyManager().isToggleLatched());
-    app->triggerStartRecording(true);
-    EXPECT_FALSE(app->hotkeyManager().isToggleLatched());
-    test::await(app->waitUntilIdle());
-}
-
-TEST_F(Pipeline, CleanupSuccessFallbackAndChainRebuiltEachTime)
+TEST_F(App, CleanupSuccessFallbackAndChainRebuiltEachTime)
 {
     server.handler = [](const auto &) { return Response{200, R"({"message":{"content":" Hello, world. "}})"}; };
     make();
@@ -278,7 +223,8 @@ TEST_F(Pipeline, CleanupSuccessFallbackAndChainRebuiltEachTime)
     QObject::connect(app.get(), &AppState::lastStatusMessageChanged, app.get(), [&] { messages << app->lastStatusMessage().value_or("<none>"); });
     dictate();
     EXPECT_EQ(injector->pasted.last(), QStringLiteral("um hello world"));
-    EXPECT_TRUE(messages.contains(QStringLiteral("AI cleanup fell back to raw transcript (The operation couldn't be completed. (Scrivo.PostProcessingError error 3.)).")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("AI cleanup fell back to raw transcript (The operation couldn't be completed. (Scrivo.PostProcessingError error 3.)).")))
+        << messages.join('|').toStdString();
     EXPECT_FALSE(app->lastStatusMessage());
     EXPECT_FALSE(history()[0].cleanedText);
 
@@ -303,7 +249,7 @@ TEST_F(Pipeline, CleanupSuccessFallbackAndChainRebuiltEachTime)
     EXPECT_TRUE(server.requests.last().body.contains("Remove filler words"));
 }
 
-TEST_F(Pipeline, AccessibilityPollIsReplacedNotStacked)
+TEST_F(App, AccessibilityPollIsReplacedNotStacked)
 {
     make();
     app->startAccessibilityPolling();

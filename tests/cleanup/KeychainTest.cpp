@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <atomic>
+
 #include <memory>
 
 using namespace scrivo;
@@ -63,13 +67,23 @@ TEST(Keychain, SecretServiceStoreAgainstTheKeyringDaemon)
     exerciseStore(store, other);
 }
 
-TEST(Keychain, AsyncHelpersRunOffTheCallingThread)
+TEST(Keychain, AsyncKeychainRunsOffTheCallingThread)
 {
-    InMemoryKeychainStore store;
-    test::await(setStringAsync(store, QStringLiteral("value"), anthropicKeyAccount));
-    EXPECT_EQ(test::await(getStringAsync(store, anthropicKeyAccount)), QStringLiteral("value"));
-    test::await(removeAsync(store, anthropicKeyAccount));
-    EXPECT_FALSE(test::await(getStringAsync(store, anthropicKeyAccount)));
+    struct ThreadRecordingStore : InMemoryKeychainStore {
+        std::atomic<QThread *> lastThread = nullptr;
+        std::optional<QByteArray> getData(const QString &key) override
+        {
+            lastThread = QThread::currentThread();
+            return InMemoryKeychainStore::getData(key);
+        }
+    };
+    auto store = std::make_shared<ThreadRecordingStore>();
+    AsyncKeychain keys(store);
+    test::await(keys.setString(QStringLiteral("value"), anthropicKeyAccount));
+    EXPECT_EQ(test::await(keys.getString(anthropicKeyAccount)), QStringLiteral("value"));
+    EXPECT_NE(store->lastThread.load(), QThread::currentThread());
+    test::await(keys.remove(anthropicKeyAccount));
+    EXPECT_FALSE(test::await(keys.getString(anthropicKeyAccount)));
 }
 
 TEST(Keychain, UnreachableDaemonIsABoundedFailure)

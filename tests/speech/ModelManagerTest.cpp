@@ -72,15 +72,16 @@ TEST_F(Manager, StatusesFromDiskAndPreferredModel)
 {
     putModel(base, 500);
     ModelManager manager(dir.path(), engine, nullptr);
+    test::await(manager.refreshStatuses());
     EXPECT_EQ(manager.statuses().size(), 6);
     EXPECT_EQ(manager.status(base), Status::downloaded(500));
     EXPECT_EQ(manager.status(small), Status::notDownloaded());
     EXPECT_EQ(manager.preferredDownloadedMultilingualModelId(), base);
     putModel(small);
-    manager.refreshStatuses();
+    test::await(manager.refreshStatuses());
     EXPECT_EQ(manager.preferredDownloadedMultilingualModelId(), small);
     QDir(dir.path()).removeRecursively();
-    manager.refreshStatuses();
+    test::await(manager.refreshStatuses());
     EXPECT_FALSE(manager.preferredDownloadedMultilingualModelId());
 }
 
@@ -102,6 +103,7 @@ TEST_F(Manager, LoadingSwitchesTheLoadedModelAndReportsErrors)
     EXPECT_FALSE(manager.hasPendingIdleUnload()) << "0 minutes means never";
 
     engine.broken << small;
+    putModel(small);
     EXPECT_THROW(test::await(manager.loadModel(small)), ScrivoError);
     EXPECT_EQ(manager.status(small), Status::error(QStringLiteral("cannot load ") + small));
 }
@@ -117,9 +119,9 @@ TEST_F(Manager, IdleUnloadAfterTheDelayRestartedByEachSchedule)
     t.start();
     waitUntil([&] { return t.elapsed() > 200; });
     manager.scheduleIdleUnload(base, 0.3); // restarts the countdown
-    waitUntil([&] { return engine.calls.contains(QStringLiteral("unload")); });
+    waitUntil([&] { return manager.status(base).kind == Status::Kind::downloaded; });
+    EXPECT_TRUE(engine.calls.contains(QStringLiteral("unload")));
     EXPECT_GE(t.elapsed(), 480);
-    EXPECT_EQ(manager.status(base).kind, Status::Kind::downloaded);
 }
 
 TEST_F(Manager, DeletingTheLoadedModelUnloadsItFirst)

@@ -26,7 +26,7 @@ struct Engine : ::testing::Test {
     {
         dir = new QTemporaryDir;
         test::installTinyModel(dir->path(), tinyId);
-        engine = new WhisperEngine(dir->path(), nullptr);
+        engine = new WhisperEngine(dir->path());
         test::await(engine->loadModel(tinyId));
     }
     static void TearDownTestSuite()
@@ -66,7 +66,7 @@ TEST_F(Engine, AutoDetectsGerman)
 TEST(EngineLifecycle, LoadUnloadAndErrors)
 {
     QTemporaryDir dir;
-    WhisperEngine engine(dir.filePath(QStringLiteral("Models")), nullptr);
+    WhisperEngine engine(dir.filePath(QStringLiteral("Models")));
     try {
         test::await(engine.transcribe(std::vector<float>(1600, 0.0f)));
         FAIL() << "transcribed without a model";

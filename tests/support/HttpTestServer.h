@@ -40,6 +40,7 @@ public:
         QByteArray extraHeaders;             // raw "Name: value\r\n" lines
         std::optional<qint64> declaredLength; // a Content-Length other than the body's
         bool closeAfter = false;             // drop the connection after the body
+        int chunkDelayMs = 0;                // a slow host: the body in 16 KiB pieces this far apart
     };
 
     std::function<Response(const Request &)> handler = [](const Request &) { return Response{}; };
@@ -125,7 +126,20 @@ private:
             return;
         }
         head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+        if (response.chunkDelayMs > 0) {
+            socket->write(head);
+            dripFrom(socket, body, 0, response.chunkDelayMs);
+            return;
+        }
         socket->write(head + body);
+    }
+
+    void dripFrom(QPointer<QTcpSocket> socket, QByteArray body, qsizetype offset, int delayMs)
+    {
+        if (!socket || offset >= body.size())
+            return;
+        socket->write(body.mid(offset, 16384));
+        QTimer::singleShot(delayMs, this, [this, socket, body, offset, delayMs] { dripFrom(socket, body, offset + 16384, delayMs); });
     }
 
     QTcpServer m_server;

@@ -1,6 +1,6 @@
 #include "appstate/AppState.h"
 #include "hotkeys/FakeKeyboard.h"
-#include "appstate/PipelineFakes.h"
+#include "dictation/PipelineFakes.h"
 #include "ui/FloatingHUDPanel.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 using namespace scrivo;
 using namespace scrivo::test;
 
-TEST(HudPanel, ShowsCentredAboveTheBottomWithoutTakingFocus)
+TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         GTEST_SKIP() << "needs the test rig's X server";
@@ -23,7 +23,7 @@ TEST(HudPanel, ShowsCentredAboveTheBottomWithoutTakingFocus)
     auto engine = std::make_shared<FakeEngine>();
     AppServices s;
     s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("p.ini")));
-    s.keychain = std::make_unique<InMemoryKeychainStore>();
+    s.keychain = std::make_shared<InMemoryKeychainStore>();
     s.transcriptionEngine = engine;
     s.modelManager = std::make_unique<ModelManager>(dir.path(), *engine, nullptr);
     s.audioCapture = std::make_shared<FakeCapture>();
@@ -38,7 +38,8 @@ TEST(HudPanel, ShowsCentredAboveTheBottomWithoutTakingFocus)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, 3000));
 
     FloatingHUDPanel panel(state);
-    panel.showNearBottomCenter();
+    EXPECT_FALSE(panel.isVisible());
+    state.triggerStartRecording(false);
     QTest::qWait(300);
     EXPECT_TRUE(panel.isVisible());
     EXPECT_TRUE(editor.hasFocus()) << "the application being dictated into keeps the keyboard";
@@ -47,6 +48,6 @@ TEST(HudPanel, ShowsCentredAboveTheBottomWithoutTakingFocus)
     EXPECT_EQ(panel.x() - area.x(), area.x() + area.width() - (panel.x() + panel.width())) << "centred";
     EXPECT_EQ(area.y() + area.height() - (panel.y() + panel.height()), 48);
     EXPECT_EQ(panel.size(), QSize(344, 54));
-    panel.hide();
-    EXPECT_FALSE(panel.isVisible());
+    state.triggerCancelRecording();
+    EXPECT_FALSE(panel.isVisible()) << "hidden at once";
 }

@@ -2,11 +2,13 @@
 
 #include "audio/AudioCapturing.h"
 #include "base/Error.h"
-#include "appstate/HudPresenter.h"
 #include "insertion/TextInjector.h"
+#include "speech/ModelFiles.h"
 #include "speech/TranscriptionEngine.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <QTimer>
 
@@ -85,12 +87,15 @@ public:
     }
 };
 
-class FakeHud : public HudPresenter {
-public:
-    QStringList &log;
-    explicit FakeHud(QStringList &sink) : log(sink) {}
-    void showNearBottomCenter() override { log << QStringLiteral("show"); }
-    void hide() override { log << QStringLiteral("hide"); }
-};
+// Puts a file with a ggml header where the model manager looks for `id`, so a
+// fake engine can "load" it.
+inline void putFakeModel(const QString &modelsDirectory, const QString &id)
+{
+    const QString folder = *ModelFiles::localModelFolder(id, modelsDirectory);
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/ggml-model.bin"));
+    file.open(QIODevice::WriteOnly);
+    file.write("lmgg....");
+}
 
 } // namespace scrivo::test

@@ -1,0 +1,63 @@
+#include "appstate/AppSettings.h"
+
+#include "speech/WhisperModelInfo.h"
+
+namespace scrivo {
+
+namespace {
+
+using Stored = std::optional<QVariant>;
+
+// A plain Bool lookup: false when missing.
+Setting<bool>::Decode plainBool()
+{
+    return [](const Stored &v) { return v && v->toBool(); };
+}
+
+Setting<bool>::Encode boolValue()
+{
+    return [](const bool &b) { return std::optional<QVariant>(b); };
+}
+
+} // namespace
+
+AppSettings::AppSettings(Preferences &store)
+    : incognitoMode(store, QStringLiteral("scrivo.incognitoMode"), plainBool(), boolValue()),
+      selectedModelId(
+          store, QStringLiteral("scrivo.selectedModelId"),
+          [](const Stored &v) { return v ? v->toString() : WhisperModelInfo::defaultModelId; },
+          [](const QString &s) { return std::optional<QVariant>(s); }),
+      selectedLanguage(
+          store, QStringLiteral("scrivo.selectedLanguage"),
+          [](const Stored &v) {
+              return DictationLanguage::fromRawValue(v ? v->toString() : QString()).value_or(DictationLanguage::english);
+          },
+          [](const DictationLanguage &l) { return std::optional<QVariant>(l.rawValue()); }),
+      hasCompletedOnboarding(store, QStringLiteral("scrivo.hasCompletedOnboarding"), plainBool(), boolValue()),
+      selectedModifier(
+          store, QStringLiteral("scrivo.selectedModifier"),
+          [](const Stored &v) {
+              return PushToTalkModifier::fromRawValue(v ? v->toString() : QString()).value_or(PushToTalkModifier::rightOption);
+          },
+          [](const PushToTalkModifier &m) { return std::optional<QVariant>(m.rawValue()); }),
+      // Read as an object: only a stored Bool false counts; anything else means true.
+      doubleTapToggleEnabled(
+          store, QStringLiteral("scrivo.doubleTapToggleEnabled"),
+          [](const Stored &v) { return !(v && v->toString() == QLatin1String("false")); }, boolValue()),
+      postProcessingSettings(
+          store, QStringLiteral("scrivo.postProcessingSettings"),
+          [](const Stored &v) {
+              if (v)
+                  if (auto decoded = PostProcessingSettings::decode(v->toByteArray()))
+                      return *decoded;
+              return PostProcessingSettings();
+          },
+          [](const PostProcessingSettings &s) { return std::optional<QVariant>(s.encoded()); }),
+      toggleDictationShortcut(
+          store, QStringLiteral("scrivo.toggleDictationShortcut"),
+          [](const Stored &v) { return v ? v->toString() : QString(); },
+          [](const QString &s) { return std::optional<QVariant>(s); })
+{
+}
+
+} // namespace scrivo

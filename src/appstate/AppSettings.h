@@ -1,0 +1,25 @@
+#pragma once
+
+#include "appstate/Setting.h"
+#include "cleanup/PostProcessingSettings.h"
+#include "hotkeys/PushToTalkModifier.h"
+#include "speech/DictationLanguage.h"
+
+namespace scrivo {
+
+// The user's settings, each stored under "scrivo." + its name.
+struct AppSettings {
+    explicit AppSettings(Preferences &store);
+
+    Setting<bool> incognitoMode;
+    Setting<QString> selectedModelId;
+    Setting<DictationLanguage> selectedLanguage;
+    Setting<bool> hasCompletedOnboarding;
+    Setting<PushToTalkModifier> selectedModifier;
+    Setting<bool> doubleTapToggleEnabled;
+    Setting<PostProcessingSettings> postProcessingSettings;
+    // The toggle shortcut as text ("Ctrl+Alt+D"); empty when none is assigned.
+    Setting<QString> toggleDictationShortcut;
+};
+
+} // namespace scrivo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/SerialExecutor.h"
+#include "dictation/DictationPipeline.h"
+#include "history/HistoryStore.h"
+
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+namespace scrivo {
+
+// The history as the views and the pipeline see it: every store call runs on
+// the history's own worker, so SQLite never blocks the GUI thread and no view
+// touches the store. Problems are reported once per kind until the history
+// works again.
+class HistoryModel : public QObject {
+    Q_OBJECT
+public:
+    using Opener = std::function<std::unique_ptr<HistoryStore>()>; // may throw
+
+    // Opens the store on the worker; an empty opener means no history.
+    explicit HistoryModel(Opener opener, QObject *parent = nullptr);
+    ~HistoryModel() override;
+
+    const QList<TranscriptEntry> &recentEntries() const { return m_recentEntries; }
+    // Why the history does not work right now; empty while it does. The
+    // history view shows it for as long as it lasts.
+    const QString &problem() const { return m_problem; }
+
+    QCoro::Task<void> reloadRecentEntries();
+    QCoro::Task<void> save(DictationRecord record);
+    // Newest first; an empty query lists everything.
+    QCoro::Task<QList<TranscriptEntry>> search(QString query);
+    QCoro::Task<void> remove(TranscriptEntry entry);
+    QCoro::Task<void> clearAll();
+    // Waits for every queued store call (tests and quit).
+    void waitForIdle() { m_executor.waitForIdle(); }
+
+signals:
+    void recentEntriesChanged();
+    // A message for the status line: the history failed in a new way.
+    void problemReported(QString message);
+    void problemChanged();
+
+private:
+    struct Shared;
+    enum class Failure { open, save, read, change };
+    void report(Failure kind, const QString &message);
+    void recovered(Failure kind);
+
+    std::shared_ptr<Shared> m_shared;
+    QList<TranscriptEntry> m_recentEntries;
+    QSet<Failure> m_reported;
+    QString m_problem;
+    SerialExecutor m_executor;
+};
+
+} // namespace scrivo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "cleanup/KeychainStoring.h"
+#include "cleanup/PostProcessingSettings.h"
+#include "cleanup/PostProcessor.h"
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace scrivo {
+
+// Builds a client for the settings' provider with the active preset's prompt
+// and runs it within the time limit. Nothing is cached, so a change in the
+// settings applies to the next call. Never fails.
+QCoro::Task<PostProcessingOutcome> runCleanupChain(PostProcessingSettings settings, QString rawText,
+                                                   std::shared_ptr<AsyncKeychain> keys,
+                                                   QNetworkAccessManager *network, double timeoutSeconds);
+
+} // namespace scrivo

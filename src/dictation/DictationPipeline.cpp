@@ -1,0 +1,335 @@
+#include "dictation/DictationPipeline.h"
+
+#include "base/Error.h"
+#include "base/Logging.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace scrivo {
+
+using Event = DictationStateMachine::Event;
+using Effect = DictationStateMachine::Effect;
+
+namespace {
+
+const char *stageName(PipelineStage s)
+{
+    switch (s) {
+    case PipelineStage::stopRequested: return "stop requested";
+    case PipelineStage::captureStopped: return "capture stopped";
+    case PipelineStage::modelReady: return "model ready";
+    case PipelineStage::transcribed: return "transcribed";
+    case PipelineStage::cleanedUp: return "cleaned up";
+    case PipelineStage::pasted: return "pasted";
+    case PipelineStage::finished: return "finished";
+    }
+    return "";
+}
+
+// Elapsed time since the key was released, for the stage log.
+QElapsedTimer &sinceRelease()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
+QString pasteFailureMessage(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TextInjectionError &e) {
+        if (e.errorCase() == TextInjectionError::Case::secureFieldActive)
+            return QStringLiteral("Skipped paste into secure password field.");
+        if (e.errorCase() == TextInjectionError::Case::accessibilityDeniedCopiedToClipboard)
+            return QStringLiteral("Accessibility disabled — transcript copied to clipboard.");
+        return QStringLiteral("Paste error: ") + e.description();
+    } catch (...) {
+        return QStringLiteral("Paste error: ") + describeError(std::current_exception());
+    }
+}
+
+} // namespace
+
+DictationPipeline::DictationPipeline(DictationServices services, QObject *parent)
+    : QObject(parent), m_services(std::move(services))
+{
+    QPointer<DictationPipeline> self(this);
+    QCoro::Task<void> install = m_services.audioCapture->setLevelHandler([self](float level) {
+        // The sound library's thread: hand the value to the main thread.
+        QMetaObject::invokeMethod(qApp, [self, level] {
+            if (self)
+                self->setAudioLevel(level);
+        }, Qt::QueuedConnection);
+    });
+    Q_UNUSED(install);
+}
+
+DictationPipeline::~DictationPipeline() { disconnect(m_modelProgress); }
+
+DictationStateMachine::TransitionResult DictationPipeline::handle(const Event &event)
+{
+    const auto result = m_stateMachine.handle(event);
+    emit stateChanged();
+    if (!m_stateMachine.state().isBusy() && !m_idleWaiters.empty()) {
+        // Resumed from the event loop, not from inside this transition.
+        QMetaObject::invokeMethod(this, [this, waiters = std::exchange(m_idleWaiters, {})] {
+            for (auto waiter : waiters)
+                waiter.resume();
+        }, Qt::QueuedConnection);
+    }
+    return result;
+}
+
+void DictationPipeline::setAudioLevel(float level)
+{
+    m_audioLevel = level;
+    emit audioLevelChanged();
+}
+
+void DictationPipeline::setActivity(const QString &activity)
+{
+    if (m_activity == activity)
+        return;
+    m_activity = activity;
+    emit activityChanged();
+}
+
+void DictationPipeline::stage(PipelineStage s) const
+{
+    if (s == PipelineStage::stopRequested)
+        sinceRelease().start();
+    else
+        qCDebug(lcDictation) << "stage:" << stageName(s) << "after" << sinceRelease().elapsed() << "ms";
+    if (m_services.onStage)
+        m_services.onStage(s);
+}
+
+void DictationPipeline::triggerStartRecording(bool toggleMode)
+{
+    const TimePoint now = m_services.clock();
+    const auto result = handle(Event::hotkeyDown(now, toggleMode));
+    if (result.effect.kind != Effect::Kind::startRecording) {
+        if (toggleMode && m_services.resetLatch)
+            m_services.resetLatch();
+        return;
+    }
+    m_recordingSessionID = m_recordingSessionID == std::numeric_limits<std::uint64_t>::max() ? 0 : m_recordingSessionID + 1;
+    m_activeRecordingStartedAt = now;
+    m_activeTargetBundleId.reset();
+    qCDebug(lcDictation) << "recording" << m_recordingSessionID << (toggleMode ? "(hands-free)" : "(hold)");
+    startCapture(m_recordingSessionID);
+    noteTargetApplication(m_recordingSessionID);
+}
+
+QCoro::Task<void> DictationPipeline::noteTargetApplication(std::uint64_t sessionID)
+{
+    if (!m_services.frontmostApplicationId)
+        co_return;
+    QPointer<DictationPipeline> self(this);
+    QCoro::Task<QString> asking = m_services.frontmostApplicationId();
+    const QString app = co_await asking;
+    if (self && m_recordingSessionID == sessionID && !app.isEmpty())
+        m_activeTargetBundleId = app;
+}
+
+QCoro::Task<void> DictationPipeline::startCapture(std::uint64_t sessionID)
+{
+    QPointer<DictationPipeline> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> starting = m_services.audioCapture->startCapture(sessionID);
+        co_await starting;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure || !self || m_recordingSessionID != sessionID)
+        co_return; // a failure of an older session changes nothing
+    const QString message = QStringLiteral("Microphone error: ") + describeError(failure);
+    qCWarning(lcAudio).noquote() << message;
+    handle(Event::cancelPressed());
+    if (m_services.resetLatch)
+        m_services.resetLatch();
+    emit statusMessage(message, StatusKind::problem);
+}
+
+void DictationPipeline::triggerStopRecording(bool toggleMode)
+{
+    const std::uint64_t sid = m_recordingSessionID;
+    const TimePoint now = m_services.clock();
+    const auto result = handle(toggleMode ? Event::toggleOff(now) : Event::hotkeyUp(now));
+    if (result.effect.kind == Effect::Kind::stopRecordingAndTranscribe) {
+        stage(PipelineStage::stopRequested);
+        const TimePoint startedAt = m_activeRecordingStartedAt.value_or(now);
+        const double duration = std::max(0.0, secondsBetween(startedAt, now));
+        transcriptionFlow(sid, duration);
+    } else if (result.effect.kind == Effect::Kind::discardShortRecording) {
+        setAudioLevel(0);
+        cancelCapture(sid);
+    }
+}
+
+void DictationPipeline::triggerCancelRecording()
+{
+    const std::uint64_t sid = m_recordingSessionID;
+    const auto result = handle(Event::cancelPressed());
+    if (m_services.resetLatch)
+        m_services.resetLatch();
+    if (result.effect.kind == Effect::Kind::cancelRecording) {
+        setAudioLevel(0);
+        cancelCapture(sid);
+    }
+}
+
+QCoro::Task<void> DictationPipeline::cancelCapture(std::uint64_t sessionID)
+{
+    QCoro::Task<void> cancelling = m_services.audioCapture->cancelCapture(sessionID);
+    co_await cancelling;
+}
+
+void DictationPipeline::followModelProgress(const QString &modelId)
+{
+    disconnect(m_modelProgress);
+    m_modelProgress = connect(m_services.modelManager, &ModelManager::statusesChanged, this, [this, modelId] {
+        const auto status = m_services.modelManager->status(modelId);
+        if (status.kind == ModelManager::ModelStatus::Kind::downloading)
+            setActivity(QStringLiteral("Downloading model… %1 %").arg(int(std::floor(status.progress * 100))));
+        else if (status.kind == ModelManager::ModelStatus::Kind::loading)
+            setActivity(QStringLiteral("Loading model…"));
+    });
+}
+
+QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, double duration)
+{
+    QPointer<DictationPipeline> self(this);
+    QCoro::Task<std::vector<float>> stopping = m_services.audioCapture->stopCapture(sessionID);
+    std::vector<float> samples = co_await stopping;
+    if (!self)
+        co_return;
+    stage(PipelineStage::captureStopped);
+    qCDebug(lcDictation) << "captured" << samples.size() / 16000.0 << "s of audio in" << duration << "s";
+    const DictationSettings settings = m_services.settings();
+    QString text;
+    std::exception_ptr failure;
+    try {
+        followModelProgress(settings.modelId);
+        // Tasks go into locals before co_await (GCC 12 loses temporaries otherwise).
+        QCoro::Task<void> loading = m_services.modelManager->loadModel(settings.modelId);
+        co_await loading;
+        if (!self)
+            co_return;
+        disconnect(m_modelProgress);
+        setActivity({});
+        stage(PipelineStage::modelReady);
+        QCoro::Task<QString> transcribing = m_services.transcriptionEngine->transcribe(std::move(samples), settings.language);
+        text = co_await transcribing;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    disconnect(m_modelProgress);
+    setActivity({});
+    stage(PipelineStage::transcribed);
+    if (failure) {
+        const QString message = QStringLiteral("Transcription failed: ") + describeError(failure);
+        qCWarning(lcSpeech).noquote() << message;
+        handle(Event::transcriptionFailed());
+        emit statusMessage(message, StatusKind::problem);
+        co_return;
+    }
+    qCDebug(lcDictation) << "transcript of" << text.size() << "characters";
+    if (settings.language.requiresMultilingualModel() && !WhisperModelInfo::isMultilingualModel(settings.modelId)) {
+        const auto info = WhisperModelInfo::info(settings.modelId);
+        emit statusMessage(QStringLiteral("%1 is English-only. Download Small Multilingual (~216 MB) for %2.")
+                               .arg(info ? info->displayName : settings.modelId, settings.language.displayName()),
+                               StatusKind::englishOnlyWarning);
+    }
+
+    const auto result = handle(Event::transcriptionSucceeded(text, settings.cleanup.isEnabled));
+    if (result.effect.kind == Effect::Kind::insertText)
+        co_await insertionStep(result.effect.text, std::nullopt, result.effect.text, duration);
+    else if (result.effect.kind == Effect::Kind::runPostProcessing)
+        co_await cleanupStep(result.effect.text, duration);
+}
+
+QCoro::Task<void> DictationPipeline::cleanupStep(QString raw, double duration)
+{
+    QPointer<DictationPipeline> self(this);
+    QCoro::Task<PostProcessingOutcome> cleaning = m_services.runPostProcessing(raw);
+    const PostProcessingOutcome outcome = co_await cleaning;
+    if (!self)
+        co_return;
+    stage(PipelineStage::cleanedUp);
+    if (outcome.didFallbackToRaw && outcome.fallbackReason) {
+        qCWarning(lcCleanup).noquote() << "cleanup fell back to the raw transcript:" << *outcome.fallbackReason;
+        emit statusMessage(QStringLiteral("AI cleanup fell back to raw transcript (%1).").arg(*outcome.fallbackReason),
+                           StatusKind::problem);
+    }
+    const auto result = handle(Event::postProcessingFinished(outcome.text));
+    if (result.effect.kind == Effect::Kind::insertText) {
+        std::optional<QString> cleaned; // not inside the co_await: GCC 12 and ?: do not mix there
+        if (!outcome.didFallbackToRaw)
+            cleaned = outcome.text;
+        co_await insertionStep(raw, cleaned, result.effect.text, duration);
+    }
+}
+
+QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QString> cleaned, QString finalText,
+                                                   double duration)
+{
+    QPointer<DictationPipeline> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(finalText);
+        co_await pasting;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    stage(PipelineStage::pasted);
+    if (!failure) {
+        emit statusMessage(std::nullopt, StatusKind::problem);
+    } else {
+        const QString message = pasteFailureMessage(failure);
+        qCWarning(lcInsertion).noquote() << message;
+        emit statusMessage(message, StatusKind::problem);
+    }
+
+    const DictationSettings settings = m_services.settings();
+    if (m_services.record) {
+        DictationRecord entry;
+        entry.rawText = raw;
+        entry.cleanedText = cleaned;
+        entry.durationSeconds = duration;
+        entry.modelId = settings.modelId;
+        const auto preset = settings.cleanup.activePreset();
+        if (settings.cleanup.isEnabled && preset)
+            entry.presetName = preset->name;
+        entry.targetAppBundleId = m_activeTargetBundleId;
+        entry.incognito = settings.incognito;
+        entry.createdAt = m_services.clock();
+        QCoro::Task<void> recording = m_services.record(std::move(entry));
+        co_await recording;
+        if (!self)
+            co_return;
+    }
+    m_services.modelManager->scheduleIdleUnload(settings.modelId);
+    handle(Event::insertionCompleted());
+    stage(PipelineStage::finished);
+}
+
+QCoro::Task<void> DictationPipeline::waitUntilIdle()
+{
+    // A custom awaiter: a queued signal connection would be hit again by a
+    // second transition after the first one had resumed and freed it.
+    co_await IdleAwaiter{this};
+}
+
+} // namespace scrivo

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "audio/AudioCapturing.h"
+#include "base/Clock.h"
+#include "cleanup/PostProcessingSettings.h"
+#include "cleanup/PostProcessor.h"
+#include "dictation/DictationStateMachine.h"
+#include "insertion/TextInjector.h"
+#include "speech/DictationLanguage.h"
+#include "speech/ModelManager.h"
+#include "speech/TranscriptionEngine.h"
+
+#include <QObject>
+
+#include <coroutine>
+#include <vector>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace scrivo {
+
+// Points of a dictation that a benchmark may time.
+enum class PipelineStage { stopRequested, captureStopped, modelReady, transcribed, cleanedUp, pasted, finished };
+
+// What a status message is about: the English-only warning is cleared by a
+// later choice of language or model, other messages by the next paste.
+enum class StatusKind { problem, englishOnlyWarning };
+
+// The settings one dictation uses, read when it needs them.
+struct DictationSettings {
+    QString modelId;
+    DictationLanguage language = DictationLanguage::english;
+    PostProcessingSettings cleanup;
+    bool incognito = false;
+};
+
+// What a finished dictation leaves behind for the history.
+struct DictationRecord {
+    QString rawText;
+    std::optional<QString> cleanedText;
+    double durationSeconds = 0;
+    QString modelId;
+    std::optional<QString> presetName;
+    std::optional<QString> targetAppBundleId;
+    bool incognito = false;
+    TimePoint createdAt;
+};
+
+// Everything the pipeline uses of the outside world.
+struct DictationServices {
+    std::shared_ptr<AudioCapturing> audioCapture;
+    std::shared_ptr<TranscriptionEngine> transcriptionEngine;
+    ModelManager *modelManager = nullptr;
+    std::shared_ptr<TextInjector> textInjector;
+    std::function<DictationSettings()> settings;
+    // Clears the hotkey monitor's hands-free latch.
+    std::function<void()> resetLatch;
+    // The focused application's id, asked off the GUI thread; empty when unknown.
+    std::function<QCoro::Task<QString>()> frontmostApplicationId;
+    // The cleanup chain for a raw transcript; never fails.
+    std::function<QCoro::Task<PostProcessingOutcome>(QString)> runPostProcessing;
+    // Saves the dictation and reloads the recent entries; failures are the callee's to report.
+    std::function<QCoro::Task<void>(DictationRecord)> record;
+    Clock clock = systemNow;
+    std::function<void(PipelineStage)> onStage; // optional, for timing
+};
+
+// Carries each dictation from key press to pasted text: the state machine
+// decides, the pipeline performs the effect. Every recording has a session
+// number, so late capture calls of an older recording change nothing.
+// Main thread; tasks end without effect once the pipeline is gone.
+class DictationPipeline : public QObject {
+    Q_OBJECT
+public:
+    explicit DictationPipeline(DictationServices services, QObject *parent = nullptr);
+    ~DictationPipeline() override;
+
+    const DictationStateMachine &stateMachine() const { return m_stateMachine; }
+    float audioLevel() const { return m_audioLevel; }
+    std::uint64_t recordingSessionID() const { return m_recordingSessionID; }
+    // What the dictation is waiting for beyond its phase ("Downloading model… 42 %"); empty otherwise.
+    const QString &activity() const { return m_activity; }
+
+    void triggerStartRecording(bool toggleMode);
+    void triggerStopRecording(bool toggleMode);
+    void triggerCancelRecording();
+
+    // Resolves when the dictation in flight (if any) has returned to idle.
+    QCoro::Task<void> waitUntilIdle();
+
+signals:
+    void stateChanged();
+    void audioLevelChanged();
+    void activityChanged();
+    // The status line: a message to show, or none to clear it.
+    void statusMessage(std::optional<QString> message, StatusKind kind);
+
+private:
+    DictationStateMachine::TransitionResult handle(const DictationStateMachine::Event &event);
+    void setAudioLevel(float level);
+    void setActivity(const QString &activity);
+    void stage(PipelineStage s) const;
+    QCoro::Task<void> startCapture(std::uint64_t sessionID);
+    QCoro::Task<void> noteTargetApplication(std::uint64_t sessionID);
+    QCoro::Task<void> cancelCapture(std::uint64_t sessionID);
+    QCoro::Task<void> transcriptionFlow(std::uint64_t sessionID, double duration);
+    QCoro::Task<void> cleanupStep(QString raw, double duration);
+    QCoro::Task<void> insertionStep(QString raw, std::optional<QString> cleaned, QString finalText, double duration);
+    void followModelProgress(const QString &modelId);
+
+    DictationServices m_services;
+    DictationStateMachine m_stateMachine;
+    float m_audioLevel = 0;
+    QString m_activity;
+    std::optional<TimePoint> m_activeRecordingStartedAt;
+    std::optional<QString> m_activeTargetBundleId;
+    std::uint64_t m_recordingSessionID = 0;
+    QMetaObject::Connection m_modelProgress;
+    std::vector<std::coroutine_handle<>> m_idleWaiters;
+
+    struct IdleAwaiter {
+        DictationPipeline *pipeline;
+        bool await_ready() const noexcept { return !pipeline->m_stateMachine.state().isBusy(); }
+        void await_suspend(std::coroutine_handle<> waiter) { pipeline->m_idleWaiters.push_back(waiter); }
+        void await_resume() const noexcept {}
+    };
+};
+
+} // namespace scrivo

@@ -1,0 +1,299 @@
+#include "dictation/DictationPipeline.h"
+#include "dictation/PipelineFakes.h"
+#include "speech/ModelDownloader.h"
+#include "support/Async.h"
+#include "support/HttpTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace scrivo;
+using namespace scrivo::test;
+
+namespace {
+
+const TimePoint t0 = TimePoint{} + std::chrono::hours(24 * 365 * 56);
+
+QCoro::Task<PostProcessingOutcome> answer(PostProcessingOutcome outcome) { co_return outcome; }
+
+QCoro::Task<void> keep(QList<DictationRecord> *records, DictationRecord record)
+{
+    records->append(std::move(record));
+    co_return;
+}
+
+QCoro::Task<QString> editor() { co_return QStringLiteral("org.example.Editor"); }
+
+struct Dictation : ::testing::Test {
+    QTemporaryDir dir;
+    std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
+    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+    std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
+    ModelDownloader *downloader = nullptr;
+    std::unique_ptr<ModelManager> models;
+    DictationSettings settings{WhisperModelInfo::defaultModelId, DictationLanguage::english, {}, false};
+    PostProcessingOutcome cleanupAnswer;
+    QStringList cleaned;
+    QList<DictationRecord> records;
+    int latchResets = 0;
+    QStringList hud; // what the HUD would do: it follows busy/idle
+    QStringList messages;
+    std::optional<QString> status;
+    TimePoint now = t0;
+    std::unique_ptr<DictationPipeline> pipeline;
+
+    QString modelsDir() const { return dir.filePath(QStringLiteral("Models")); }
+
+    DictationPipeline &make(bool withModel = true)
+    {
+        if (withModel)
+            putFakeModel(modelsDir(), settings.modelId);
+        models = std::make_unique<ModelManager>(modelsDir(), *engine, downloader);
+        models->setIdleUnloadMinutes(0);
+        DictationServices s;
+        s.audioCapture = capture;
+        s.transcriptionEngine = engine;
+        s.modelManager = models.get();
+        s.textInjector = injector;
+        s.settings = [this] { return settings; };
+        s.resetLatch = [this] { ++latchResets; };
+        s.frontmostApplicationId = [] { return editor(); };
+        s.runPostProcessing = [this](QString raw) {
+            cleaned << raw;
+            return answer(cleanupAnswer);
+        };
+        s.record = [this](DictationRecord r) { return keep(&records, std::move(r)); };
+        s.clock = [this] { return now; };
+        pipeline = std::make_unique<DictationPipeline>(std::move(s));
+        QObject::connect(pipeline.get(), &DictationPipeline::stateChanged, pipeline.get(), [this] {
+            const bool busy = pipeline->stateMachine().state().isBusy();
+            if (busy && (hud.isEmpty() || hud.last() == QLatin1String("hide")))
+                hud << QStringLiteral("show");
+            else if (!busy && !hud.isEmpty() && hud.last() == QLatin1String("show"))
+                hud << QStringLiteral("hide");
+        });
+        QObject::connect(pipeline.get(), &DictationPipeline::statusMessage, pipeline.get(),
+                         [this](std::optional<QString> message, StatusKind) {
+                             status = message;
+                             messages << message.value_or(QStringLiteral("<none>"));
+                         });
+        return *pipeline;
+    }
+
+    void advance(double seconds) { now = addSeconds(now, seconds); }
+    void dictate(double seconds = 2.0)
+    {
+        pipeline->triggerStartRecording(false);
+        QCoreApplication::processEvents();
+        advance(seconds);
+        pipeline->triggerStopRecording(false);
+        test::await(pipeline->waitUntilIdle());
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(Dictation, HoldToTalkPastesRecordsAndFinishes)
+{
+    make();
+    dictate();
+    EXPECT_EQ(injector->pasted, QStringList{"um hello world"});
+    EXPECT_EQ(capture->calls, (QStringList{"start 1", "stop 1"}));
+    EXPECT_EQ(hud, (QStringList{"show", "hide"}));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].rawText, QStringLiteral("um hello world"));
+    EXPECT_FALSE(records[0].cleanedText);
+    EXPECT_EQ(records[0].durationSeconds, 2.0);
+    EXPECT_EQ(records[0].modelId, WhisperModelInfo::defaultModelId);
+    EXPECT_EQ(records[0].targetAppBundleId, QStringLiteral("org.example.Editor"));
+    EXPECT_EQ(records[0].createdAt, now);
+    EXPECT_FALSE(pipeline->stateMachine().state().isBusy());
+    EXPECT_EQ(models->status(WhisperModelInfo::defaultModelId).kind, ModelManager::ModelStatus::Kind::loaded);
+}
+
+TEST_F(Dictation, EdgeCases)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Dictation &)> act;
+        std::function<void(Dictation &)> check;
+    };
+    const Case cases[] = {
+        {"short release discards", [](Dictation &d) { d.pipeline->triggerStartRecording(false); d.advance(0.2); d.pipeline->triggerStopRecording(false); QCoreApplication::processEvents(); },
+         [](Dictation &d) {
+             EXPECT_EQ(d.capture->calls, (QStringList{"start 1", "cancel 1"}));
+             EXPECT_EQ(d.hud, (QStringList{"show", "hide"}));
+             EXPECT_EQ(d.pipeline->audioLevel(), 0.0f);
+             EXPECT_TRUE(d.engine->calls.isEmpty());
+             EXPECT_TRUE(d.messages.isEmpty());
+         }},
+        {"escape while recording", [](Dictation &d) { d.pipeline->triggerStartRecording(false); d.pipeline->triggerCancelRecording(); QCoreApplication::processEvents(); },
+         [](Dictation &d) {
+             EXPECT_EQ(d.capture->calls, (QStringList{"start 1", "cancel 1"}));
+             EXPECT_FALSE(d.pipeline->stateMachine().state().isBusy());
+             EXPECT_EQ(d.latchResets, 1);
+             EXPECT_TRUE(d.injector->pasted.isEmpty());
+         }},
+        {"whitespace transcript", [](Dictation &d) { d.engine->transcript = QStringLiteral(" \n\t "); d.dictate(); },
+         [](Dictation &d) {
+             EXPECT_TRUE(d.injector->pasted.isEmpty());
+             EXPECT_TRUE(d.records.isEmpty());
+             EXPECT_TRUE(d.messages.isEmpty());
+             EXPECT_EQ(d.hud, (QStringList{"show", "hide"}));
+         }},
+        {"transcription failure", [](Dictation &d) { d.engine->failTranscription = true; d.dictate(); },
+         [](Dictation &d) {
+             EXPECT_EQ(d.status, QStringLiteral("Transcription failed: No Whisper model is currently loaded."));
+             EXPECT_TRUE(d.records.isEmpty());
+         }},
+        {"secure field", [](Dictation &d) { d.injector->failWith = TextInjectionError::Case::secureFieldActive; d.dictate(); },
+         [](Dictation &d) {
+             EXPECT_EQ(d.status, QStringLiteral("Skipped paste into secure password field."));
+             EXPECT_EQ(d.records.size(), 1) << "still recorded";
+         }},
+        {"no input injection", [](Dictation &d) { d.injector->failWith = TextInjectionError::Case::accessibilityDeniedCopiedToClipboard; d.dictate(); },
+         [](Dictation &d) { EXPECT_EQ(d.status, QStringLiteral("Accessibility disabled — transcript copied to clipboard.")); }},
+        {"incognito is handed to the record", [](Dictation &d) { d.settings.incognito = true; d.dictate(); },
+         [](Dictation &d) {
+             EXPECT_EQ(d.injector->pasted.size(), 1);
+             ASSERT_EQ(d.records.size(), 1);
+             EXPECT_TRUE(d.records[0].incognito);
+         }},
+        {"stale microphone failure", [](Dictation &d) {
+             d.capture->failStartAfterMs[1] = 100;
+             d.pipeline->triggerStartRecording(false);
+             d.pipeline->triggerCancelRecording();
+             d.pipeline->triggerStartRecording(false); // session 2 is current when session 1 fails
+             QTest::qWait(200);
+         },
+         [](Dictation &d) {
+             EXPECT_TRUE(d.messages.isEmpty());
+             EXPECT_TRUE(d.pipeline->stateMachine().state().isRecording());
+         }},
+        {"current microphone failure", [](Dictation &d) {
+             d.capture->failStartAfterMs[1] = 20;
+             d.pipeline->triggerStartRecording(true);
+             QTest::qWait(100);
+         },
+         [](Dictation &d) {
+             EXPECT_EQ(d.status, QStringLiteral("Microphone error: No active audio input device available."));
+             EXPECT_FALSE(d.pipeline->stateMachine().state().isBusy());
+             EXPECT_EQ(d.latchResets, 1);
+             EXPECT_EQ(d.hud.last(), QStringLiteral("hide"));
+         }},
+        {"Spanish with an English-only model", [](Dictation &d) {
+             d.settings.language = DictationLanguage::spanish;
+             d.dictate();
+         },
+         [](Dictation &d) {
+             EXPECT_TRUE(d.engine->calls.contains(QStringLiteral("transcribe es")));
+             EXPECT_EQ(d.messages, (QStringList{
+                 "Base English is English-only. Download Small Multilingual (~216 MB) for Spanish (Español).", "<none>"}))
+                 << "warned after the transcript, cleared by the paste";
+         }},
+        {"cleanup success", [](Dictation &d) {
+             d.settings.cleanup.isEnabled = true;
+             d.cleanupAnswer = PostProcessingOutcome{QStringLiteral("Hello, world."), false, std::nullopt};
+             d.dictate();
+         },
+         [](Dictation &d) {
+             EXPECT_EQ(d.cleaned, QStringList{"um hello world"});
+             EXPECT_EQ(d.injector->pasted, QStringList{"Hello, world."});
+             ASSERT_EQ(d.records.size(), 1);
+             EXPECT_EQ(d.records[0].rawText, QStringLiteral("um hello world"));
+             EXPECT_EQ(d.records[0].cleanedText, QStringLiteral("Hello, world."));
+             EXPECT_EQ(d.records[0].presetName, QStringLiteral("Clean Filler Words"));
+         }},
+        {"cleanup fallback", [](Dictation &d) {
+             d.settings.cleanup.isEnabled = true;
+             d.cleanupAnswer = PostProcessingOutcome{QStringLiteral("um hello world"), true, QStringLiteral("timed out after 8 s")};
+             d.dictate();
+         },
+         [](Dictation &d) {
+             EXPECT_EQ(d.injector->pasted, QStringList{"um hello world"});
+             EXPECT_EQ(d.messages, (QStringList{"AI cleanup fell back to raw transcript (timed out after 8 s).", "<none>"}));
+             ASSERT_EQ(d.records.size(), 1);
+             EXPECT_FALSE(d.records[0].cleanedText);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pipeline.reset();
+        capture = std::make_shared<FakeCapture>();
+        engine = std::make_shared<FakeEngine>();
+        injector = std::make_shared<FakeInjector>();
+        settings = DictationSettings{WhisperModelInfo::defaultModelId, DictationLanguage::english, {}, false};
+        hud.clear();
+        messages.clear();
+        status.reset();
+        records.clear();
+        cleaned.clear();
+        latchResets = 0;
+        make();
+        c.act(*this);
+        c.check(*this);
+    }
+}
+
+TEST_F(Dictation, LatchedStartRefusedWhileBusyClearsTheLatch)
+{
+    make();
+    pipeline->triggerStartRecording(false);
+    advance(1);
+    pipeline->triggerStopRecording(false); // transcribing now
+    pipeline->triggerStartRecording(true);
+    EXPECT_EQ(latchResets, 1);
+    pipeline->triggerStartRecording(false);
+    EXPECT_EQ(latchResets, 1) << "a refused plain press leaves the latch alone";
+    test::await(pipeline->waitUntilIdle());
+}
+
+// A missing model is fetched by the model manager while the HUD shows the
+// progress; when the host cannot be reached the message names the model and
+// says what to do.
+TEST_F(Dictation, MissingModelDownloadsWithProgressOrExplains)
+{
+    QNetworkAccessManager network;
+    HttpTestServer server;
+    const QByteArray model = QByteArray("lmgg") + QByteArray(256 * 1024, 'm');
+    server.handler = [&](const auto &) {
+        HttpTestServer::Response r{200, model};
+        r.chunkDelayMs = 5; // a slow host, so progress is seen
+        return r;
+    };
+    qputenv("HF_ENDPOINT", server.baseUrl().toUtf8());
+    ModelDownloader realDownloader(network);
+    realDownloader.catalog = [&](const QString &) {
+        return std::optional(ModelFiles::RemoteFile{QStringLiteral("ggml-base.en.bin"),
+            QString::fromLatin1(QCryptographicHash::hash(model, QCryptographicHash::Sha1).toHex()), model.size()});
+    };
+    downloader = &realDownloader;
+    make(false);
+    QStringList activities;
+    QObject::connect(pipeline.get(), &DictationPipeline::activityChanged, pipeline.get(),
+                     [&] { activities << pipeline->activity(); });
+    dictate();
+    EXPECT_EQ(injector->pasted, QStringList{"um hello world"});
+    ASSERT_FALSE(activities.isEmpty());
+    EXPECT_TRUE(activities.first().startsWith(QStringLiteral("Downloading model… "))) << activities.first().toStdString();
+    EXPECT_GT(activities.filter(QStringLiteral("Downloading")).size(), 1) << "progress moves";
+    EXPECT_TRUE(pipeline->activity().isEmpty());
+
+    // Offline, with another model that is missing too.
+    qputenv("HF_ENDPOINT", "http://127.0.0.1:9"); // the discard port: nobody listens
+    settings.modelId = QStringLiteral("openai_whisper-small.en");
+    dictate();
+    qunsetenv("HF_ENDPOINT");
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->startsWith(QStringLiteral("Transcription failed: Small English (~460 MB) is not on this computer and could not be downloaded:")))
+        << status->toStdString();
+    EXPECT_TRUE(status->contains(QStringLiteral("downloaded: Could not connect to 127.0.0.1. ")));
+    EXPECT_FALSE(QFileInfo::exists(*ModelFiles::localModelFolder(settings.modelId, modelsDir()) + "/ggml-small.en.bin.part"))
+        << "no empty partial file is left behind";
+    EXPECT_TRUE(status->contains(QStringLiteral("Connect to the network and try again, or place ggml-small.en.bin in ")));
+    EXPECT_EQ(injector->pasted.size(), 1);
+}
