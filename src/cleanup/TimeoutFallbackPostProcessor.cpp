@@ -3,7 +3,6 @@
 #include "base/Notifier.h"
 #include "base/Text.h"
 
-#include <QCoro/QCoroSignal>
 #include <QTimer>
 
 #include <cmath>
@@ -58,7 +57,7 @@ QCoro::Task<PostProcessingOutcome> TimeoutFallbackPostProcessor::processWithFall
 
     QCoro::Task<void> client = runClient(m_inner, rawText, systemPrompt, clientCancel.token(), race);
     while (!race->clientDone && !race->timerFired)
-        co_await qCoro(&race->notifier, &Notifier::notified);
+        co_await race->notifier.wait();
 
     if (!race->clientDone) {
         // The time limit won: stop the request and wait until it has ended.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -132,10 +133,15 @@ QCoro::Task<void> DictationPipeline::noteTargetApplication(std::uint64_t session
     if (!m_services.frontmostApplicationId)
         co_return;
     QPointer<DictationPipeline> self(this);
+    m_targetPending = true;
     QCoro::Task<QString> asking = m_services.frontmostApplicationId();
     const QString app = co_await asking;
-    if (self && m_recordingSessionID == sessionID && !app.isEmpty())
+    if (!self || m_recordingSessionID != sessionID)
+        co_return;
+    if (!app.isEmpty())
         m_activeTargetBundleId = app;
+    m_targetPending = false;
+    m_targetAnswered.notify();
 }
 
 QCoro::Task<void> DictationPipeline::startCapture(std::uint64_t sessionID)
@@ -302,6 +308,17 @@ QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QS
         emit statusMessage(message, StatusKind::problem);
     }
 
+    if (m_targetPending) { // asked at the start; a very short dictation may get here first
+        QTimer limit; // a display server that does not answer costs at most this
+        limit.setSingleShot(true);
+        connect(&limit, &QTimer::timeout, &m_targetAnswered, &Notifier::notify);
+        limit.start(500);
+        while (m_targetPending && limit.isActive()) {
+            co_await m_targetAnswered.wait();
+            if (!self)
+                co_return;
+        }
+    }
     const DictationSettings settings = m_services.settings();
     if (m_services.record) {
         DictationRecord entry;

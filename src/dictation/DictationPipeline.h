@@ -2,6 +2,7 @@
 
 #include "audio/AudioCapturing.h"
 #include "base/Clock.h"
+#include "base/Notifier.h"
 #include "cleanup/PostProcessingSettings.h"
 #include "cleanup/PostProcessor.h"
 #include "dictation/DictationStateMachine.h"
@@ -116,6 +117,8 @@ private:
     QString m_activity;
     std::optional<TimePoint> m_activeRecordingStartedAt;
     std::optional<QString> m_activeTargetBundleId;
+    bool m_targetPending = false; // the focused application's id is still being asked
+    Notifier m_targetAnswered;
     std::uint64_t m_recordingSessionID = 0;
     QMetaObject::Connection m_modelProgress;
     std::vector<std::coroutine_handle<>> m_idleWaiters;

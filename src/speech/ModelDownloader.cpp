@@ -56,7 +56,7 @@ QCoro::Task<QString> ModelDownloader::download(QString modelId, QString modelsDi
     std::shared_ptr<InFlight> running = m_inFlight.value(modelId);
     if (running) {
         while (!running->finished)
-            co_await qCoro(&running->done, &Notifier::notified);
+            co_await running->done.wait();
         if (running->error)
             std::rethrow_exception(running->error);
         co_return ModelFiles::localModelFolder(modelId, modelsDirectory).value_or(QString());
