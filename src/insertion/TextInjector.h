@@ -3,13 +3,14 @@
 #include "base/Cancellation.h"
 #include "base/Error.h"
 #include "base/SerialExecutor.h"
-#include "insertion/Pasteboard.h"
+#include "insertion/PasteboardSnapshot.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace scrivo {
 
@@ -44,6 +45,10 @@ public:
         std::function<bool()> isAccessibilityTrusted;
         std::function<bool()> isSecureFieldFocused;
         std::function<void()> synthesizePaste;
+        // Reads another application's clipboard on the injector's worker,
+        // bounded in time and size; none when it cannot. Without it the
+        // clipboard is read on the main thread.
+        std::function<std::optional<PasteboardSnapshot>()> readClipboardOffThread;
     };
 
     explicit PasteTextInjector(Options options);
