@@ -1,3 +1,4 @@
+#include "app/QuitGuard.h"
 #include "app/ScrivoApp.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    scrivo::QuitGuard quitGuard;
     scrivo::ScrivoApp scrivoApp;
     return QApplication::exec();
 }

@@ -24,6 +24,8 @@
 
 #include <thread>
 
+#include <csignal>
+
 #include "platform/XTestKeys.h"
 
 using namespace scrivo;
@@ -46,6 +48,7 @@ struct EndToEnd : ::testing::Test {
     std::unique_ptr<PrivatePulseServer> pulse;
     QProcess app;
     QLineEdit field;
+    bool captureDebugLog = false;
 
     QString dataHome() const { return home.filePath(QStringLiteral("data")); }
     QString configHome() const { return home.filePath(QStringLiteral("config")); }
@@ -70,8 +73,10 @@ struct EndToEnd : ::testing::Test {
         QDir().mkpath(home.filePath(QStringLiteral("run")));
         QFile::setPermissions(home.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+        if (captureDebugLog)
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("scrivo.*.debug=true"));
         app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.setProcessChannelMode(captureDebugLog ? QProcess::MergedChannels : QProcess::ForwardedChannels);
         app.start(QStringLiteral(SCRIVO_BINARY), {});
         ASSERT_TRUE(app.waitForStarted(5000));
         QTest::qWait(3000); // start-up: hotkeys live
@@ -177,4 +182,37 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     ASSERT_EQ(entries.size(), 3);
     EXPECT_FALSE(entries[0].cleanedText);
     EXPECT_EQ(test::joinedWords(entries[0].rawText), test::joinedWords("Please call me tomorrow morning"));
+}
+
+// What a maintainer reads with debug logging on: the stages with their
+// timings, never the words. And quitting while the sound server is stopped
+// mid-recording still ends within the 2 s bound.
+TEST_F(EndToEnd, DebugLogHasStagesNotWordsAndQuitIsBoundedWithAStoppedSoundServer)
+{
+    captureDebugLog = true;
+    startApp();
+    dictate("Hello world.");
+    EXPECT_EQ(test::joinedWords(waitForText(40000)), test::joinedWords("Hello world"));
+
+    scrivo::test::XTestKeys keys;
+    keys.press(108);
+    QTest::qWait(500);
+    ASSERT_EQ(::kill(pid_t(pulse->pid()), SIGSTOP), 0);
+    QElapsedTimer timer;
+    timer.start();
+    app.terminate();
+    const bool ended = app.waitForFinished(6000);
+    const qint64 took = timer.elapsed();
+    ::kill(pid_t(pulse->pid()), SIGCONT);
+    keys.release(108);
+    EXPECT_TRUE(ended);
+    EXPECT_LT(took, 2600);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    RecordProperty("quit_ms", int(took));
+
+    const QString log = QString::fromUtf8(app.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral("stage: transcribed after"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("stage: finished after")));
+    for (const char *word : {"hello", "world"})
+        EXPECT_FALSE(log.contains(QLatin1String(word), Qt::CaseInsensitive)) << word << " leaked into the log";
 }

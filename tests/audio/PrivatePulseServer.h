@@ -87,6 +87,8 @@ public:
         }
     }
 
+    qint64 pid() const { return m_process.processId(); }
+
     QString socketPath() const { return m_dir.filePath(QStringLiteral("native")); }
     QString fifoPath() const { return m_dir.filePath(QStringLiteral("mic.fifo")); }
 
