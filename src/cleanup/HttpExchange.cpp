@@ -15,34 +15,34 @@ ScrivoError networkError(int code, const QString &text) { return ScrivoError(QSt
 
 ScrivoError oversizedReply()
 {
-    return networkError(-2, QStringLiteral("The server's reply was larger than %1 MiB; Scrivo stopped reading it.")
+    return networkError(-2, QStringLiteral("the reply was larger than %1 MiB; Scrivo stopped reading it")
                                 .arg(maxReplyBytes / (1024 * 1024)));
 }
 
-// One line in Scrivo's words; never the URL or headers, which may carry a key.
-ScrivoError describeTransportFailure(QNetworkReply::NetworkError error)
+// A phrase in Scrivo's words naming the host at most; never the path, query
+// or headers, which may carry a key.
+ScrivoError describeTransportFailure(QNetworkReply::NetworkError error, const QString &host)
 {
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
-        return networkError(error, QStringLiteral("Could not connect to the server: the connection was refused."));
     case QNetworkReply::HostNotFoundError:
-        return networkError(error, QStringLiteral("The server's host name could not be found."));
+        return networkError(error, QStringLiteral("could not connect to %1").arg(host));
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
-        return networkError(error, QStringLiteral("The request timed out."));
+        return networkError(error, QStringLiteral("the request to %1 timed out").arg(host));
     case QNetworkReply::RemoteHostClosedError:
-        return networkError(error, QStringLiteral("The server closed the connection before replying."));
+        return networkError(error, QStringLiteral("%1 closed the connection before replying").arg(host));
     case QNetworkReply::SslHandshakeFailedError:
     case QNetworkReply::UnknownNetworkError:
-        return networkError(error, QStringLiteral("A secure connection to the server could not be made."));
+        return networkError(error, QStringLiteral("a secure connection to %1 could not be made").arg(host));
     case QNetworkReply::InsecureRedirectError:
     case QNetworkReply::TooManyRedirectsError:
-        return networkError(error, QStringLiteral("The server redirected the request elsewhere; Scrivo did not follow."));
+        return networkError(error, QStringLiteral("the server redirected the request elsewhere; Scrivo did not follow"));
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-        return networkError(error, QStringLiteral("The network is not available."));
+        return networkError(error, QStringLiteral("the network is not available"));
     default:
-        return networkError(error, QStringLiteral("The request to the server failed (network error %1).").arg(int(error)));
+        return networkError(error, QStringLiteral("the request to %1 failed (network error %2)").arg(host).arg(int(error)));
     }
 }
 
@@ -63,7 +63,7 @@ QUrl formUrl(const QString &base, const QString &path)
     const QUrl url(base + path, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        throw PostProcessingError::invalidResponse();
+        throw networkError(-3, QStringLiteral("the server address is not a valid http or https address"));
     return url;
 }
 
@@ -112,14 +112,14 @@ QCoro::Task<HttpReply> postJson(QNetworkAccessManager &network, HttpPost post, C
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (reply->error() != QNetworkReply::NoError)
-            throw describeTransportFailure(reply->error());
+            throw describeTransportFailure(reply->error(), post.url.host());
         throw PostProcessingError::invalidResponse();
     }
     HttpReply result{status.toInt(), {}};
     if (result.statusCode < 200 || result.statusCode > 299)
         co_return result;
     if (reply->error() != QNetworkReply::NoError)
-        throw describeTransportFailure(reply->error());
+        throw describeTransportFailure(reply->error(), post.url.host());
     body += reply->readAll();
     if (body.size() > maxReplyBytes)
         throw oversizedReply();

@@ -2,11 +2,23 @@
 
 namespace scrivo {
 
-// The platform's generic sentence for an error without a description of its own.
-PostProcessingError::PostProcessingError(Case c, int statusCode)
-    : ScrivoError(QStringLiteral("Scrivo.PostProcessingError"), static_cast<int>(c),
-                  QStringLiteral("The operation couldn't be completed. (Scrivo.PostProcessingError error %1.)")
-                      .arg(static_cast<int>(c))),
+namespace {
+
+QString describe(PostProcessingError::Case c, int statusCode, double seconds)
+{
+    switch (c) {
+    case PostProcessingError::Case::httpError: return QStringLiteral("the server answered %1").arg(statusCode);
+    case PostProcessingError::Case::missingAPIKey: return QStringLiteral("no API key is saved for this provider");
+    case PostProcessingError::Case::invalidResponse: return QStringLiteral("the server's reply held no text");
+    case PostProcessingError::Case::timeout: return QStringLiteral("timed out after %1 s").arg(seconds);
+    }
+    return {};
+}
+
+} // namespace
+
+PostProcessingError::PostProcessingError(Case c, int statusCode, double seconds)
+    : ScrivoError(QStringLiteral("Scrivo.PostProcessingError"), static_cast<int>(c), describe(c, statusCode, seconds)),
       m_case(c), m_statusCode(statusCode)
 {
 }

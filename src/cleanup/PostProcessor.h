@@ -26,7 +26,9 @@ struct PostProcessingOutcome {
     bool operator==(const PostProcessingOutcome &) const = default;
 };
 
-// The failures that the clients and the decorator raise themselves.
+// The failures that the clients and the decorator raise themselves. Their
+// descriptions are short phrases that complete "AI cleanup fell back to raw
+// transcript (…)": what failed, never the address, headers or key.
 class PostProcessingError : public ScrivoError {
 public:
     enum class Case { httpError = 0, missingAPIKey = 1, invalidResponse = 2, timeout = 3 };
@@ -34,7 +36,7 @@ public:
     static PostProcessingError httpError(int statusCode) { return PostProcessingError(Case::httpError, statusCode); }
     static PostProcessingError missingAPIKey() { return PostProcessingError(Case::missingAPIKey); }
     static PostProcessingError invalidResponse() { return PostProcessingError(Case::invalidResponse); }
-    static PostProcessingError timeout() { return PostProcessingError(Case::timeout); }
+    static PostProcessingError timeout(double seconds = 8) { return PostProcessingError(Case::timeout, 0, seconds); }
 
     Case errorCase() const { return m_case; }
     int statusCode() const { return m_statusCode; }
@@ -44,7 +46,7 @@ public:
     }
 
 private:
-    explicit PostProcessingError(Case c, int statusCode = 0);
+    explicit PostProcessingError(Case c, int statusCode = 0, double seconds = 0);
     Case m_case;
     int m_statusCode;
 };

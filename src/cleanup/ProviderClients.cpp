@@ -22,9 +22,9 @@ json parseObject(const QByteArray &body)
 {
     json document = json::parse(body.begin(), body.end(), nullptr, false);
     if (document.is_discarded())
-        throw DecodingError(QStringLiteral("it is not valid JSON"));
+        throw DecodingError::notJson();
     if (!document.is_object())
-        throw DecodingError(QStringLiteral("it is not a JSON object"));
+        throw DecodingError(QStringLiteral("not a JSON object"));
     return document;
 }
 

@@ -19,9 +19,14 @@ class DecodingError : public ScrivoError {
 public:
     explicit DecodingError(const QString &detail)
         : ScrivoError(QStringLiteral("Scrivo.Decoding"), 4864,
-                      QStringLiteral("The server's reply could not be read: %1.").arg(detail))
+                      QStringLiteral("the reply was not in the expected form (%1)").arg(detail))
     {
     }
+    static DecodingError notJson() { return DecodingError(Raw{}, QStringLiteral("the reply was not valid JSON")); }
+
+private:
+    struct Raw {};
+    DecodingError(Raw, const QString &description) : ScrivoError(QStringLiteral("Scrivo.Decoding"), 4864, description) {}
 };
 
 class OllamaPostProcessor : public PostProcessor {

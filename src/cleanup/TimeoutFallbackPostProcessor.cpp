@@ -63,7 +63,7 @@ QCoro::Task<PostProcessingOutcome> TimeoutFallbackPostProcessor::processWithFall
         // The time limit won: stop the request and wait until it has ended.
         clientCancel.cancel();
         co_await client;
-        co_return fallback(rawText, PostProcessingError::timeout().description());
+        co_return fallback(rawText, PostProcessingError::timeout(m_timeoutSeconds).description());
     }
     race->timer.stop();
     co_await client;

@@ -223,7 +223,7 @@ TEST_F(App, CleanupSuccessFallbackAndChainRebuiltEachTime)
     QObject::connect(app.get(), &AppState::lastStatusMessageChanged, app.get(), [&] { messages << app->lastStatusMessage().value_or("<none>"); });
     dictate();
     EXPECT_EQ(injector->pasted.last(), QStringLiteral("um hello world"));
-    EXPECT_TRUE(messages.contains(QStringLiteral("AI cleanup fell back to raw transcript (The operation couldn't be completed. (Scrivo.PostProcessingError error 3.)).")))
+    EXPECT_TRUE(messages.contains(QStringLiteral("AI cleanup fell back to raw transcript (timed out after 0.4 s).")))
         << messages.join('|').toStdString();
     EXPECT_FALSE(app->lastStatusMessage());
     EXPECT_FALSE(history()[0].cleanedText);

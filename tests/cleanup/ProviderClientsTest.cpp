@@ -96,9 +96,12 @@ TEST_F(Clients, StatusAndReplyShapeFailures)
     auto text = [](const char *expected) { return [expected](const Result &r) { EXPECT_EQ(r.text, QString::fromUtf8(expected)) << r.description().toStdString(); }; };
     const Case cases[] = {
         {"404", {404, R"({"message":{"content":"ignored"}})"}, http(404)},
-        {"no message", {200, R"({"done":true})"}, decoding},
+        {"no message", {200, R"({"done":true})"}, [&](const Result &r) {
+             decoding(r);
+             EXPECT_EQ(r.description(), QStringLiteral("the reply was not in the expected form (\"message\" is missing)"));
+         }},
         {"content null", {200, R"({"message":{"content":null}})"}, decoding},
-        {"not JSON", {200, "<html>"}, decoding},
+        {"not JSON", {200, "<html>"}, [](const Result &r) { EXPECT_EQ(r.description(), QStringLiteral("the reply was not valid JSON")); }},
         {"empty content", {200, R"({"message":{"content":""}})"}, text("")},
     };
     OllamaPostProcessor client(server.baseUrl(), QStringLiteral("m"), &network);
@@ -117,10 +120,10 @@ TEST_F(Clients, NoServerGivesATransportErrorNotAPostProcessingError)
     ASSERT_TRUE(result.error);
     EXPECT_FALSE(result.errorAs<PostProcessingError>());
     EXPECT_EQ(result.errorAs<ScrivoError>()->domain(), QStringLiteral("Scrivo.Network"));
-    EXPECT_TRUE(result.description().contains(QLatin1String("refused"))) << result.description().toStdString();
+    EXPECT_EQ(result.description(), QStringLiteral("could not connect to 127.0.0.1"));
 
     OllamaPostProcessor unformable(QStringLiteral("not a url"), QStringLiteral("m"), &network);
-    EXPECT_TRUE(call(unformable).errorAs<PostProcessingError>());
+    EXPECT_EQ(call(unformable).description(), QStringLiteral("the server address is not a valid http or https address"));
 }
 
 TEST_F(Clients, OpenAISendsBearerKeyTrimmedAndTakesTheFirstChoice)
@@ -234,7 +237,7 @@ TEST_F(Clients, OversizedReplyIsCutOff)
     server.handler = [](const auto &) { Response r{200, R"({"message":{"content":")"}; r.padTo = 6 * 1024 * 1024; return r; };
     OllamaPostProcessor client(server.baseUrl(), QStringLiteral("m"), &network);
     const Result r = call(client);
-    EXPECT_TRUE(r.description().contains(QLatin1String("larger than 4 MiB"))) << r.description().toStdString();
+    EXPECT_EQ(r.description(), QStringLiteral("the reply was larger than 4 MiB; Scrivo stopped reading it"));
 }
 
 TEST_F(Clients, TimeLimitAbortsAStalledRequest)
@@ -249,7 +252,7 @@ TEST_F(Clients, TimeLimitAbortsAStalledRequest)
         const auto outcome = test::await(limited.processWithFallback(raw, prompt));
         EXPECT_LT(test::elapsedSeconds(timer), 1.0);
         EXPECT_EQ(outcome.text, raw);
-        EXPECT_EQ(outcome.fallbackReason, PostProcessingError::timeout().description());
+        EXPECT_EQ(outcome.fallbackReason, QStringLiteral("timed out after 0.3 s"));
         QElapsedTimer wait;
         wait.start();
         while (server.disconnects == 0 && wait.elapsed() < 2000)

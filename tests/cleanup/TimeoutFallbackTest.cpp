@@ -12,7 +12,7 @@ using scrivo::test::FakePostProcessor;
 
 namespace {
 const QString raw = QStringLiteral("  um so the raw words \n");
-const QString timeoutText = QStringLiteral("The operation couldn't be completed. (Scrivo.PostProcessingError error 3.)");
+const QString timeoutText = QStringLiteral("timed out after 0.2 s");
 
 PostProcessingOutcome run(std::shared_ptr<FakePostProcessor> client, double limit, double *elapsed = nullptr)
 {
@@ -26,13 +26,14 @@ PostProcessingOutcome run(std::shared_ptr<FakePostProcessor> client, double limi
 }
 } // namespace
 
-TEST(PostProcessingError, DescriptionsNameTheCaseNumber)
+// Each reason reads inside "AI cleanup fell back to raw transcript (…)."
+TEST(PostProcessingError, DescriptionsSayWhatFailed)
 {
-    EXPECT_EQ(PostProcessingError::httpError(401).description(),
-              QStringLiteral("The operation couldn't be completed. (Scrivo.PostProcessingError error 0.)"));
+    EXPECT_EQ(PostProcessingError::httpError(500).description(), QStringLiteral("the server answered 500"));
+    EXPECT_EQ(PostProcessingError::missingAPIKey().description(), QStringLiteral("no API key is saved for this provider"));
     EXPECT_EQ(PostProcessingError::missingAPIKey().code(), 1);
     EXPECT_EQ(PostProcessingError::invalidResponse().code(), 2);
-    EXPECT_EQ(PostProcessingError::timeout().description(), timeoutText);
+    EXPECT_EQ(PostProcessingError::timeout().description(), QStringLiteral("timed out after 8 s"));
     EXPECT_EQ(PostProcessingError::httpError(401).statusCode(), 401);
 }
 
