@@ -28,7 +28,6 @@ public:
 
 private:
     void updateTrayIcon();
-    void applyToggleShortcut();
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ModelDownloader> m_downloader;

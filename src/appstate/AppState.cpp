@@ -48,6 +48,9 @@ AppState::AppState(AppServices services, QObject *parent)
     hotkeys.onStopRecording = [self](bool t) { if (self) self->triggerStopRecording(t); };
     hotkeys.onCancelRecording = [self] { if (self) self->triggerCancelRecording(); };
     hotkeys.start();
+    if (!toggleDictationShortcut().isEmpty())
+        if (const auto problem = hotkeys.setToggleShortcut(toggleDictationShortcut()))
+            m_status.set(QStringLiteral("The toggle shortcut %1 is not available: %2").arg(toggleDictationShortcut(), *problem));
 }
 
 AppState::~AppState()
@@ -79,6 +82,14 @@ QCoro::Task<QString> AppState::askFrontmostApplication()
 {
     QCoro::Task<QString> asking = m_probeExecutor.run(m_services.frontmostApplicationId);
     co_return co_await asking;
+}
+
+std::optional<QString> AppState::setToggleDictationShortcut(const QString &value)
+{
+    if (const auto problem = m_services.hotkeyManager->setToggleShortcut(value))
+        return problem;
+    m_settings.toggleDictationShortcut.set(value);
+    return std::nullopt;
 }
 
 // ---- derived -----------------------------------------------------------

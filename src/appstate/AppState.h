@@ -82,7 +82,9 @@ public:
     void setSelectedModifier(const PushToTalkModifier &value) { m_settings.selectedModifier.set(value); }
     void setDoubleTapToggleEnabled(bool value) { m_settings.doubleTapToggleEnabled.set(value); }
     void setPostProcessingSettings(const PostProcessingSettings &value) { m_settings.postProcessingSettings.set(value); }
-    void setToggleDictationShortcut(const QString &value) { m_settings.toggleDictationShortcut.set(value); }
+    // Binds the global toggle shortcut at once and stores it; when another
+    // program holds the combination nothing is stored and the reason returned.
+    std::optional<QString> setToggleDictationShortcut(const QString &value);
 
     // Derived.
     std::optional<WhisperModelInfo> selectedModelInfo() const;

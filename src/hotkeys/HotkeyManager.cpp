@@ -1,5 +1,7 @@
 #include "hotkeys/HotkeyManager.h"
 
+#include "hotkeys/ShortcutText.h"
+
 #include <QMetaObject>
 #include <QPointer>
 
@@ -152,6 +154,17 @@ void HotkeyManager::perform(const HotkeyAction &action)
         onStartRecording(action.toggleMode);
     else if (action.kind == HotkeyAction::Kind::stop && onStopRecording)
         onStopRecording(action.toggleMode);
+}
+
+std::optional<QString> HotkeyManager::setToggleShortcut(const QString &text)
+{
+    const auto combination = text.trimmed().isEmpty() ? std::optional(KeyCombination{}) : parseShortcut(text);
+    if (!combination)
+        return QStringLiteral("\"%1\" is not a shortcut Scrivo can use.").arg(text);
+    QString error;
+    if (!m_shortcuts.setShortcut(toggleDictationShortcutName, *combination, &error))
+        return error.isEmpty() ? QStringLiteral("The shortcut %1 could not be set.").arg(text) : error;
+    return std::nullopt;
 }
 
 } // namespace scrivo

@@ -52,6 +52,9 @@ public:
 
     void start();
     void stop();
+    // Binds the toggle shortcut from its text ("Ctrl+Alt+D"; empty unbinds).
+    // Returns a message for the user when it cannot be bound.
+    std::optional<QString> setToggleShortcut(const QString &text);
     void resetLatch();
     HotkeyAction processModifierTransition(bool pressed, TimePoint now);
 

@@ -67,6 +67,10 @@ class GlobalShortcutRegistry {
 public:
     virtual ~GlobalShortcutRegistry() = default;
     virtual void addKeyDownHandler(const QString &name, std::function<void()> handler) = 0;
+    // Binds `combination` to the named shortcut, replacing its earlier one; an
+    // empty combination unbinds it. False with `error` set when another
+    // program holds the combination.
+    virtual bool setShortcut(const QString &name, const KeyCombination &combination, QString *error) = 0;
 };
 
 } // namespace scrivo

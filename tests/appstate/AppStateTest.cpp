@@ -1,6 +1,7 @@
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
 #include "hotkeys/FakeKeyboard.h"
+#include "hotkeys/ShortcutText.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
 
@@ -260,4 +261,24 @@ TEST_F(App, AccessibilityPollIsReplacedNotStacked)
     test::await(app->refreshPermissions()); // the microphone is asked off the GUI thread
     EXPECT_TRUE(app->microphoneGranted());
     EXPECT_TRUE(app->accessibilityGranted());
+}
+
+TEST_F(App, ToggleShortcutIsBoundAtOnceStoredAndRestoredAfterARestart)
+{
+    make();
+    const auto ctrlAltD = *parseShortcut(QStringLiteral("Ctrl+Alt+D"));
+    EXPECT_FALSE(app->setToggleDictationShortcut(QStringLiteral("Ctrl+Alt+D")));
+    EXPECT_EQ(keyboard.bindings[toggleDictationShortcutName], ctrlAltD);
+
+    keyboard.takenCombination = *parseShortcut(QStringLiteral("Ctrl+Alt+F"));
+    EXPECT_EQ(app->setToggleDictationShortcut(QStringLiteral("Ctrl+Alt+F")), QStringLiteral("taken"));
+    EXPECT_EQ(app->toggleDictationShortcut(), QStringLiteral("Ctrl+Alt+D")) << "a refused combination is not stored";
+    EXPECT_TRUE(app->setToggleDictationShortcut(QStringLiteral("Ctrl+Nonsense+")));
+
+    app.reset();
+    keyboard.bindings.clear();
+    make();
+    EXPECT_EQ(keyboard.bindings[toggleDictationShortcutName], ctrlAltD);
+    EXPECT_FALSE(app->setToggleDictationShortcut(QString()));
+    EXPECT_TRUE(keyboard.bindings[toggleDictationShortcutName].isEmpty()) << "cleared";
 }

@@ -32,6 +32,17 @@ public:
         shortcutHandlers[name].push_back(std::move(handler));
     }
 
+    bool setShortcut(const QString &name, const KeyCombination &combination, QString *error) override
+    {
+        if (combination == takenCombination) {
+            if (error)
+                *error = QStringLiteral("taken");
+            return false;
+        }
+        bindings[name] = combination;
+        return true;
+    }
+
     // Delivers an event to every installed monitor of that kind and scope.
     void deliver(MonitorScope scope, const KeyEvent &event)
     {
@@ -49,6 +60,8 @@ public:
     std::map<MonitorHandle, Monitor> monitors;
     std::vector<MonitorHandle> removed;
     std::map<QString, std::vector<std::function<void()>>> shortcutHandlers;
+    std::map<QString, KeyCombination> bindings;
+    KeyCombination takenCombination{0xffff, 0}; // a combination "another program" holds
 
 private:
     MonitorHandle m_nextHandle = 0;
