@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Notifier.h"
+#include "base/SerialExecutor.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
@@ -37,6 +38,53 @@ struct Attempt {
     bool complete = false;       // the whole file is in the .part file
     bool interrupted = false;    // worth resuming
     std::optional<ScrivoError> error;
+};
+
+// Appends the pieces of one attempt to the .part file on a worker of its own,
+// in order, so a slow disk never stalls the GUI thread. A failed write is
+// remembered and reported when the file is closed.
+class PartWriter {
+public:
+    explicit PartWriter(const QString &path) : m_state(std::make_shared<State>())
+    {
+        m_state->file.setFileName(path);
+    }
+
+    QCoro::Task<bool> open()
+    {
+        QCoro::Task<bool> opening = m_executor.run(
+            [state = m_state] { return state->file.open(QIODevice::ReadWrite | QIODevice::Append); });
+        co_return co_await opening;
+    }
+    void append(QByteArray piece)
+    {
+        m_executor.post([state = m_state, piece = std::move(piece)] {
+            if (state->ok)
+                state->ok = state->file.write(piece) == piece.size();
+        });
+    }
+    void truncate()
+    {
+        m_executor.post([state = m_state] { state->ok = state->ok && state->file.resize(0); });
+    }
+    // True when every piece reached the file.
+    QCoro::Task<bool> close()
+    {
+        QCoro::Task<bool> closing = m_executor.run([state = m_state] {
+            state->ok = state->ok && state->file.flush();
+            state->file.close();
+            return state->ok;
+        });
+        co_return co_await closing;
+    }
+
+private:
+    struct State {
+        QFile file;
+        bool ok = true;
+    };
+    std::shared_ptr<State> m_state;
+    SerialExecutor m_executor;
 };
 
 } // namespace
@@ -88,17 +136,18 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
 
     const QString target = QDir(*folder).filePath(remote->fileName);
     const QString partPath = target + QStringLiteral(".part");
-    QFile part(partPath);
-
-    const qint64 already = part.exists() ? part.size() : 0;
+    const qint64 already = QFileInfo(partPath).size();
     const QStorageInfo storage(*folder);
     if (remote->sizeBytes > 0 && storage.isValid() && storage.bytesAvailable() < remote->sizeBytes - already)
         throw downloadError(3, QStringLiteral("Not enough free disk space: the model needs %1 MB.")
                                    .arg((remote->sizeBytes - already) / 1000000 + 1));
 
     for (int attempt = 1;; ++attempt) {
-        const qint64 offset = part.exists() ? part.size() : 0;
-        if (!part.open(QIODevice::ReadWrite | QIODevice::Append))
+        const qint64 offset = QFileInfo(partPath).size();
+        PartWriter part(partPath);
+        QCoro::Task<bool> opening = part.open();
+        const bool opened = co_await opening;
+        if (!opened)
             throw downloadError(4, QStringLiteral("Could not write %1.").arg(partPath));
 
         QNetworkRequest request{QUrl(ModelFiles::downloadUrl(remote->fileName))};
@@ -131,7 +180,7 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
             if (!started) {
                 started = true;
                 if (status == 200 && offset > 0) { // the server ignored the range: start over
-                    part.resize(0);
+                    part.truncate();
                     base = 0;
                 }
                 const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
@@ -140,17 +189,25 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
                     expectedLength = length;
                 }
             }
-            received += part.write(reply->readAll());
+            QByteArray piece = reply->readAll();
+            received += piece.size();
+            part.append(std::move(piece));
             if (progress && total > 0)
-                progress(std::min(1.0, double(part.size()) / double(total)));
+                progress(std::min(1.0, double(base + received) / double(total)));
         });
 
         if (!reply->isFinished())
             co_await qCoro(reply, &QNetworkReply::finished);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if ((status == 200 || status == 206) && reply->isOpen())
-            received += part.write(reply->readAll());
-        part.close();
+        if ((status == 200 || status == 206) && reply->isOpen()) {
+            QByteArray piece = reply->readAll();
+            received += piece.size();
+            part.append(std::move(piece));
+        }
+        QCoro::Task<bool> closing = part.close();
+        const bool written = co_await closing;
+        if (!written)
+            throw downloadError(4, QStringLiteral("Could not write %1.").arg(partPath));
         // A connection that closes early can end without an error: trust the length.
         const bool shortBody = expectedLength > 0 && received < expectedLength;
 
