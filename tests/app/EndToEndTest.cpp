@@ -49,6 +49,8 @@ struct EndToEnd : ::testing::Test {
     QProcess app;
     QLineEdit field;
     bool captureDebugLog = false;
+    bool captureOutput = false;
+    QProcessEnvironment extraEnv;
 
     QString dataHome() const { return home.filePath(QStringLiteral("data")); }
     QString configHome() const { return home.filePath(QStringLiteral("config")); }
@@ -75,8 +77,9 @@ struct EndToEnd : ::testing::Test {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
         if (captureDebugLog)
             env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("scrivo.*.debug=true"));
+        env.insert(extraEnv);
         app.setProcessEnvironment(env);
-        app.setProcessChannelMode(captureDebugLog ? QProcess::MergedChannels : QProcess::ForwardedChannels);
+        app.setProcessChannelMode(captureDebugLog || captureOutput ? QProcess::MergedChannels : QProcess::ForwardedChannels);
         app.start(QStringLiteral(SCRIVO_BINARY), {});
         ASSERT_TRUE(app.waitForStarted(5000));
         QTest::qWait(3000); // start-up: hotkeys live
@@ -215,4 +218,28 @@ TEST_F(EndToEnd, DebugLogHasStagesNotWordsAndQuitIsBoundedWithAStoppedSoundServe
     EXPECT_TRUE(log.contains(QStringLiteral("stage: finished after")));
     for (const char *word : {"hello", "world"})
         EXPECT_FALSE(log.contains(QLatin1String(word), Qt::CaseInsensitive)) << word << " leaked into the log";
+}
+
+// A new user's first dictation with no model and no network: nothing is
+// pasted, and the warning (also the status line) names the model and says what
+// to do.
+TEST_F(EndToEnd, NoModelAndNoNetworkSaysWhichModelAndWhatToDo)
+{
+    const QString folder = *ModelFiles::localModelFolder(QStringLiteral("openai_whisper-base.en"),
+                                                         dataHome() + QStringLiteral("/Scrivo/Models"));
+    QDir(folder).removeRecursively();
+    captureOutput = true;
+    extraEnv.insert(QStringLiteral("HF_ENDPOINT"), QStringLiteral("http://127.0.0.1:9"));
+    startApp();
+    dictate("Hello world.");
+    QString output;
+    spinUntil([&] {
+        output += QString::fromUtf8(app.readAll());
+        return output.contains(QStringLiteral("Transcription failed"));
+    }, 20000);
+    EXPECT_TRUE(output.contains(QStringLiteral("Transcription failed: Base English (~140 MB) is not on this computer and could "
+                                               "not be downloaded: Could not connect to 127.0.0.1. Connect to the network and "
+                                               "try again, or place ggml-base.en.bin in ")))
+        << output.toStdString();
+    EXPECT_TRUE(field.text().isEmpty());
 }
