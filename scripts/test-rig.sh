@@ -62,6 +62,11 @@ start_x() {
   openbox --sm-disable >"$rig/openbox.log" 2>&1 &
   pids+=($!)
   wait_for 5 xprop -root _NET_SUPPORTING_WM_CHECK
+  # A system tray (XEmbed) in the top right corner, as desktop panels offer.
+  trayer --edge top --align right --widthtype pixel --width 160 --height 24 --transparent false \
+    --tint 0x303030 --SetDockType true --SetPartialStrut true >"$rig/trayer.log" 2>&1 &
+  pids+=($!)
+  wait_for 5 sh -c 'xprop -root _NET_SUPPORTED >/dev/null && xwininfo -root -tree | grep -q "\"panel\": (\"panel\" \"trayer\")"'
 }
 
 start_pulse() {

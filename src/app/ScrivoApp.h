@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/OnboardingView.h"
+
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -13,6 +16,8 @@ namespace scrivo {
 class AppState;
 class AudioCaptureService;
 class FloatingHUDPanel;
+class MenuBarPopoverView;
+class SettingsView;
 class ModelDownloader;
 class QtClipboardPasteboard;
 class SleepMonitor;
@@ -25,9 +30,13 @@ class ScrivoApp : public QObject {
 public:
     explicit ScrivoApp(QObject *parent = nullptr);
     ~ScrivoApp() override;
+    AppState &appState();
 
 private:
     void updateTrayIcon();
+    void togglePopover();
+    void openOnboarding();
+    void notifyIfUnseen();
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ModelDownloader> m_downloader;
@@ -37,6 +46,11 @@ private:
     std::unique_ptr<SleepMonitor> m_sleepMonitor;
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<FloatingHUDPanel> m_hud;
+    std::unique_ptr<SettingsView> m_settings;
+    std::unique_ptr<MenuBarPopoverView> m_popover;
+    OnboardingWindowController m_onboarding;
+    QTimer m_pulse;
+    bool m_pulseOn = true;
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon *m_tray = nullptr;
 };

@@ -56,7 +56,15 @@ AppSettings::AppSettings(Preferences &store)
       toggleDictationShortcut(
           store, QStringLiteral("scrivo.toggleDictationShortcut"),
           [](const Stored &v) { return v ? v->toString() : QString(); },
-          [](const QString &s) { return std::optional<QVariant>(s); })
+          [](const QString &s) { return std::optional<QVariant>(s); }),
+      idleUnloadMinutes(
+          store, QStringLiteral("scrivo.idleUnloadMinutes"),
+          [](const Stored &v) {
+              bool ok = false;
+              const int minutes = v ? v->toInt(&ok) : 15;
+              return ok && minutes >= 0 ? minutes : 15;
+          },
+          [](const int &minutes) { return std::optional<QVariant>(minutes); })
 {
 }
 

@@ -20,6 +20,8 @@ struct AppSettings {
     Setting<PostProcessingSettings> postProcessingSettings;
     // The toggle shortcut as text ("Ctrl+Alt+D"); empty when none is assigned.
     Setting<QString> toggleDictationShortcut;
+    // Minutes before an idle model is unloaded; 0 never.
+    Setting<int> idleUnloadMinutes;
 };
 
 } // namespace scrivo

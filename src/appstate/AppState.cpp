@@ -8,7 +8,8 @@ namespace scrivo {
 
 AppState::AppState(AppServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_settings(*m_services.preferences),
-      m_keychain(std::make_shared<AsyncKeychain>(m_services.keychain)), m_permissions(m_services.permissions),
+      m_keychain(std::make_shared<AsyncKeychain>(m_services.keychain)),
+      m_loginItem(m_services.autostartFile, m_services.launchCommand), m_permissions(m_services.permissions),
       m_history(m_services.openHistory)
 {
     wireSettings();
@@ -76,6 +77,12 @@ void AppState::wireSettings()
     });
     m_settings.postProcessingSettings.onChange(changed);
     m_settings.toggleDictationShortcut.onChange(changed);
+    m_services.modelManager->setIdleUnloadMinutes(idleUnloadMinutes());
+    m_settings.idleUnloadMinutes.onChange([this](const int &minutes) {
+        m_services.modelManager->setIdleUnloadMinutes(minutes);
+        emit preferencesChanged();
+    });
+    connect(&m_loginItem, &LoginItem::changed, this, &AppState::preferencesChanged);
 }
 
 QCoro::Task<QString> AppState::askFrontmostApplication()
@@ -90,6 +97,15 @@ std::optional<QString> AppState::setToggleDictationShortcut(const QString &value
         return problem;
     m_settings.toggleDictationShortcut.set(value);
     return std::nullopt;
+}
+
+QCoro::Task<void> AppState::refreshAndWatchPermissions()
+{
+    QPointer<AppState> self(this);
+    QCoro::Task<void> refreshing = m_permissions.refresh();
+    co_await refreshing;
+    if (self && !accessibilityGranted())
+        startAccessibilityPolling();
 }
 
 // ---- derived -----------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "appstate/AppSettings.h"
 #include "appstate/HistoryModel.h"
+#include "appstate/LoginItem.h"
 #include "appstate/Permissions.h"
 #include "appstate/StatusLine.h"
 #include "cleanup/KeychainStoring.h"
@@ -33,6 +34,8 @@ struct AppServices {
     std::function<QString()> frontmostApplicationId; // any thread; asked on a worker
     Permissions::Probes permissions;
     QNetworkAccessManager *network = nullptr;
+    QString autostartFile = LoginItem::defaultPath(); // the desktop entry the login switch writes
+    QString launchCommand;                             // what that entry runs
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
     std::function<void(PipelineStage)> onStage; // optional, for timing
@@ -59,6 +62,8 @@ public:
     bool doubleTapToggleEnabled() const { return m_settings.doubleTapToggleEnabled.value(); }
     const PostProcessingSettings &postProcessingSettings() const { return m_settings.postProcessingSettings.value(); }
     const QString &toggleDictationShortcut() const { return m_settings.toggleDictationShortcut.value(); }
+    int idleUnloadMinutes() const { return m_settings.idleUnloadMinutes.value(); }
+    bool startsAtLogin() const { return m_loginItem.isEnabled(); }
     float audioLevel() const { return m_pipeline->audioLevel(); }
     // What the dictation waits for beyond its phase ("Downloading model… 42 %"); empty otherwise.
     const QString &dictationActivity() const { return m_pipeline->activity(); }
@@ -82,6 +87,9 @@ public:
     void setSelectedModifier(const PushToTalkModifier &value) { m_settings.selectedModifier.set(value); }
     void setDoubleTapToggleEnabled(bool value) { m_settings.doubleTapToggleEnabled.set(value); }
     void setPostProcessingSettings(const PostProcessingSettings &value) { m_settings.postProcessingSettings.set(value); }
+    void setIdleUnloadMinutes(int minutes) { m_settings.idleUnloadMinutes.set(minutes); }
+    // Writes or removes the desktop's autostart entry for Scrivo.
+    void setStartsAtLogin(bool enabled) { m_loginItem.setEnabled(enabled); }
     // Binds the global toggle shortcut at once and stores it; when another
     // program holds the combination nothing is stored and the reason returned.
     std::optional<QString> setToggleDictationShortcut(const QString &value);
@@ -96,6 +104,8 @@ public:
     // Permissions.
     QCoro::Task<void> refreshPermissions() { return m_permissions.refresh(); }
     QCoro::Task<void> requestMicrophonePermission() { return m_permissions.requestMicrophone(); }
+    // Refreshes, then keeps polling the paste path until it works (a settings tab being shown).
+    QCoro::Task<void> refreshAndWatchPermissions();
     void openAccessibilitySettings() { m_permissions.openAccessibilitySettings(); }
     void startAccessibilityPolling() { m_permissions.startPolling(); }
     void stopAccessibilityPolling() { m_permissions.stopPolling(); }
@@ -132,6 +142,7 @@ private:
     AppSettings m_settings;
     std::shared_ptr<AsyncKeychain> m_keychain;
     StatusLine m_status;
+    LoginItem m_loginItem;
     Permissions m_permissions;
     HistoryModel m_history;
     SerialExecutor m_probeExecutor; // asks the display server which window has focus

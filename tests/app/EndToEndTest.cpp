@@ -58,6 +58,9 @@ struct EndToEnd : ::testing::Test {
     void SetUp() override
     {
         pulse = std::make_unique<PrivatePulseServer>(PrivatePulseServer::Mic{16000, 1});
+        // A returning user: the wizard has been finished (the first run has a test of its own).
+        QSettings(configHome() + QStringLiteral("/scrivo/preferences.ini"), QSettings::IniFormat)
+            .setValue(QStringLiteral("scrivo.hasCompletedOnboarding"), true);
         test::installTinyModel(dataHome() + QStringLiteral("/Scrivo/Models"), QStringLiteral("openai_whisper-base.en"));
         field.resize(500, 40);
         field.show();

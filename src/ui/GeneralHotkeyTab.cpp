@@ -1,0 +1,141 @@
+#include "ui/GeneralHotkeyTab.h"
+
+#include "appstate/AppState.h"
+#include "ui/Pickers.h"
+#include "ui/ShortcutRecorder.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace scrivo {
+
+namespace {
+
+QFormLayout *section(const QString &title, QVBoxLayout *column, QWidget *parent)
+{
+    auto *box = new QGroupBox(title, parent);
+    auto *form = new QFormLayout(box);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    column->addWidget(box);
+    return form;
+}
+
+} // namespace
+
+GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onOpenOnboarding, QWidget *parent)
+    : QWidget(parent), m_appState(appState)
+{
+    setObjectName(QStringLiteral("generalHotkeyTab"));
+    auto *outer = new QVBoxLayout(this);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto *column = new QVBoxLayout(content);
+
+    auto *language = section(QStringLiteral("Dictation Language"), column, content);
+    auto *languagePicker = Pickers::language(appState, content);
+    languagePicker->setObjectName(QStringLiteral("speakingLanguage"));
+    language->addRow(QStringLiteral("Speaking Language"), languagePicker);
+
+    auto *hotkey = section(QStringLiteral("Push-to-Talk Hotkey"), column, content);
+    auto *modifier = new QComboBox(content);
+    modifier->setObjectName(QStringLiteral("holdToTalkModifier"));
+    for (const auto &key : PushToTalkModifier::allCases())
+        modifier->addItem(key.displayName(), key.rawValue());
+    auto syncModifier = [modifier, &appState] {
+        const QSignalBlocker quiet(modifier);
+        modifier->setCurrentIndex(modifier->findData(appState.selectedModifier().rawValue()));
+    };
+    syncModifier();
+    connect(&appState, &AppState::preferencesChanged, modifier, syncModifier);
+    connect(modifier, &QComboBox::activated, this, [modifier, &appState](int index) {
+        if (const auto key = PushToTalkModifier::fromRawValue(modifier->itemData(index).toString()))
+            appState.setSelectedModifier(*key);
+    });
+    hotkey->addRow(QStringLiteral("Hold-to-Talk Modifier"), modifier);
+    auto *doubleTap = new QCheckBox(QStringLiteral("Double-Tap to Toggle Recording"), content);
+    doubleTap->setObjectName(QStringLiteral("doubleTap"));
+    doubleTap->setChecked(appState.doubleTapToggleEnabled());
+    connect(&appState, &AppState::preferencesChanged, doubleTap, [doubleTap, &appState] {
+        const QSignalBlocker quiet(doubleTap);
+        doubleTap->setChecked(appState.doubleTapToggleEnabled());
+    });
+    connect(doubleTap, &QCheckBox::toggled, this, [&appState](bool on) { appState.setDoubleTapToggleEnabled(on); });
+    hotkey->addRow(doubleTap);
+    hotkey->addRow(QStringLiteral("Combo Shortcut"), new ShortcutRecorder(appState, content));
+
+    auto *memory = section(QStringLiteral("Memory && Idle Unload"), column, content); // && shows one "&"
+    auto *idle = Pickers::idleUnload(appState, content);
+    idle->setObjectName(QStringLiteral("idleUnload"));
+    memory->addRow(QStringLiteral("Unload Model When Idle"), idle);
+    auto *login = new QCheckBox(QStringLiteral("Start Scrivo when I log in"), content);
+    login->setObjectName(QStringLiteral("startAtLogin"));
+    login->setChecked(appState.startsAtLogin());
+    connect(login, &QCheckBox::toggled, this, [&appState](bool on) { appState.setStartsAtLogin(on); });
+    auto *startup = section(QStringLiteral("Startup"), column, content);
+    startup->addRow(login);
+
+    auto *permissions = section(QStringLiteral("Permissions"), column, content);
+    auto permissionRow = [&](const QString &name, QLabel *&status, QPushButton *&enable, std::function<void()> action) {
+        auto *row = new QHBoxLayout;
+        status = new QLabel(content);
+        status->setObjectName(name.toLower() + QStringLiteral("Status"));
+        enable = new QPushButton(QStringLiteral("Enable…"), content);
+        enable->setObjectName(QStringLiteral("enable") + name);
+        enable->setAccessibleName(QStringLiteral("Enable ") + name);
+        connect(enable, &QPushButton::clicked, this, std::move(action));
+        row->addWidget(status, 1);
+        row->addWidget(enable);
+        permissions->addRow(name, row);
+    };
+    permissionRow(QStringLiteral("Microphone"), m_microphone, m_enableMicrophone,
+                  [&appState] { appState.requestMicrophonePermission(); });
+    permissionRow(QStringLiteral("Accessibility"), m_accessibility, m_enableAccessibility,
+                  [&appState] { appState.openAccessibilitySettings(); });
+    auto *explain = new QLabel(QStringLiteral("Accessibility here means a way to paste: on X11 the XTEST "
+                                              "extension, which the X server offers."),
+                               content);
+    explain->setWordWrap(true);
+    explain->setForegroundRole(QPalette::PlaceholderText);
+    permissions->addRow(explain);
+    auto *buttons = new QHBoxLayout;
+    auto *wizard = new QPushButton(QStringLiteral("Re-open Setup Wizard…"), content);
+    connect(wizard, &QPushButton::clicked, this, [onOpenOnboarding] { onOpenOnboarding(); });
+    auto *refresh = new QPushButton(QStringLiteral("Refresh Status"), content);
+    connect(refresh, &QPushButton::clicked, this, [&appState] { appState.refreshPermissions(); });
+    buttons->addWidget(wizard);
+    buttons->addWidget(refresh);
+    buttons->addStretch();
+    permissions->addRow(buttons);
+    column->addStretch();
+
+    connect(&appState, &AppState::permissionsChanged, this, &GeneralHotkeyTab::refreshPermissionRows);
+    refreshPermissionRows();
+}
+
+void GeneralHotkeyTab::refreshPermissionRows()
+{
+    Pickers::showGrant(m_microphone, m_appState.microphoneGranted(), QStringLiteral("Granted"), QStringLiteral("Not Granted"));
+    m_enableMicrophone->setVisible(!m_appState.microphoneGranted());
+    Pickers::showGrant(m_accessibility, m_appState.accessibilityGranted(), QStringLiteral("Trusted"),
+                       QStringLiteral("Not Trusted"));
+    m_enableAccessibility->setVisible(!m_appState.accessibilityGranted());
+}
+
+void GeneralHotkeyTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_appState.refreshAndWatchPermissions();
+}
+
+} // namespace scrivo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace scrivo {
+
+class AppState;
+
+// "General & Hotkey": dictation language, push-to-talk key, double tap, the
+// toggle shortcut, idle unload, start at login, and the two permissions.
+class GeneralHotkeyTab : public QWidget {
+    Q_OBJECT
+public:
+    GeneralHotkeyTab(AppState &appState, std::function<void()> onOpenOnboarding, QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refreshPermissionRows();
+
+    AppState &m_appState;
+    QLabel *m_microphone = nullptr;
+    QPushButton *m_enableMicrophone = nullptr;
+    QLabel *m_accessibility = nullptr;
+    QPushButton *m_enableAccessibility = nullptr;
+};
+
+} // namespace scrivo

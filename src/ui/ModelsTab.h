@@ -1,0 +1,44 @@
+#pragma once
+
+#include "speech/WhisperModelInfo.h"
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace scrivo {
+
+class AppState;
+
+// One catalogue model: name, size and badges, summary, and the action that
+// fits its status (Download, progress, Retry, Use and Delete).
+class ModelRow : public QWidget {
+    Q_OBJECT
+public:
+    ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent = nullptr);
+    const QString &modelId() const { return m_model.id; }
+
+private:
+    void refresh();
+
+    AppState &m_appState;
+    WhisperModelInfo m_model;
+    QLabel *m_active = nullptr;
+    QLabel *m_error = nullptr;
+    QPushButton *m_download = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_use = nullptr;
+    QPushButton *m_delete = nullptr;
+};
+
+// "Models": the language again, the multilingual and English-only models, and
+// the models folder.
+class ModelsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit ModelsTab(AppState &appState, QWidget *parent = nullptr);
+};
+
+} // namespace scrivo

@@ -1,0 +1,83 @@
+#include "ui/Pickers.h"
+
+#include <QSignalBlocker>
+
+namespace scrivo::Pickers {
+
+namespace {
+
+void selectData(QComboBox *box, const QVariant &value)
+{
+    const QSignalBlocker quiet(box);
+    box->setCurrentIndex(box->findData(value));
+}
+
+} // namespace
+
+QComboBox *language(AppState &state, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    for (const auto &language : DictationLanguage::allCases())
+        box->addItem(language.displayName(), language.rawValue());
+    auto sync = [box, &state] { selectData(box, state.selectedLanguage().rawValue()); };
+    sync();
+    QObject::connect(&state, &AppState::preferencesChanged, box, sync);
+    QObject::connect(box, &QComboBox::activated, box, [box, &state](int index) {
+        if (const auto language = DictationLanguage::fromRawValue(box->itemData(index).toString()))
+            state.selectLanguage(*language);
+    });
+    return box;
+}
+
+QList<WhisperModelInfo> modelChoices(const QString &selectedId, const QList<WhisperModelInfo> &downloaded)
+{
+    const auto selected = WhisperModelInfo::info(selectedId);
+    if (!selected)
+        return WhisperModelInfo::catalog();
+    if (downloaded.contains(*selected))
+        return downloaded;
+    QList<WhisperModelInfo> choices{*selected};
+    choices.append(downloaded);
+    return choices;
+}
+
+QComboBox *model(AppState &state, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    auto rebuild = [box, &state] {
+        const QSignalBlocker quiet(box);
+        box->clear();
+        for (const auto &info : modelChoices(state.selectedModelId(), state.modelManager().downloadedModels()))
+            box->addItem(QStringLiteral("%1 (%2)").arg(info.displayName, info.sizeLabel), info.id);
+        box->setCurrentIndex(box->findData(state.selectedModelId()));
+    };
+    rebuild();
+    QObject::connect(&state, &AppState::preferencesChanged, box, rebuild);
+    QObject::connect(&state.modelManager(), &ModelManager::statusesChanged, box, rebuild);
+    QObject::connect(box, &QComboBox::activated, box,
+                     [box, &state](int index) { state.selectModel(box->itemData(index).toString()); });
+    return box;
+}
+
+QComboBox *idleUnload(AppState &state, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->addItem(QStringLiteral("Never"), 0);
+    box->addItem(QStringLiteral("5 minutes"), 5);
+    box->addItem(QStringLiteral("15 minutes"), 15);
+    box->addItem(QStringLiteral("30 minutes"), 30);
+    auto sync = [box, &state] { selectData(box, state.idleUnloadMinutes()); };
+    sync();
+    QObject::connect(&state, &AppState::preferencesChanged, box, sync);
+    QObject::connect(box, &QComboBox::activated, box,
+                     [box, &state](int index) { state.setIdleUnloadMinutes(box->itemData(index).toInt()); });
+    return box;
+}
+
+void showGrant(QLabel *label, bool granted, const QString &grantedText, const QString &missingText)
+{
+    label->setText(granted ? QStringLiteral("✔ ") + grantedText : QStringLiteral("⚠ ") + missingText);
+    label->setStyleSheet(granted ? QStringLiteral("color: #2e9d48;") : QStringLiteral("color: #d9822b;"));
+}
+
+} // namespace scrivo::Pickers

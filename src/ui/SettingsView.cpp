@@ -1,0 +1,68 @@
+#include "ui/SettingsView.h"
+
+#include "appstate/AppState.h"
+#include "ui/TrayIcons.h"
+#include "ui/GeneralHotkeyTab.h"
+#include "ui/ModelsTab.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace scrivo {
+
+namespace {
+
+QWidget *notice(const QString &text, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    auto *column = new QVBoxLayout(page);
+    auto *label = new QLabel(text, page);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    column->addStretch();
+    column->addWidget(label);
+    column->addStretch();
+    return page;
+}
+
+} // namespace
+
+SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboarding, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("settingsWindow"));
+    setWindowTitle(QStringLiteral("Scrivo Settings"));
+    setWindowIcon(TrayIcons::application());
+    setMinimumSize(640, 460);
+    resize(720, 560);
+    auto *column = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->addTab(new GeneralHotkeyTab(appState, std::move(onOpenOnboarding), m_tabs),
+                   QIcon::fromTheme(QStringLiteral("input-keyboard")), QStringLiteral("General && Hotkey"));
+    m_tabs->addTab(new ModelsTab(appState, m_tabs), QIcon::fromTheme(QStringLiteral("cpu")), QStringLiteral("Models"));
+    m_tabs->addTab(notice(QStringLiteral("AI cleanup is configured in preferences.ini for now; the active preset is "
+                                         "shown in the tray popover."),
+                          m_tabs),
+                   QIcon::fromTheme(QStringLiteral("tools-check-spelling")), QStringLiteral("AI Cleanup"));
+    m_tabs->addTab(notice(QStringLiteral("Your dictated transcripts stay 100% local on this computer. The three newest "
+                                         "are in the tray popover."),
+                          m_tabs),
+                   QIcon::fromTheme(QStringLiteral("document-open-recent")), QStringLiteral("History"));
+    m_tabs->addTab(notice(QStringLiteral("Scrivo's updates come from the package manager that installed it."), m_tabs),
+                   QIcon::fromTheme(QStringLiteral("system-software-update")), QStringLiteral("Updates"));
+    column->addWidget(m_tabs);
+}
+
+void SettingsView::present(int tab)
+{
+    m_tabs->setCurrentIndex(tab);
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+} // namespace scrivo

@@ -1,0 +1,326 @@
+// The windows a person uses, driven with QTest against the real widgets and a
+// real AppState over recording fakes. With SCRIVO_SCREENSHOTS set to a folder,
+// each window is also saved there as a PNG for a look.
+#include "appstate/AppState.h"
+#include "dictation/PipelineFakes.h"
+#include "hotkeys/FakeKeyboard.h"
+#include "hotkeys/ShortcutText.h"
+#include "speech/ModelDownloader.h"
+#include "support/Async.h"
+#include "support/HttpTestServer.h"
+#include "ui/MenuBarPopoverView.h"
+#include "ui/ModelsTab.h"
+#include "ui/OnboardingView.h"
+#include "ui/Pickers.h"
+#include "ui/SettingsView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace scrivo;
+using namespace scrivo::test;
+
+namespace {
+
+QPushButton *buttonNamed(QWidget *root, const QString &text)
+{
+    for (QPushButton *button : root->findChildren<QPushButton *>())
+        if (button->text() == text && button->isVisibleTo(root))
+            return button;
+    return nullptr;
+}
+
+void chooseIn(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+void screenshot(QWidget *widget, const char *name)
+{
+    const QString folder = qEnvironmentVariable("SCRIVO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+struct Windows : ::testing::Test {
+    QTemporaryDir dir;
+    FakeKeyboard keyboard;
+    QNetworkAccessManager network;
+    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+    std::unique_ptr<ModelDownloader> downloader = std::make_unique<ModelDownloader>(network);
+    std::unique_ptr<AppState> app;
+
+    void SetUp() override
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            GTEST_SKIP() << "needs the test rig's X server";
+    }
+
+    QString modelsDir() const { return dir.filePath(QStringLiteral("Models")); }
+    QString prefsPath() const { return dir.filePath(QStringLiteral("config/scrivo/preferences.ini")); }
+
+    AppState &make()
+    {
+        app.reset();
+        AppServices s;
+        s.preferences = std::make_unique<Preferences>(prefsPath());
+        s.keychain = std::make_shared<InMemoryKeychainStore>();
+        s.transcriptionEngine = engine;
+        s.modelManager = std::make_unique<ModelManager>(modelsDir(), *engine, downloader.get());
+        s.audioCapture = std::make_shared<FakeCapture>();
+        s.textInjector = std::make_shared<FakeInjector>();
+        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
+        s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
+        s.permissions.microphoneAvailable = [] { return true; };
+        s.permissions.inputInjectionAvailable = [] { return false; };
+        s.autostartFile = dir.filePath(QStringLiteral("autostart/app.scrivo.Scrivo.desktop"));
+        s.launchCommand = QStringLiteral("/opt/Scrivo Test/scrivo");
+        s.network = &network;
+        app = std::make_unique<AppState>(std::move(s));
+        test::await(app->modelManager().refreshStatuses());
+        return *app;
+    }
+    QVariant stored(const char *key)
+    {
+        app->preferences().flush();
+        return QSettings(prefsPath(), QSettings::IniFormat).value(QLatin1String(key));
+    }
+    void record(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            DictationRecord r;
+            r.rawText = QStringLiteral("raw %1").arg(i);
+            if (i == count - 1)
+                r.cleanedText = QStringLiteral("Cleaned newest.");
+            r.createdAt = TimePoint{} + std::chrono::hours(1000 + i);
+            test::await(app->history().save(r));
+        }
+    }
+};
+
+} // namespace
+
+// The popover's model list always holds the selected model.
+TEST(ModelChoices, SelectedModelIsAlwaysListed)
+{
+    const auto base = *WhisperModelInfo::info(QStringLiteral("openai_whisper-base"));
+    const auto english = *WhisperModelInfo::info(WhisperModelInfo::defaultModelId);
+    auto ids = [](const QList<WhisperModelInfo> &models) {
+        QStringList out;
+        for (const auto &m : models)
+            out << m.id;
+        return out;
+    };
+    EXPECT_EQ(ids(Pickers::modelChoices(english.id, {})), QStringList{english.id}) << "nothing downloaded yet";
+    EXPECT_EQ(ids(Pickers::modelChoices(english.id, {base})), (QStringList{english.id, base.id}));
+    EXPECT_EQ(ids(Pickers::modelChoices(base.id, {english, base})), (QStringList{english.id, base.id}));
+    EXPECT_EQ(Pickers::modelChoices(QStringLiteral("custom-model"), {base}).size(), WhisperModelInfo::catalog().size());
+}
+
+TEST_F(Windows, PopoverPickersWarningBoxRecentEntriesAndIncognito)
+{
+    make();
+    int onboarding = 0, settings = 0;
+    MenuBarPopoverView popover(*app, [&] { ++onboarding; }, [&] { ++settings; }, [] {});
+    popover.showNear(QRect(1200, 0, 24, 24));
+    auto *warning = popover.findChild<QWidget *>(QStringLiteral("englishOnlyWarning"));
+    ASSERT_TRUE(warning);
+    EXPECT_FALSE(warning->isVisible()) << "English needs no multilingual model";
+    EXPECT_FALSE(popover.findChild<QLabel *>(QStringLiteral("statusLine"))->isVisible());
+
+    // Spanish with the English-only default: the box with its two buttons.
+    chooseIn(popover.findChild<QComboBox *>(QStringLiteral("languagePicker")), QStringLiteral("Spanish (Español)"));
+    EXPECT_EQ(app->selectedLanguage(), DictationLanguage::spanish);
+    EXPECT_EQ(stored("scrivo.selectedLanguage").toString(), QStringLiteral("es"));
+    EXPECT_TRUE(warning->isVisible());
+    auto *status = popover.findChild<QLabel *>(QStringLiteral("statusLine"));
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(status->text().contains(QStringLiteral("is English-only")));
+    auto *download = popover.findChild<QPushButton *>(QStringLiteral("downloadRecommended"));
+    EXPECT_TRUE(download->isVisible());
+    screenshot(&popover, "popover-warning");
+
+    // While the recommended model downloads (from a host that never finishes), the progress row.
+    HttpTestServer server;
+    server.handler = [](const auto &) { HttpTestServer::Response r; r.hang = true; return r; };
+    qputenv("HF_ENDPOINT", server.baseUrl().toUtf8());
+    QTest::mouseClick(download, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_FALSE(download->isVisible());
+    EXPECT_TRUE(popover.findChild<QProgressBar *>()->isVisible());
+    screenshot(&popover, "popover-downloading");
+    qunsetenv("HF_ENDPOINT");
+
+    // Model picker lists only the selected model while nothing is on disk.
+    auto *model = popover.findChild<QComboBox *>(QStringLiteral("modelPicker"));
+    ASSERT_EQ(model->count(), 1);
+    EXPECT_EQ(model->itemText(0), QStringLiteral("Base English (~140 MB)"));
+
+    // Incognito and the AI cleanup preset name.
+    EXPECT_EQ(popover.findChild<QLabel *>(QStringLiteral("cleanupPreset"))->text(), QStringLiteral("Off"));
+    popover.findChild<QCheckBox *>(QStringLiteral("incognito"))->click();
+    EXPECT_TRUE(app->incognitoMode());
+    EXPECT_EQ(stored("scrivo.incognitoMode").toBool(), true);
+}
+
+TEST_F(Windows, PopoverRecentListShowsThreeAndCopiesTheDisplayText)
+{
+    make();
+    MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
+    popover.showNear(QRect());
+    auto entries = [&] { return popover.findChildren<QPushButton *>(QStringLiteral("recentEntry")); };
+    EXPECT_TRUE(entries().isEmpty()) << "no section with an empty history";
+    record(5);
+    test::await(app->reloadRecentEntries());
+    ASSERT_EQ(entries().size(), 3);
+    QTest::mouseClick(entries().first(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Cleaned newest.")) << "the cleaned text, newest first";
+    EXPECT_TRUE(popover.isVisible()) << "copying does not close the popover";
+    screenshot(&popover, "popover");
+    QTest::keyClick(&popover, Qt::Key_Escape);
+    EXPECT_FALSE(popover.isVisible());
+}
+
+TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
+{
+    make();
+    auto settings = std::make_unique<SettingsView>(*app, [] {});
+    settings->present(2);
+    settings->hide();
+    settings->present();
+    EXPECT_EQ(settings->tabs()->currentIndex(), 0);
+    EXPECT_EQ(settings->tabs()->count(), 5);
+    EXPECT_EQ(settings->tabs()->tabText(0), QStringLiteral("General && Hotkey"));
+    EXPECT_GE(settings->minimumWidth(), 640);
+    EXPECT_GE(settings->minimumHeight(), 460);
+    screenshot(settings.get(), "settings-general");
+
+    chooseIn(settings->findChild<QComboBox *>(QStringLiteral("holdToTalkModifier")), QStringLiteral("Left Alt"));
+    EXPECT_EQ(app->hotkeyManager().selectedModifier, PushToTalkModifier::leftOption);
+    settings->findChild<QCheckBox *>(QStringLiteral("doubleTap"))->click();
+    chooseIn(settings->findChild<QComboBox *>(QStringLiteral("idleUnload")), QStringLiteral("Never"));
+    EXPECT_EQ(app->modelManager().idleUnloadMinutes(), 0);
+    settings->findChild<QCheckBox *>(QStringLiteral("startAtLogin"))->click();
+
+    // The recorder binds the live shortcut, refuses one that is taken, and clears.
+    auto *recorder = settings->findChild<QKeySequenceEdit *>(QStringLiteral("shortcutRecorder"));
+    recorder->setKeySequence(QKeySequence(QStringLiteral("Ctrl+Alt+D")));
+    emit recorder->editingFinished();
+    EXPECT_EQ(keyboard.bindings[toggleDictationShortcutName], *parseShortcut(QStringLiteral("Ctrl+Alt+D")));
+    keyboard.takenCombination = *parseShortcut(QStringLiteral("Ctrl+Alt+T"));
+    recorder->setKeySequence(QKeySequence(QStringLiteral("Ctrl+Alt+T")));
+    emit recorder->editingFinished();
+    auto *problem = settings->findChild<QLabel *>(QStringLiteral("shortcutProblem"));
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_EQ(recorder->keySequence().toString(QKeySequence::PortableText), QStringLiteral("Ctrl+Alt+D")) << "back to the bound one";
+    screenshot(settings.get(), "settings-shortcut-taken");
+
+    // Permission rows: the microphone is there, the paste path is not.
+    // (The checks answer from a worker.)
+    QTRY_VERIFY(!settings->findChild<QPushButton *>(QStringLiteral("enableMicrophone"))->isVisible());
+    EXPECT_TRUE(settings->findChild<QPushButton *>(QStringLiteral("enableAccessibility"))->isVisible());
+    QTRY_VERIFY2(app->isAccessibilityPolling(), "showing the tab watches for the paste path");
+
+    settings.reset();
+    app->history().waitForIdle();
+    make();
+    EXPECT_EQ(app->selectedModifier(), PushToTalkModifier::leftOption);
+    EXPECT_FALSE(app->doubleTapToggleEnabled());
+    EXPECT_EQ(app->idleUnloadMinutes(), 0);
+    EXPECT_EQ(app->toggleDictationShortcut(), QStringLiteral("Ctrl+Alt+D"));
+    EXPECT_TRUE(app->startsAtLogin());
+    QFile entry(dir.filePath(QStringLiteral("autostart/app.scrivo.Scrivo.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("Exec=\"/opt/Scrivo Test/scrivo\"\n"));
+}
+
+TEST_F(Windows, ModelsTabRowsFollowTheStatuses)
+{
+    putFakeModel(modelsDir(), QStringLiteral("openai_whisper-base"));
+    make();
+    SettingsView settings(*app, [] {});
+    settings.present(1);
+    auto *base = settings.findChild<ModelRow *>(QStringLiteral("modelRow:openai_whisper-base"));
+    auto *small = settings.findChild<ModelRow *>(QStringLiteral("modelRow:openai_whisper-small_216MB"));
+    ASSERT_TRUE(base && small);
+    EXPECT_TRUE(buttonNamed(base, QStringLiteral("Use")));
+    EXPECT_TRUE(buttonNamed(base, QStringLiteral("Delete")));
+    EXPECT_FALSE(buttonNamed(base, QStringLiteral("Download")));
+    EXPECT_TRUE(buttonNamed(small, QStringLiteral("Download")));
+    screenshot(&settings, "settings-models");
+
+    QTest::mouseClick(buttonNamed(base, QStringLiteral("Use")), Qt::LeftButton);
+    EXPECT_EQ(app->selectedModelId(), QStringLiteral("openai_whisper-base"));
+    EXPECT_FALSE(buttonNamed(base, QStringLiteral("Use"))) << "the active model offers no Use";
+    EXPECT_TRUE(buttonNamed(base, QStringLiteral("Delete")));
+
+    // A failed download offers Retry.
+    qputenv("HF_ENDPOINT", "http://127.0.0.1:9");
+    QTest::mouseClick(buttonNamed(small, QStringLiteral("Download")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(buttonNamed(small, QStringLiteral("Retry")), 5000);
+    qunsetenv("HF_ENDPOINT");
+}
+
+TEST_F(Windows, WizardStepsChooserAndDone)
+{
+    make();
+    OnboardingWindowController controller;
+    controller.show(*app);
+    auto *view = qobject_cast<OnboardingView *>(controller.window());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Scrivo Setup"));
+    EXPECT_FALSE(buttonNamed(view, QStringLiteral("Back")));
+    screenshot(view, "wizard-0");
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseClick(buttonNamed(view, QStringLiteral("Continue")), Qt::LeftButton);
+        EXPECT_EQ(view->currentStep(), step) << "every step passes without its permission or model";
+        screenshot(view, qPrintable(QStringLiteral("wizard-%1").arg(step)));
+        if (step == 3) {
+            EXPECT_TRUE(buttonNamed(view, QStringLiteral("Download Model (~140 MB)")));
+            view->findChild<QButtonGroup *>()->button(1)->click();
+            EXPECT_EQ(app->selectedModelId(), WhisperModelInfo::recommendedMultilingualModelId);
+            EXPECT_EQ(app->selectedLanguage(), DictationLanguage::automatic);
+            EXPECT_TRUE(buttonNamed(view, QStringLiteral("Download Model (~216 MB)")));
+            view->findChild<QButtonGroup *>()->button(0)->click();
+            EXPECT_EQ(app->selectedModelId(), WhisperModelInfo::defaultModelId);
+            EXPECT_EQ(app->selectedLanguage(), DictationLanguage::english);
+        }
+    }
+    EXPECT_TRUE(buttonNamed(view, QStringLiteral("Done")));
+    EXPECT_TRUE(buttonNamed(view, QStringLiteral("Microphone Granted")) == nullptr) << "a later step is on screen";
+    QTest::mouseClick(buttonNamed(view, QStringLiteral("Back")), Qt::LeftButton);
+    EXPECT_EQ(view->currentStep(), 3);
+
+    // Closing keeps the step; Done finishes and releases the window.
+    view->close();
+    controller.show(*app);
+    EXPECT_EQ(controller.window(), view);
+    EXPECT_EQ(view->currentStep(), 3);
+    QTest::mouseClick(buttonNamed(view, QStringLiteral("Continue")), Qt::LeftButton);
+    QTest::mouseClick(buttonNamed(view, QStringLiteral("Done")), Qt::LeftButton);
+    EXPECT_TRUE(app->hasCompletedOnboarding());
+    EXPECT_EQ(stored("scrivo.hasCompletedOnboarding").toBool(), true);
+    QTRY_VERIFY(controller.window() == nullptr);
+    controller.show(*app);
+    EXPECT_EQ(qobject_cast<OnboardingView *>(controller.window())->currentStep(), 0) << "a new wizard after Done";
+}
