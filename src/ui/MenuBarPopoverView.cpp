@@ -55,6 +55,7 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     : QWidget(parent, Qt::Popup), m_appState(appState)
 {
     setObjectName(QStringLiteral("popover"));
+    setWindowTitle(QStringLiteral("Scrivo Menu"));
     setAccessibleName(QStringLiteral("Scrivo"));
     setMinimumWidth(320);
     auto *column = new QVBoxLayout(this);

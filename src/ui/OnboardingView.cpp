@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -240,7 +241,7 @@ QWidget *OnboardingView::testStep()
     column->addWidget(title(QStringLiteral("Live Test Box"), 1.3, widget));
     m_testHint = body(QString(), widget);
     column->addWidget(m_testHint);
-    auto *box = new QPlainTextEdit(widget);
+    auto *box = m_testBox = new QPlainTextEdit(widget);
     box->setObjectName(QStringLiteral("liveTestBox"));
     box->setAccessibleName(QStringLiteral("Live Test Box"));
     box->setMinimumHeight(110);
@@ -260,6 +261,17 @@ void OnboardingView::goTo(int step)
 {
     m_step = std::clamp(step, 0, 4);
     refresh();
+    if (m_step == 4)
+        m_testBox->setFocus(); // ready for the dictation
+}
+
+void OnboardingView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_testBox->hasFocus()) {
+        m_next->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void OnboardingView::refresh()

@@ -27,6 +27,10 @@ public:
     int currentStep() const { return m_step; }
     void goTo(int step);
 
+protected:
+    // Return moves on, as a dialog's default button would (not inside the test box).
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QWidget *welcomeStep();
     QWidget *microphoneStep();
@@ -56,6 +60,7 @@ private:
     QPushButton *m_retry = nullptr;
     QPushButton *m_download = nullptr;
     QLabel *m_testHint = nullptr;
+    QPlainTextEdit *m_testBox = nullptr;
 };
 
 // Owns the wizard's window: kept across closing it with the close button (the

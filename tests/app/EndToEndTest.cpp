@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "support/HttpTestServer.h"
 #include "support/TestData.h"
 
+#include <optional>
 #include <thread>
 
 #include <csignal>
@@ -245,4 +247,78 @@ TEST_F(EndToEnd, NoModelAndNoNetworkSaysWhichModelAndWhatToDo)
                                                "try again, or place ggml-base.en.bin in ")))
         << output.toStdString();
     EXPECT_TRUE(field.text().isEmpty());
+}
+
+namespace {
+
+// The tray icon's window as the X server sees it: a small window of Scrivo's
+// embedded in the tray (absolute position and size), if docked.
+std::optional<QRect> dockedTrayIcon()
+{
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    tree.waitForFinished(3000);
+    static const QRegularExpression line(
+        QStringLiteral(R"re(\("scrivo" "Scrivo"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re"));
+    for (const QString &text : QString::fromUtf8(tree.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const auto match = line.match(text);
+        const int w = match.captured(1).toInt(), h = match.captured(2).toInt();
+        if (match.hasMatch() && w >= 16 && w <= 64 && h >= 16 && h <= 64 && match.captured(3).toInt() > 0)
+            return QRect(match.captured(3).toInt(), match.captured(4).toInt(), w, h);
+    }
+    return std::nullopt;
+}
+
+bool visibleWindowNamed(const QString &name)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(name)});
+    search.waitForFinished(3000);
+    return !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
+void xdotool(const QStringList &args) { QProcess::execute(QStringLiteral("xdotool"), args); }
+
+} // namespace
+
+// A new user's first launch: the wizard opens by itself, the icon docks in the
+// tray and opens the popover, and a dictation lands in the wizard's test box.
+TEST_F(EndToEnd, FirstLaunchWizardTrayPopoverAndLiveTest)
+{
+    QSettings(configHome() + QStringLiteral("/scrivo/preferences.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("scrivo.hasCompletedOnboarding"), false);
+    field.hide();
+    startApp();
+    spinUntil([] { return visibleWindowNamed(QStringLiteral("Scrivo Setup")); }, 5000);
+    ASSERT_TRUE(visibleWindowNamed(QStringLiteral("Scrivo Setup"))) << "the wizard opens at first launch";
+
+    std::optional<QRect> icon;
+    spinUntil([&] { return (icon = dockedTrayIcon()).has_value(); }, 5000);
+    ASSERT_TRUE(icon) << "the icon docks in the tray";
+    xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()), QString::number(icon->center().y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    spinUntil([] { return visibleWindowNamed(QStringLiteral("Scrivo Menu")); }, 3000);
+    EXPECT_TRUE(visibleWindowNamed(QStringLiteral("Scrivo Menu"))) << "a click on the icon opens the popover";
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    spinUntil([] { return !visibleWindowNamed(QStringLiteral("Scrivo Menu")); }, 3000);
+    EXPECT_FALSE(visibleWindowNamed(QStringLiteral("Scrivo Menu"))) << "Escape closes it";
+
+    // Through the steps with Return, to the live test box, and dictate into it.
+    xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Scrivo Setup$"),
+             QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+    QTest::qWait(300);
+    for (int i = 0; i < 4; ++i) {
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QTest::qWait(150);
+    }
+    dictate("Hello world.");
+    QString boxText;
+    spinUntil([&] {
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        QTest::qWait(200);
+        boxText = QGuiApplication::clipboard()->text();
+        return test::joinedWords(boxText) == test::joinedWords("Hello world");
+    }, 40000);
+    EXPECT_EQ(test::joinedWords(boxText), test::joinedWords("Hello world"));
 }
