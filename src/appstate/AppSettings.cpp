@@ -64,7 +64,10 @@ AppSettings::AppSettings(Preferences &store)
               const int minutes = v ? v->toInt(&ok) : 15;
               return ok && minutes >= 0 ? minutes : 15;
           },
-          [](const int &minutes) { return std::optional<QVariant>(minutes); })
+          [](const int &minutes) { return std::optional<QVariant>(minutes); }),
+      microphone(
+          store, QStringLiteral("scrivo.microphone"), [](const Stored &v) { return v ? v->toString() : QString(); },
+          [](const QString &s) { return std::optional<QVariant>(s); })
 {
 }
 

@@ -22,6 +22,8 @@ struct AppSettings {
     Setting<QString> toggleDictationShortcut;
     // Minutes before an idle model is unloaded; 0 never.
     Setting<int> idleUnloadMinutes;
+    // The sound server's name of the chosen microphone; empty for the system default.
+    Setting<QString> microphone;
 };
 
 } // namespace scrivo

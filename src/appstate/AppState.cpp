@@ -83,6 +83,21 @@ void AppState::wireSettings()
         emit preferencesChanged();
     });
     connect(&m_loginItem, &LoginItem::changed, this, &AppState::preferencesChanged);
+    if (m_services.useMicrophone)
+        m_services.useMicrophone(microphone());
+    m_settings.microphone.onChange([this](const QString &name) {
+        if (m_services.useMicrophone)
+            m_services.useMicrophone(name);
+        emit preferencesChanged();
+    });
+}
+
+QCoro::Task<std::vector<AudioSource>> AppState::availableMicrophones()
+{
+    if (!m_services.listMicrophones)
+        co_return std::vector<AudioSource>();
+    QCoro::Task<std::vector<AudioSource>> asking = m_probeExecutor.run(m_services.listMicrophones);
+    co_return co_await asking;
 }
 
 QCoro::Task<QString> AppState::askFrontmostApplication()

@@ -5,6 +5,7 @@
 #include "appstate/LoginItem.h"
 #include "appstate/Permissions.h"
 #include "appstate/StatusLine.h"
+#include "audio/AudioInput.h"
 #include "cleanup/KeychainStoring.h"
 #include "dictation/DictationPipeline.h"
 #include "hotkeys/HotkeyManager.h"
@@ -32,6 +33,8 @@ struct AppServices {
     std::unique_ptr<HotkeyManager> hotkeyManager;
     HistoryModel::Opener openHistory;              // runs on the history's worker; may throw
     std::function<QString()> frontmostApplicationId; // any thread; asked on a worker
+    std::function<std::vector<AudioSource>()> listMicrophones; // any thread; asked on a worker
+    std::function<void(const QString &)> useMicrophone;        // empty name: the system default
     Permissions::Probes permissions;
     QNetworkAccessManager *network = nullptr;
     QString autostartFile = LoginItem::defaultPath(); // the desktop entry the login switch writes
@@ -63,6 +66,11 @@ public:
     const PostProcessingSettings &postProcessingSettings() const { return m_settings.postProcessingSettings.value(); }
     const QString &toggleDictationShortcut() const { return m_settings.toggleDictationShortcut.value(); }
     int idleUnloadMinutes() const { return m_settings.idleUnloadMinutes.value(); }
+    // The chosen microphone's name; empty for the system default.
+    const QString &microphone() const { return m_settings.microphone.value(); }
+    void setMicrophone(const QString &name) { m_settings.microphone.set(name); }
+    // The sound server's input sources, asked off the GUI thread.
+    QCoro::Task<std::vector<AudioSource>> availableMicrophones();
     bool startsAtLogin() const { return m_loginItem.isEnabled(); }
     float audioLevel() const { return m_pipeline->audioLevel(); }
     // What the dictation waits for beyond its phase ("Downloading model… 42 %"); empty otherwise.

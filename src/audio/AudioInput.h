@@ -2,8 +2,11 @@
 
 #include "audio/AudioFormat.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace scrivo {
 
@@ -20,6 +23,13 @@ public:
 // sound library's thread for every captured fragment (about 1024 frames).
 // Throws ScrivoError("Scrivo.Audio", -1, "No active audio input device
 // available.") when there is no usable input, or the sound server's own error.
+// A microphone the sound server offers: its name and what a person reads.
+struct AudioSource {
+    QString name;
+    QString description;
+    bool operator==(const AudioSource &) const = default;
+};
+
 class AudioInput {
 public:
     using BufferHandler = std::function<void(const AudioBufferView &)>;
@@ -29,6 +39,11 @@ public:
     virtual void setConfigurationChangeHandler(std::function<void()> handler) = 0;
     // True when the sound server is reachable and has a default source.
     virtual bool hasDefaultInput() = 0;
+    // The input sources (not the monitors of outputs); may block, any thread.
+    virtual std::vector<AudioSource> sources() { return {}; }
+    // Records from this source from the next `open` on; empty, or a source
+    // that is gone, means the system default. Any thread.
+    virtual void setPreferredSource(const QString &name) { (void)name; }
 };
 
 } // namespace scrivo

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -46,6 +47,14 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     auto *languagePicker = Pickers::language(appState, content);
     languagePicker->setObjectName(QStringLiteral("speakingLanguage"));
     language->addRow(QStringLiteral("Speaking Language"), languagePicker);
+
+    m_microphonePicker = new QComboBox(content);
+    m_microphonePicker->setObjectName(QStringLiteral("microphone"));
+    m_microphonePicker->setAccessibleName(QStringLiteral("Microphone"));
+    language->addRow(QStringLiteral("Microphone"), m_microphonePicker);
+    connect(m_microphonePicker, &QComboBox::activated, this,
+            [this](int index) { m_appState.setMicrophone(m_microphonePicker->itemData(index).toString()); });
+    fillMicrophones({});
 
     auto *hotkey = section(QStringLiteral("Push-to-Talk Hotkey"), column, content);
     auto *modifier = new QComboBox(content);
@@ -132,10 +141,35 @@ void GeneralHotkeyTab::refreshPermissionRows()
     m_enableAccessibility->setVisible(!m_appState.accessibilityGranted());
 }
 
+void GeneralHotkeyTab::fillMicrophones(const std::vector<AudioSource> &sources)
+{
+    const QSignalBlocker quiet(m_microphonePicker);
+    m_microphonePicker->clear();
+    m_microphonePicker->addItem(QStringLiteral("System default"), QString());
+    for (const auto &source : sources)
+        m_microphonePicker->addItem(source.description, source.name);
+    int index = m_microphonePicker->findData(m_appState.microphone());
+    if (index < 0) { // chosen before, not connected now
+        m_microphonePicker->addItem(QStringLiteral("%1 (not connected)").arg(m_appState.microphone()), m_appState.microphone());
+        index = m_microphonePicker->count() - 1;
+    }
+    m_microphonePicker->setCurrentIndex(index);
+}
+
+QCoro::Task<void> GeneralHotkeyTab::reloadMicrophones()
+{
+    QPointer<GeneralHotkeyTab> self(this);
+    QCoro::Task<std::vector<AudioSource>> asking = m_appState.availableMicrophones();
+    const std::vector<AudioSource> sources = co_await asking;
+    if (self)
+        fillMicrophones(sources);
+}
+
 void GeneralHotkeyTab::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_appState.refreshAndWatchPermissions();
+    reloadMicrophones();
 }
 
 } // namespace scrivo

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "audio/AudioInput.h"
+
+#include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -23,8 +28,11 @@ protected:
 
 private:
     void refreshPermissionRows();
+    void fillMicrophones(const std::vector<AudioSource> &sources);
+    QCoro::Task<void> reloadMicrophones();
 
     AppState &m_appState;
+    QComboBox *m_microphonePicker = nullptr;
     QLabel *m_microphone = nullptr;
     QPushButton *m_enableMicrophone = nullptr;
     QLabel *m_accessibility = nullptr;

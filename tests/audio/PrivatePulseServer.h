@@ -36,6 +36,7 @@ public:
         QFile config(m_dir.filePath(QStringLiteral("default.pa")));
         config.open(QIODevice::WriteOnly);
         config.write(QStringLiteral("load-module module-native-protocol-unix auth-anonymous=1 socket=%1\n").arg(socketPath()).toUtf8());
+        config.write("load-module module-null-sink sink_name=speakers\n"); // its monitor is no microphone
         if (m_mic) {
             config.write(QStringLiteral("load-module module-pipe-source source_name=testmic file=%1 format=s16le rate=%2 channels=%3\n"
                                         "set-default-source testmic\n")

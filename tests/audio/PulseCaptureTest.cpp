@@ -128,3 +128,21 @@ TEST(PulseCapture, NoServerOrNoDefaultSourceFailsTheStart)
     expectNoInputError(service);
     qputenv("PULSE_SERVER", saved);
 }
+
+// The picker's list: real inputs only; a chosen microphone that is gone falls
+// back to the system default instead of failing the dictation.
+TEST(PulseCapture, SourcesListInputsAndAMissingChoiceFallsBackToTheDefault)
+{
+    PrivatePulseServer server(PrivatePulseServer::Mic{16000, 1});
+    PulseAudioInput input;
+    const auto sources = input.sources();
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources[0].name, QStringLiteral("testmic"));
+    EXPECT_FALSE(sources[0].description.isEmpty());
+    for (const QString &choice : {QStringLiteral("testmic"), QStringLiteral("unplugged-usb-mic")}) {
+        SCOPED_TRACE(choice.toStdString());
+        input.setPreferredSource(choice);
+        auto stream = input.open([](const AudioBufferView &) {});
+        EXPECT_TRUE(stream);
+    }
+}

@@ -69,6 +69,7 @@ struct Windows : ::testing::Test {
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     std::unique_ptr<ModelDownloader> downloader = std::make_unique<ModelDownloader>(network);
     std::unique_ptr<AppState> app;
+    QString microphoneInUse = QStringLiteral("<unset>");
 
     void SetUp() override
     {
@@ -92,6 +93,11 @@ struct Windows : ::testing::Test {
         s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
         s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
         s.permissions.microphoneAvailable = [] { return true; };
+        s.listMicrophones = [] {
+            return std::vector<AudioSource>{{QStringLiteral("usb-mic"), QStringLiteral("USB Microphone")},
+                                            {QStringLiteral("laptop-mic"), QStringLiteral("Built-in Microphone")}};
+        };
+        s.useMicrophone = [this](const QString &name) { microphoneInUse = name; };
         s.permissions.inputInjectionAvailable = [] { return false; };
         s.autostartFile = dir.filePath(QStringLiteral("autostart/app.scrivo.Scrivo.desktop"));
         s.launchCommand = QStringLiteral("/opt/Scrivo Test/scrivo");
@@ -221,6 +227,12 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
     chooseIn(settings->findChild<QComboBox *>(QStringLiteral("idleUnload")), QStringLiteral("Never"));
     EXPECT_EQ(app->modelManager().idleUnloadMinutes(), 0);
     settings->findChild<QCheckBox *>(QStringLiteral("startAtLogin"))->click();
+    auto *microphone = settings->findChild<QComboBox *>(QStringLiteral("microphone"));
+    QTRY_COMPARE(microphone->count(), 3);
+    EXPECT_EQ(microphone->itemText(0), QStringLiteral("System default"));
+    EXPECT_EQ(microphoneInUse, QString()) << "the default until one is chosen";
+    chooseIn(microphone, QStringLiteral("USB Microphone"));
+    EXPECT_EQ(microphoneInUse, QStringLiteral("usb-mic"));
 
     // The recorder binds the live shortcut, refuses one that is taken, and clears.
     auto *recorder = settings->findChild<QKeySequenceEdit *>(QStringLiteral("shortcutRecorder"));
@@ -249,6 +261,7 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
     EXPECT_EQ(app->idleUnloadMinutes(), 0);
     EXPECT_EQ(app->toggleDictationShortcut(), QStringLiteral("Ctrl+Alt+D"));
     EXPECT_TRUE(app->startsAtLogin());
+    EXPECT_EQ(microphoneInUse, QStringLiteral("usb-mic")) << "the chosen microphone is used again after a restart";
     QFile entry(dir.filePath(QStringLiteral("autostart/app.scrivo.Scrivo.desktop")));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(entry.readAll().contains("Exec=\"/opt/Scrivo Test/scrivo\"\n"));
