@@ -1,5 +1,7 @@
 #include "cleanup/TimeoutFallbackPostProcessor.h"
 
+#include "cleanup/ReplyFilter.h"
+
 #include "base/Notifier.h"
 #include "base/Text.h"
 
@@ -72,9 +74,13 @@ QCoro::Task<PostProcessingOutcome> TimeoutFallbackPostProcessor::processWithFall
         co_return fallback(rawText, describeError(race->error));
     if (!race->reply)
         co_return fallback(rawText, PostProcessingError::invalidResponse().description());
-    const QString trimmed = trimmedWhitespaceAndNewlines(*race->reply);
+    // The reply is pasted into whatever has focus: no control sequences.
+    const QString trimmed = trimmedWhitespaceAndNewlines(withoutControlCharacters(*race->reply));
     if (trimmed.isEmpty())
         co_return fallback(rawText, QStringLiteral("Empty LLM response"));
+    if (trimmed.size() > maxReplyLength(rawText))
+        co_return fallback(rawText, QStringLiteral("the reply was %1 characters long, far longer than the dictation")
+                                        .arg(trimmed.size()));
     co_return PostProcessingOutcome{trimmed, false, std::nullopt};
 }
 

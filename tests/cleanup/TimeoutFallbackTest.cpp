@@ -45,6 +45,17 @@ TEST(TimeoutFallback, OutcomesByReply)
         {"empty reply", QString(), {raw, true, QStringLiteral("Empty LLM response")}},
         {"white space only", QStringLiteral(" \t\n\u2028 "), {raw, true, QStringLiteral("Empty LLM response")}},
         {"inner spaces kept", QStringLiteral("a  b"), {QStringLiteral("a  b"), false, std::nullopt}},
+        // Control characters never reach the focused window (a terminal, say).
+        {"ANSI colour and bell", QStringLiteral("\x1b[31mRed\x1b[0m text\a"), {QStringLiteral("[31mRed[0m text"), false, std::nullopt}},
+        {"NUL, backspace, DEL, C1", QStringLiteral("a\0b\bc\x7f\u009bd"), {QStringLiteral("abcd"), false, std::nullopt}},
+        {"tabs and lines kept, CR LF made LF", QStringLiteral("one\ttwo\r\nthree\rfour"),
+         {QStringLiteral("one\ttwo\nthree\nfour"), false, std::nullopt}},
+        {"bidirectional overrides", QStringLiteral("abc\u202Edcba\u202C \u2066x\u2069"), {QStringLiteral("abcdcba x"), false, std::nullopt}},
+        {"only control characters", QStringLiteral("\x1b\x07\u202E"), {raw, true, QStringLiteral("Empty LLM response")}},
+        {"far longer than the dictation", QString(raw.size() * 10 + 1001, QLatin1Char('x')),
+         {raw, true, QStringLiteral("the reply was %1 characters long, far longer than the dictation").arg(raw.size() * 10 + 1001)}},
+        {"just within the bound", QString(raw.size() * 10 + 1000, QLatin1Char('x')),
+         {QString(raw.size() * 10 + 1000, QLatin1Char('x')), false, std::nullopt}},
     };
     for (const Case &c : cases) {
         auto client = std::make_shared<FakePostProcessor>();
