@@ -1,6 +1,7 @@
 #include "speech/WhisperEngine.h"
 
 #include "base/Error.h"
+#include "speech/ModelFileCheck.h"
 #include "speech/ModelFiles.h"
 
 #include <whisper.h>
@@ -70,6 +71,10 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
         if (!file)
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -3,
                               QStringLiteral("There is no model file for \"%1\" in %2.").arg(id, folder));
+        // A damaged file would abort the process inside whisper.cpp.
+        if (const auto problem = ggmlModelProblem(*file))
+            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -5,
+                              QStringLiteral("The model file %1 could not be loaded: %2.").arg(*file, *problem));
         const QByteArray path = QFile::encodeName(*file);
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = false;
