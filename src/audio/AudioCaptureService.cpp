@@ -10,6 +10,7 @@ struct AudioCaptureService::State {
     bool isCapturing = false;
     std::uint64_t activeSessionID = 0;
     std::shared_ptr<LevelHandler> levelHandler;
+    std::shared_ptr<FailureHandler> failureHandler;
     bool observersRegistered = false;
 
     void tearDownStream()
@@ -47,6 +48,13 @@ QCoro::Task<void> AudioCaptureService::setLevelHandler(LevelHandler handler)
     co_await job;
 }
 
+QCoro::Task<void> AudioCaptureService::setFailureHandler(FailureHandler handler)
+{
+    auto stored = handler ? std::make_shared<FailureHandler>(std::move(handler)) : nullptr;
+    QCoro::Task<void> job = m_executor.run([state = m_state, stored] { state->failureHandler = stored; });
+    co_await job;
+}
+
 QCoro::Task<void> AudioCaptureService::startCapture(std::uint64_t sessionID)
 {
     QCoro::Task<void> job = m_executor.run([this, state = m_state, sessionID] {
@@ -67,7 +75,19 @@ QCoro::Task<void> AudioCaptureService::startCapture(std::uint64_t sessionID)
                     s->samples.insert(s->samples.end(), chunk.begin(), chunk.end());
             });
         };
-        state->stream = state->input->open(std::move(tap));
+        // A stream that breaks ends its recording; what it heard is kept.
+        auto broke = [weakState, executor = &m_executor, sessionID](const QString &reason) {
+            executor->post([weakState, sessionID, reason] {
+                auto s = weakState.lock();
+                if (!s || !s->isCapturing || s->activeSessionID != sessionID)
+                    return;
+                s->tearDownStream();
+                s->reportSilence();
+                if (s->failureHandler && *s->failureHandler)
+                    (*s->failureHandler)(sessionID, reason);
+            });
+        };
+        state->stream = state->input->open(std::move(tap), std::move(broke));
         state->isCapturing = true;
         if (!state->observersRegistered) {
             state->observersRegistered = true;

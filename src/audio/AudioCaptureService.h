@@ -24,6 +24,7 @@ public:
     ~AudioCaptureService() override;
 
     QCoro::Task<void> setLevelHandler(LevelHandler handler) override;
+    QCoro::Task<void> setFailureHandler(FailureHandler handler) override;
     QCoro::Task<void> startCapture(std::uint64_t sessionID) override;
     QCoro::Task<std::vector<float>> stopCapture(std::optional<std::uint64_t> sessionID) override;
     QCoro::Task<void> cancelCapture(std::optional<std::uint64_t> sessionID) override;

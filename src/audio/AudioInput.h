@@ -33,8 +33,11 @@ struct AudioSource {
 class AudioInput {
 public:
     using BufferHandler = std::function<void(const AudioBufferView &)>;
+    // The stream broke (the sound server went away, the device vanished);
+    // called once, on the sound library's thread, with a one-line reason.
+    using FailureHandler = std::function<void(const QString &reason)>;
     virtual ~AudioInput() = default;
-    virtual std::unique_ptr<AudioInputStream> open(BufferHandler onBuffer) = 0;
+    virtual std::unique_ptr<AudioInputStream> open(BufferHandler onBuffer, FailureHandler onFailure) = 0;
     // Called on any thread when the sound server's sources or the server change.
     virtual void setConfigurationChangeHandler(std::function<void()> handler) = 0;
     // True when the sound server is reachable and has a default source.

@@ -69,6 +69,32 @@ DictationPipeline::DictationPipeline(DictationServices services, QObject *parent
         }, Qt::QueuedConnection);
     });
     Q_UNUSED(install);
+    QCoro::Task<void> watch = m_services.audioCapture->setFailureHandler([self](std::uint64_t sessionID, QString reason) {
+        QMetaObject::invokeMethod(qApp, [self, sessionID, reason] {
+            if (self)
+                self->captureBroke(sessionID, reason);
+        }, Qt::QueuedConnection);
+    });
+    Q_UNUSED(watch);
+}
+
+void DictationPipeline::captureBroke(std::uint64_t sessionID, const QString &reason)
+{
+    // Only the recording in progress ends; what it heard is transcribed as usual.
+    if (sessionID != m_recordingSessionID || !m_stateMachine.state().isRecording())
+        return;
+    const QString message = QStringLiteral("Microphone error: %1 — what was heard until then is transcribed.").arg(reason);
+    qCWarning(lcAudio).noquote() << message;
+    m_captureLost = true;
+    m_captureLostMessage = message;
+    setActivity(QStringLiteral("Microphone lost — transcribing…"));
+    emit statusMessage(message, StatusKind::problem);
+    const bool toggleMode = m_stateMachine.state().isToggleMode;
+    if (m_services.resetLatch)
+        m_services.resetLatch();
+    triggerStopRecording(toggleMode);
+    if (!m_stateMachine.state().isBusy())
+        setActivity({}); // too short to keep: discarded
 }
 
 DictationPipeline::~DictationPipeline() { disconnect(m_modelProgress); }
@@ -123,6 +149,7 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     m_recordingSessionID = m_recordingSessionID == std::numeric_limits<std::uint64_t>::max() ? 0 : m_recordingSessionID + 1;
     m_activeRecordingStartedAt = now;
     m_activeTargetBundleId.reset();
+    m_captureLost = false;
     qCDebug(lcDictation) << "recording" << m_recordingSessionID << (toggleMode ? "(hands-free)" : "(hold)");
     startCapture(m_recordingSessionID);
     noteTargetApplication(m_recordingSessionID);
@@ -230,7 +257,8 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
         if (!self)
             co_return;
         disconnect(m_modelProgress);
-        setActivity({});
+        if (!m_captureLost)
+            setActivity({});
         stage(PipelineStage::modelReady);
         QCoro::Task<QString> transcribing = m_services.transcriptionEngine->transcribe(std::move(samples), settings.language);
         text = co_await transcribing;
@@ -301,7 +329,12 @@ QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QS
         co_return;
     stage(PipelineStage::pasted);
     if (!failure) {
-        emit statusMessage(std::nullopt, StatusKind::problem);
+        // A paste clears the status line, except the word that the microphone
+        // went away: this dictation may be missing its end.
+        if (m_captureLost)
+            emit statusMessage(m_captureLostMessage, StatusKind::problem);
+        else
+            emit statusMessage(std::nullopt, StatusKind::problem);
     } else {
         const QString message = pasteFailureMessage(failure);
         qCWarning(lcInsertion).noquote() << message;

@@ -110,6 +110,7 @@ private:
     QCoro::Task<void> cleanupStep(QString raw, double duration);
     QCoro::Task<void> insertionStep(QString raw, std::optional<QString> cleaned, QString finalText, double duration);
     void followModelProgress(const QString &modelId);
+    void captureBroke(std::uint64_t sessionID, const QString &reason);
 
     DictationServices m_services;
     DictationStateMachine m_stateMachine;
@@ -117,6 +118,8 @@ private:
     QString m_activity;
     std::optional<TimePoint> m_activeRecordingStartedAt;
     std::optional<QString> m_activeTargetBundleId;
+    bool m_captureLost = false; // this recording's microphone went away
+    QString m_captureLostMessage;
     bool m_targetPending = false; // the focused application's id is still being asked
     Notifier m_targetAnswered;
     std::uint64_t m_recordingSessionID = 0;

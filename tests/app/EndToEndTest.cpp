@@ -326,3 +326,31 @@ TEST_F(EndToEnd, FirstLaunchWizardTrayPopoverAndLiveTest)
     }, 40000);
     EXPECT_EQ(test::joinedWords(boxText), test::joinedWords("Hello world"));
 }
+
+// The sound server dies while the key is held: what was said before is pasted
+// and the warning says what happened.
+TEST_F(EndToEnd, SoundServerKilledMidRecordingPastesWhatWasHeard)
+{
+    captureOutput = true;
+    startApp();
+    field.clear();
+    const auto speech = toInt16(test::speak("Hello world."));
+    scrivo::test::XTestKeys keys;
+    keys.press(108);
+    for (std::size_t at = 0; at < speech.size() + 8000; at += 320) {
+        std::vector<std::int16_t> chunk(320, 0);
+        for (std::size_t i = 0; i < 320 && at + i < speech.size(); ++i)
+            chunk[i] = speech[at + i];
+        pulse->write(chunk);
+        std::this_thread::sleep_for(std::chrono::milliseconds(19));
+    }
+    pulse->kill();
+    EXPECT_EQ(test::joinedWords(waitForText(40000)), test::joinedWords("Hello world")) << "pasted while the key is still down";
+    keys.release(108);
+    QString output;
+    spinUntil([&] {
+        output += QString::fromUtf8(app.readAll());
+        return output.contains(QStringLiteral("Microphone error"));
+    }, 5000);
+    EXPECT_TRUE(output.contains(QStringLiteral("Microphone error: the recording stopped: "))) << output.toStdString();
+}

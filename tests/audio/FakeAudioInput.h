@@ -16,6 +16,7 @@ public:
     // What the fake remembers of each stream; outlives the stream itself.
     struct Record {
         BufferHandler handler;
+        FailureHandler onFailure;
         std::atomic<bool> stopped{false};
     };
     struct Stream : AudioInputStream {
@@ -24,7 +25,7 @@ public:
         void stop() override { record->stopped = true; }
     };
 
-    std::unique_ptr<AudioInputStream> open(BufferHandler onBuffer) override
+    std::unique_ptr<AudioInputStream> open(BufferHandler onBuffer, FailureHandler onFailure) override
     {
         std::lock_guard lock(mutex);
         ++opens;
@@ -33,6 +34,7 @@ public:
         auto stream = std::make_unique<Stream>();
         stream->record = std::make_shared<Record>();
         stream->record->handler = std::move(onBuffer);
+        stream->record->onFailure = std::move(onFailure);
         streams.push_back(stream->record);
         return stream;
     }
@@ -53,6 +55,17 @@ public:
         }
         if (stream && !stream->stopped)
             stream->handler({{16000, 1, SampleType::float32}, samples.data(), samples.size()});
+    }
+    // Breaks the newest stream, as a vanished sound server would.
+    void breakStream(const QString &reason)
+    {
+        std::shared_ptr<Record> stream;
+        {
+            std::lock_guard lock(mutex);
+            stream = streams.empty() ? nullptr : streams.back();
+        }
+        if (stream && stream->onFailure)
+            stream->onFailure(reason);
     }
     void notifyChange()
     {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -93,14 +96,31 @@ TEST(PulseCapture, SpokenSentenceSurvivesSampleExactly)
     EXPECT_EQ(mismatches, 0u);
 }
 
-TEST(PulseCapture, ServerKilledDuringCaptureDoesNotHangTheStop)
+TEST(PulseCapture, ServerKilledDuringCaptureIsReportedAndKeepsWhatWasHeard)
 {
     PrivatePulseServer server(PrivatePulseServer::Mic{16000, 1});
     AudioCaptureService service(std::make_shared<PulseAudioInput>());
+    std::atomic<std::uint64_t> failedSession{0};
+    QString reason;
+    std::mutex reasonLock;
+    test::await(service.setFailureHandler([&](std::uint64_t session, QString why) {
+        std::lock_guard lock(reasonLock);
+        reason = why;
+        failedSession = session;
+    }));
     test::await(service.startCapture(1));
     feed(server, toInt16(test::tone(300, 16000, 1, 8000)), 16000, 1);
     QThread::msleep(200);
     server.kill();
+    QElapsedTimer noticed;
+    noticed.start();
+    while (failedSession == 0 && noticed.elapsed() < 3000)
+        QThread::msleep(10);
+    EXPECT_EQ(failedSession.load(), 1u) << "the broken recording is reported at once";
+    {
+        std::lock_guard lock(reasonLock);
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("the recording stopped: "))) << reason.toStdString();
+    }
     QElapsedTimer timer;
     timer.start();
     const auto samples = test::await(service.stopCapture(1));
@@ -142,7 +162,7 @@ TEST(PulseCapture, SourcesListInputsAndAMissingChoiceFallsBackToTheDefault)
     for (const QString &choice : {QStringLiteral("testmic"), QStringLiteral("unplugged-usb-mic")}) {
         SCOPED_TRACE(choice.toStdString());
         input.setPreferredSource(choice);
-        auto stream = input.open([](const AudioBufferView &) {});
+        auto stream = input.open([](const AudioBufferView &) {}, [](const QString &) {});
         EXPECT_TRUE(stream);
     }
 }

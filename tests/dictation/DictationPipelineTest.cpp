@@ -297,3 +297,35 @@ TEST_F(Dictation, MissingModelDownloadsWithProgressOrExplains)
     EXPECT_TRUE(status->contains(QStringLiteral("Connect to the network and try again, or place ggml-small.en.bin in ")));
     EXPECT_EQ(injector->pasted.size(), 1);
 }
+
+// The microphone goes away mid-recording: the recording ends at once, what it
+// heard is transcribed and pasted as a normal dictation, and the status line
+// keeps saying what happened.
+TEST_F(Dictation, AMicrophoneLostMidRecordingEndsItAndKeepsWhatWasHeard)
+{
+    make();
+    QStringList activities;
+    QObject::connect(pipeline.get(), &DictationPipeline::activityChanged, pipeline.get(),
+                     [&] { activities << pipeline->activity(); });
+    pipeline->triggerStartRecording(true); // hands-free: nobody will release a key
+    QCoreApplication::processEvents();
+    advance(3);
+    capture->failure(1, QStringLiteral("the recording stopped: Connection terminated"));
+    test::await(pipeline->waitUntilIdle());
+    EXPECT_EQ(capture->calls, (QStringList{"start 1", "stop 1"}));
+    EXPECT_EQ(injector->pasted, QStringList{"um hello world"});
+    EXPECT_EQ(records.size(), 1);
+    EXPECT_EQ(latchResets, 1);
+    EXPECT_EQ(status, QStringLiteral("Microphone error: the recording stopped: Connection terminated — what was heard "
+                                     "until then is transcribed."));
+    EXPECT_TRUE(activities.contains(QStringLiteral("Microphone lost — transcribing…"))) << "the HUD shows it";
+
+    // A late report for an older recording changes nothing.
+    messages.clear();
+    pipeline->triggerStartRecording(false);
+    capture->failure(1, QStringLiteral("late"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pipeline->stateMachine().state().isRecording());
+    EXPECT_TRUE(messages.isEmpty());
+    pipeline->triggerCancelRecording();
+}

@@ -24,10 +24,16 @@ public:
     std::vector<float> samples = std::vector<float>(16000, 0.1f);
     std::map<std::uint64_t, int> failStartAfterMs; // session -> fail after this delay
     LevelHandler level;
+    FailureHandler failure;
 
     QCoro::Task<void> setLevelHandler(LevelHandler handler) override
     {
         level = std::move(handler);
+        co_return;
+    }
+    QCoro::Task<void> setFailureHandler(FailureHandler handler) override
+    {
+        failure = std::move(handler);
         co_return;
     }
     QCoro::Task<void> startCapture(std::uint64_t id) override
