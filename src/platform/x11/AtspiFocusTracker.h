@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+namespace scrivo {
+
+// Knows whether a password field has the keyboard, from the accessibility
+// bus's focus events (AT-SPI "object:state-changed:focused"), followed on a
+// thread of its own with its own GLib context, so the answer at paste time is
+// immediate even on a busy machine. It never fails open: while a focus change
+// is still being looked at, or the focused object's role is not known (its
+// application has not answered), a paste waits at most `answerWait` and then
+// counts the field as a password field. All libatspi use happens on that thread.
+class AtspiFocusTracker {
+public:
+    explicit AtspiFocusTracker(std::chrono::milliseconds answerWait = std::chrono::milliseconds(400));
+    ~AtspiFocusTracker();
+    AtspiFocusTracker(const AtspiFocusTracker &) = delete;
+    AtspiFocusTracker &operator=(const AtspiFocusTracker &) = delete;
+
+    // Any thread. False when there is no accessibility bus at all (the
+    // keyboard-grab check still holds then).
+    bool passwordFieldFocused();
+    // The bus answered and focus events are followed (tests).
+    bool isFollowing();
+
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace scrivo
