@@ -1,5 +1,6 @@
 #include "app/QuitGuard.h"
 #include "app/ScrivoApp.h"
+#include "speech/CpuSupport.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -15,6 +16,17 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Scrivo"));
     QApplication::setOrganizationName(QStringLiteral("Scrivo"));
     QApplication::setDesktopFileName(QStringLiteral("app.scrivo.Scrivo"));
+
+    // Refuse clearly rather than die of an illegal instruction at the first dictation.
+    if (const auto missing = scrivo::missingCpuFeatures()) {
+        const QString message = QStringLiteral("Scrivo cannot run on this processor: its speech engine needs the "
+                                               "instructions AVX, AVX2, FMA and F16C (Intel Haswell, AMD Excavator "
+                                               "or newer), and this processor lacks %1.")
+                                    .arg(*missing);
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        QMessageBox::critical(nullptr, QStringLiteral("Scrivo"), message);
+        return 1;
+    }
 
     // One set of keyboard monitors per desktop session.
     QLockFile lock(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/scrivo.lock"));

@@ -153,6 +153,9 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     qCDebug(lcDictation) << "recording" << m_recordingSessionID << (toggleMode ? "(hands-free)" : "(hold)");
     startCapture(m_recordingSessionID);
     noteTargetApplication(m_recordingSessionID);
+    // Ready by the time the key is released, also after an idle unload.
+    m_services.transcriptionEngine->dictationStarted();
+    m_services.modelManager->preload(m_services.settings().modelId);
 }
 
 QCoro::Task<void> DictationPipeline::noteTargetApplication(std::uint64_t sessionID)

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Logging.h"
+#include "base/Notifier.h"
 #include "speech/ModelDownloader.h"
 #include "speech/ModelFiles.h"
 
@@ -177,7 +178,49 @@ QCoro::Task<void> ModelManager::ensureOnDisk(QString id)
     throw ScrivoError(QStringLiteral("Scrivo.Model"), 1, message);
 }
 
+struct ModelManager::Load {
+    Notifier done;
+    bool finished = false;
+    std::exception_ptr error;
+};
+
 QCoro::Task<void> ModelManager::loadModel(QString id)
+{
+    // One load per model at a time: a second caller waits for the first.
+    std::shared_ptr<Load> running = m_loads.value(id);
+    if (running) {
+        while (!running->finished)
+            co_await running->done.wait();
+        if (running->error)
+            std::rethrow_exception(running->error);
+        co_return;
+    }
+    auto mine = std::make_shared<Load>();
+    m_loads.insert(id, mine);
+    QPointer<ModelManager> self(this);
+    try {
+        QCoro::Task<void> loading = runLoad(id);
+        co_await loading;
+    } catch (...) {
+        mine->error = std::current_exception();
+    }
+    mine->finished = true;
+    if (self)
+        m_loads.remove(id);
+    mine->done.notify();
+    if (mine->error)
+        std::rethrow_exception(mine->error);
+}
+
+void ModelManager::preload(const QString &id)
+{
+    if (status(id).kind == ModelStatus::Kind::loaded)
+        return;
+    QCoro::Task<void> loading = loadModel(id);
+    Q_UNUSED(loading); // runs on; errors stay in the status for the dictation's own load
+}
+
+QCoro::Task<void> ModelManager::runLoad(QString id)
 {
     QPointer<ModelManager> self(this);
     QCoro::Task<void> fetching = ensureOnDisk(id);

@@ -5,11 +5,13 @@
 #include "speech/WhisperModelInfo.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace scrivo {
@@ -59,6 +61,10 @@ public:
     // Downloads the model first when it is not on disk (its status shows the
     // progress); fails with a message that names the model and what to do.
     QCoro::Task<void> loadModel(QString id);
+    // Starts loading the model (downloading it first if needed) without
+    // waiting, so it is ready when a recording ends; a loadModel meanwhile
+    // waits for the same load. Failures show in the model's status.
+    void preload(const QString &id);
     void scheduleIdleUnload(const QString &id, std::optional<double> overrideDelaySeconds = std::nullopt);
     QCoro::Task<void> unloadActiveModel();
     QCoro::Task<void> deleteModel(QString id);
@@ -75,6 +81,9 @@ private:
     void setStatus(const QString &id, const ModelStatus &status);
     QCoro::Task<ModelStatus> statusFromDisk(QString id);
     QCoro::Task<void> ensureOnDisk(QString id);
+    QCoro::Task<void> runLoad(QString id);
+    struct Load;
+    QHash<QString, std::shared_ptr<Load>> m_loads; // loads in flight, by model id
 
     QString m_modelsDirectory;
     TranscriptionEngine &m_engine;

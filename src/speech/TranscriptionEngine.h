@@ -16,6 +16,9 @@ public:
     virtual QCoro::Task<void> loadModel(QString id) = 0;
     virtual QCoro::Task<QString> transcribe(std::vector<float> audioBuffer, DictationLanguage language) = 0;
     virtual QCoro::Task<void> unloadModel() = 0;
+    // A recording has started; its transcription follows when it ends (the
+    // engine may measure the machine meanwhile). Returns at once.
+    virtual void dictationStarted() {}
 
     QCoro::Task<QString> transcribe(std::vector<float> audioBuffer)
     {

@@ -40,7 +40,7 @@ struct WhisperEngine::State {
 };
 
 WhisperEngine::WhisperEngine(QString modelsDirectory)
-    : m_modelsDirectory(std::move(modelsDirectory)), m_state(std::make_shared<State>())
+    : m_modelsDirectory(std::move(modelsDirectory)), m_state(std::make_shared<State>()), m_cores(std::make_shared<IdleCores>())
 {
     whisper_log_set(silence, nullptr);
 }
@@ -102,10 +102,11 @@ QCoro::Task<QString> WhisperEngine::transcribe(std::vector<float> audioBuffer, D
         throw notLoaded();
     const DecodingOptions options = makeDecodingOptions(language, modelId);
 
-    QCoro::Task<QString> job = m_executor.run([context, options, samples = std::move(audioBuffer)] {
+    QCoro::Task<QString> job = m_executor.run([context, options, cores = m_cores, samples = std::move(audioBuffer)] {
         whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
         QByteArray languageStorage;
         options.apply(params, languageStorage);
+        params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke
         if (whisper_full(context.get(), params, samples.data(), int(samples.size())) != 0)
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -4, QStringLiteral("Transcription failed."));
         QStringList texts;
@@ -114,6 +115,11 @@ QCoro::Task<QString> WhisperEngine::transcribe(std::vector<float> audioBuffer, D
         return texts.join(QLatin1Char(' '));
     });
     co_return sanitizeTranscript(co_await job);
+}
+
+void WhisperEngine::dictationStarted()
+{
+    m_executor.post([cores = m_cores] { cores->mark(); });
 }
 
 QCoro::Task<void> WhisperEngine::unloadModel()

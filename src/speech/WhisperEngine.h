@@ -2,6 +2,7 @@
 
 #include "base/SerialExecutor.h"
 #include "speech/DecodingOptions.h"
+#include "speech/IdleCores.h"
 #include "speech/TranscriptionEngine.h"
 
 #include <memory>
@@ -30,10 +31,13 @@ public:
     const QString &modelsDirectory() const { return m_modelsDirectory; }
     std::optional<QString> loadedModelId() const;
 
+    void dictationStarted() override;
+
 private:
     struct State;
     QString m_modelsDirectory;
     std::shared_ptr<State> m_state;
+    std::shared_ptr<IdleCores> m_cores;
     SerialExecutor m_executor;
 };
 

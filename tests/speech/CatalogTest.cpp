@@ -1,3 +1,4 @@
+#include "speech/CpuSupport.h"
 #include "speech/DictationLanguage.h"
 #include "speech/WhisperModelInfo.h"
 
@@ -71,4 +72,10 @@ TEST(DictationLanguage, TwentyCasesWithRawValuesBadgesAndCodes)
     EXPECT_EQ(DictationLanguage(DictationLanguage::japanese).displayName(), QStringLiteral("Japanese (日本語)"));
     for (const char *bad : {"EN", "english", "", "Auto"})
         EXPECT_FALSE(DictationLanguage::fromRawValue(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(CpuSupport, ThisMachineRunsTheEngine)
+{
+    // The build forces AVX2/FMA/F16C kernels; the whole suite runs them here.
+    EXPECT_FALSE(missingCpuFeatures()) << missingCpuFeatures().value_or(QString()).toStdString();
 }

@@ -178,3 +178,17 @@ TEST_F(Manager, DownloadShowsProgressSurvivesARefreshAndEndsDownloaded)
     EXPECT_EQ(manager.status(base), Status::downloaded(model.size()));
     EXPECT_TRUE(manager.isModelAvailableLocally(base));
 }
+
+// A load started when the recording began and the dictation's own load at the
+// release are one load.
+TEST_F(Manager, APreloadAndALoadShareOneLoad)
+{
+    putModel(base);
+    ModelManager manager(dir.path(), engine, nullptr);
+    manager.preload(base);
+    test::await(manager.loadModel(base));
+    EXPECT_EQ(engine.calls.filter(QStringLiteral("load")), QStringList{"load " + base});
+    EXPECT_EQ(manager.status(base), Status::loaded());
+    manager.preload(base); // already loaded: nothing to do
+    EXPECT_EQ(engine.calls.filter(QStringLiteral("load")).size(), 1);
+}
