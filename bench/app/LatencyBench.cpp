@@ -4,6 +4,9 @@
 // answers at once, capture and paste replaced by instant stand-ins (their real
 // costs are measured by the audio benchmark and the X11 paste test).
 // Target: everything except whisper's own compute <= 15 ms.
+// Run twice: on a quiet machine, then with `--busy N` (N busy threads started
+// and stopped by the benchmark itself, for example half the cores) to see
+// the thread choice hold under load.
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
 #include "hotkeys/FakeKeyboard.h"
@@ -22,13 +25,41 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <thread>
+#include <vector>
+#include <atomic>
 
 using namespace scrivo;
 using namespace scrivo::test;
 
+// Busy threads for the length of the measurement.
+struct BusyLoad {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    explicit BusyLoad(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            threads.emplace_back([this] {
+                volatile unsigned long spin = 0;
+                while (!stop)
+                    ++spin;
+            });
+    }
+    ~BusyLoad()
+    {
+        stop = true;
+        for (auto &t : threads)
+            t.join();
+    }
+};
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    int busyThreads = 0;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--busy")
+            busyThreads = QByteArray(argv[i + 1]).toInt();
     QTemporaryDir dir;
     const QString modelId = QStringLiteral("openai_whisper-base.en");
     const QString models = dir.filePath(QStringLiteral("Models"));
@@ -67,6 +98,9 @@ int main(int argc, char **argv)
 
     std::map<std::string, std::vector<double>> ms;
     const int runs = 6;
+    std::printf("cores %u, busy threads %d, model %s\n", std::thread::hardware_concurrency(), busyThreads,
+                QFile::exists(base) ? "base" : "tiny");
+    BusyLoad load(busyThreads);
     for (int i = 0; i < runs; ++i) {
         state.triggerStartRecording(false);
         QThread::msleep(400);

@@ -33,7 +33,7 @@ namespace scrivo {
 //   compression ratio 2.4    entropy_thold = 2.4 (whisper.cpp's stand-in)
 //   log-probability -1.0     logprob_thold = -1.0
 //   no-speech 0.6            no_speech_thold = 0.6
-//   worker count             n_threads = the hardware's cores, at most 8
+//   worker count             n_threads = the cores idle while the user spoke (IdleCores), set by the engine
 // No equivalent in whisper.cpp: first-token log-probability threshold (-1.5),
 // maximum window seek, clip timestamps, window clip time, chunking strategy.
 struct DecodingOptions {
