@@ -3,5 +3,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Only what running needs: no test tooling, no tests or benchmarks built.
+"$root/scripts/build.sh" -DSCRIVO_BUILD_TESTS=OFF -DSCRIVO_BUILD_BENCHMARKS=OFF
 exec "$root/build/bin/scrivo"

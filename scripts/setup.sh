@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Prepares a Debian 12 machine for building and testing Scrivo: installs the
-# Debian packages that are missing, then fetches and builds whisper.cpp once.
-# Safe to run again; it skips what is already there.
+# Prepares a Debian 12 machine for building Scrivo (and with --tests, for
+# testing it): installs the Debian packages that are missing, then fetches and
+# builds whisper.cpp once. Safe to run again; it skips what is already there.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
+lists=("$here/packages-build.txt")
+[ "${1:-}" = "--tests" ] && lists+=("$here/packages-test.txt")
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^\s*#' | sed '/^\s*$/d')
 missing=()
 for pkg in "${wanted[@]}"; do
   status="$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)"

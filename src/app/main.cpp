@@ -3,6 +3,7 @@
 #include "speech/CpuSupport.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -10,11 +11,38 @@
 
 #include <cstdio>
 
+namespace {
+
+void describeApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Scrivo"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Scrivo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SCRIVO_VERSION));
+}
+
+// --help and --version print and leave; unknown options are refused.
+void processCommandLine(QCoreApplication &app)
+{
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Push-to-talk dictation: hold Right Alt, speak, let go."));
+    options.addHelpOption();
+    options.addVersionOption();
+    options.process(app);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // Any option is answered without a display (it may be asked from a terminal or a script).
+    if (argc > 1) {
+        QCoreApplication text(argc, argv);
+        describeApplication();
+        processCommandLine(text);
+        return 0;
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Scrivo"));
-    QApplication::setOrganizationName(QStringLiteral("Scrivo"));
+    describeApplication();
     QApplication::setDesktopFileName(QStringLiteral("app.scrivo.Scrivo"));
 
     // Refuse clearly rather than die of an illegal instruction at the first dictation.

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Scrivo's Debian package: build-package/scrivo_<version>_<arch>.deb,
+# installable with `sudo apt-get install ./build-package/scrivo_*.deb`.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build-package" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DSCRIVO_BUILD_TESTS=OFF -DSCRIVO_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$root/build-package" --parallel
+(cd "$root/build-package" && cpack -G DEB)
+ls "$root"/build-package/scrivo_*.deb
