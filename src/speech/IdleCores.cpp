@@ -10,6 +10,8 @@
 #include <cmath>
 #include <thread>
 
+#include <sched.h>
+
 namespace scrivo {
 
 IdleCores::IdleCores(QString procStat) : m_procStat(std::move(procStat)) {}
@@ -47,10 +49,21 @@ void IdleCores::mark()
     m_markedAt = std::chrono::steady_clock::now();
 }
 
+int IdleCores::usableCores()
+{
+    // The cores this process may run on (a container or taskset may allow fewer than the machine has).
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int IdleCores::threadsForNow()
 {
-    const int logical = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int ceiling = std::clamp(physicalCores(), 1, 8);
+    const int machine = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int usable = usableCores();
+    const int ceiling = std::clamp(std::min(physicalCores(), usable), 1, 8);
     // A window shorter than a few scheduler ticks says nothing: sample anew.
     if (!m_mark || std::chrono::steady_clock::now() - m_markedAt < std::chrono::milliseconds(60)) {
         mark();
@@ -59,7 +72,8 @@ int IdleCores::threadsForNow()
     const auto now = read();
     int threads = ceiling;
     if (m_mark && now)
-        threads = std::clamp(int(std::floor(idleBetween(*m_mark, *now, logical) + 0.25)), 1, ceiling);
+        // /proc/stat counts the whole machine: its idle share, applied to the cores we may use.
+        threads = std::clamp(int(std::floor(idleBetween(*m_mark, *now, machine) * usable / machine + 0.25)), 1, ceiling);
     qCDebug(lcSpeech) << "transcribing with" << threads << "threads (" << ceiling << "cores at most)";
     mark();
     return threads;

@@ -34,6 +34,8 @@ public:
     int threadsForNow();
 
     static int physicalCores();
+    // The cores this process may run on.
+    static int usableCores();
 
 private:
     QString m_procStat;

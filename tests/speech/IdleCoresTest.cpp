@@ -35,8 +35,8 @@ TEST(IdleCores, ThreadsFollowTheLoadWithinBounds)
 {
     QTemporaryDir dir;
     const QString stat = dir.filePath(QStringLiteral("stat"));
-    const int logical = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int ceiling = std::min(IdleCores::physicalCores(), 8);
+    const int usable = IdleCores::usableCores();
+    const int ceiling = std::clamp(std::min(IdleCores::physicalCores(), usable), 1, 8);
     struct Case {
         const char *name;
         std::uint64_t busyJiffies, idleJiffies; // over the window
@@ -45,7 +45,7 @@ TEST(IdleCores, ThreadsFollowTheLoadWithinBounds)
     const Case cases[] = {
         {"quiet", 0, 1000, ceiling},
         {"all busy", 1000, 0, 1},
-        {"half busy", 500, 500, std::clamp(logical / 2, 1, ceiling)},
+        {"half busy", 500, 500, std::clamp(int(usable / 2.0 + 0.25), 1, ceiling)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
