@@ -33,13 +33,6 @@ const char *stageName(PipelineStage s)
     return "";
 }
 
-// Elapsed time since the key was released, for the stage log.
-QElapsedTimer &sinceRelease()
-{
-    static QElapsedTimer timer;
-    return timer;
-}
-
 QString pasteFailureMessage(const std::exception_ptr &failure)
 {
     try {
@@ -85,7 +78,6 @@ void DictationPipeline::captureBroke(std::uint64_t sessionID, const QString &rea
         return;
     const QString message = QStringLiteral("Microphone error: %1 — what was heard until then is transcribed.").arg(reason);
     qCWarning(lcAudio).noquote() << message;
-    m_captureLost = true;
     m_captureLostMessage = message;
     setActivity(QStringLiteral("Microphone lost — transcribing…"));
     emit statusMessage(message, StatusKind::problem);
@@ -130,9 +122,9 @@ void DictationPipeline::setActivity(const QString &activity)
 void DictationPipeline::stage(PipelineStage s) const
 {
     if (s == PipelineStage::stopRequested)
-        sinceRelease().start();
+        m_sinceRelease.start();
     else
-        qCDebug(lcDictation) << "stage:" << stageName(s) << "after" << sinceRelease().elapsed() << "ms";
+        qCDebug(lcDictation) << "stage:" << stageName(s) << "after" << m_sinceRelease.elapsed() << "ms";
     if (m_services.onStage)
         m_services.onStage(s);
 }
@@ -149,7 +141,7 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     m_recordingSessionID = m_recordingSessionID == std::numeric_limits<std::uint64_t>::max() ? 0 : m_recordingSessionID + 1;
     m_activeRecordingStartedAt = now;
     m_activeTargetBundleId.reset();
-    m_captureLost = false;
+    m_captureLostMessage.reset();
     qCDebug(lcDictation) << "recording" << m_recordingSessionID << (toggleMode ? "(hands-free)" : "(hold)");
     startCapture(m_recordingSessionID);
     noteTargetApplication(m_recordingSessionID);
@@ -260,7 +252,7 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
         if (!self)
             co_return;
         disconnect(m_modelProgress);
-        if (!m_captureLost)
+        if (!m_captureLostMessage)
             setActivity({});
         stage(PipelineStage::modelReady);
         QCoro::Task<QString> transcribing = m_services.transcriptionEngine->transcribe(std::move(samples), settings.language);
@@ -334,10 +326,7 @@ QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QS
     if (!failure) {
         // A paste clears the status line, except the word that the microphone
         // went away: this dictation may be missing its end.
-        if (m_captureLost)
-            emit statusMessage(m_captureLostMessage, StatusKind::problem);
-        else
-            emit statusMessage(std::nullopt, StatusKind::problem);
+        emit statusMessage(m_captureLostMessage, StatusKind::problem);
     } else {
         const QString message = pasteFailureMessage(failure);
         qCWarning(lcInsertion).noquote() << message;

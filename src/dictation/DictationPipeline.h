@@ -11,6 +11,7 @@
 #include "speech/ModelManager.h"
 #include "speech/TranscriptionEngine.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <coroutine>
@@ -118,12 +119,13 @@ private:
     QString m_activity;
     std::optional<TimePoint> m_activeRecordingStartedAt;
     std::optional<QString> m_activeTargetBundleId;
-    bool m_captureLost = false; // this recording's microphone went away
-    QString m_captureLostMessage;
+    // Set when this recording's microphone went away; said again after the paste.
+    std::optional<QString> m_captureLostMessage;
     bool m_targetPending = false; // the focused application's id is still being asked
     Notifier m_targetAnswered;
     std::uint64_t m_recordingSessionID = 0;
     QMetaObject::Connection m_modelProgress;
+    mutable QElapsedTimer m_sinceRelease; // for the stage log
     std::vector<std::coroutine_handle<>> m_idleWaiters;
 
     struct IdleAwaiter {

@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "ui/Pickers.h"
+#include "ui/ScrollingPage.h"
 #include "ui/ShortcutRecorder.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -34,14 +34,8 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     : QWidget(parent), m_appState(appState)
 {
     setObjectName(QStringLiteral("generalHotkeyTab"));
-    auto *outer = new QVBoxLayout(this);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto *column = new QVBoxLayout(content);
+    QVBoxLayout *column = scrollingColumn(this);
+    QWidget *content = column->parentWidget();
 
     auto *language = section(QStringLiteral("Dictation Language"), column, content);
     auto *languagePicker = Pickers::language(appState, content);

@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "ui/Pickers.h"
+#include "ui/ScrollingPage.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -109,14 +109,8 @@ void ModelRow::refresh()
 ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("modelsTab"));
-    auto *outer = new QVBoxLayout(this);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto *column = new QVBoxLayout(content);
+    QVBoxLayout *column = scrollingColumn(this);
+    QWidget *content = column->parentWidget();
 
     auto *languageBox = new QGroupBox(QStringLiteral("Speaking Language"), content);
     auto *languageForm = new QFormLayout(languageBox);

@@ -44,11 +44,20 @@ QList<WhisperModelInfo> modelChoices(const QString &selectedId, const QList<Whis
 QComboBox *model(AppState &state, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
+    // Download progress changes the statuses many times a second: refill only
+    // when the list itself changes.
     auto rebuild = [box, &state] {
+        const QList<WhisperModelInfo> choices = modelChoices(state.selectedModelId(), state.modelManager().downloadedModels());
+        QStringList ids;
+        for (const auto &info : choices)
+            ids << info.id;
         const QSignalBlocker quiet(box);
-        box->clear();
-        for (const auto &info : modelChoices(state.selectedModelId(), state.modelManager().downloadedModels()))
-            box->addItem(QStringLiteral("%1 (%2)").arg(info.displayName, info.sizeLabel), info.id);
+        if (box->property("modelIds").toStringList() != ids) {
+            box->clear();
+            for (const auto &info : choices)
+                box->addItem(QStringLiteral("%1 (%2)").arg(info.displayName, info.sizeLabel), info.id);
+            box->setProperty("modelIds", ids);
+        }
         box->setCurrentIndex(box->findData(state.selectedModelId()));
     };
     rebuild();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace scrivo {
+
+// A settings tab's content that scrolls when larger fonts make it taller than
+// the window: returns the column to fill, inside `tab`.
+inline QVBoxLayout *scrollingColumn(QWidget *tab)
+{
+    auto *outer = new QVBoxLayout(tab);
+    auto *scroll = new QScrollArea(tab);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    return new QVBoxLayout(content);
+}
+
+} // namespace scrivo
