@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
@@ -336,4 +337,35 @@ TEST_F(Windows, WizardStepsChooserAndDone)
     QTRY_VERIFY(controller.window() == nullptr);
     controller.show(*app);
     EXPECT_EQ(qobject_cast<OnboardingView *>(controller.window())->currentStep(), 0) << "a new wizard after Done";
+}
+
+// Every control of the popover is reached with Tab, in
+// reading order, and has a name a screen reader can say.
+TEST_F(Windows, KeyboardReachesEveryControlInOrder)
+{
+    make();
+    MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
+    popover.showNear(QRect());
+    QApplication::setActiveWindow(&popover);
+    popover.findChild<QComboBox *>(QStringLiteral("languagePicker"))->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 12; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        const auto *button = qobject_cast<QAbstractButton *>(focus);
+        const QString name = !focus->accessibleName().isEmpty() ? focus->accessibleName()
+                             : button                           ? button->text()
+                                                                : focus->objectName();
+        EXPECT_FALSE(name.isEmpty()) << focus->metaObject()->className();
+        visited << name;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    const QStringList expected = {QStringLiteral("Language"), QStringLiteral("Model"),
+                                  QStringLiteral("Incognito Mode (Skip History)"), QStringLiteral("Onboarding…"),
+                                  QStringLiteral("Settings…"), QStringLiteral("Updates…"), QStringLiteral("Quit")};
+    qsizetype at = 0;
+    for (const QString &name : visited)
+        if (at < expected.size() && name == expected[at])
+            ++at;
+    EXPECT_EQ(at, expected.size()) << visited.join(QStringLiteral(" → ")).toStdString();
 }
