@@ -39,6 +39,12 @@ QCoro::Task<void> AsyncKeychain::remove(QString key)
     co_await removal;
 }
 
+QCoro::Task<std::optional<QString>> AsyncKeychain::availabilityProblem()
+{
+    QCoro::Task<std::optional<QString>> probe = m_executor.run([store = m_store] { return store->availabilityProblem(); });
+    co_return co_await probe;
+}
+
 std::optional<QByteArray> InMemoryKeychainStore::getData(const QString &key)
 {
     std::lock_guard lock(m_lock);

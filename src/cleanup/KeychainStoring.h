@@ -25,6 +25,9 @@ public:
     virtual std::optional<QByteArray> getData(const QString &key) = 0; // absent when no entry; throws on failure
     virtual void setData(const QByteArray &data, const QString &key) = 0;
     virtual void remove(const QString &key) = 0; // a missing entry is not an error
+    // Why keys cannot be stored at all right now (no keyring running); absent
+    // when the store works.
+    virtual std::optional<QString> availabilityProblem() { return std::nullopt; }
 
     // Absent on failure, absent entry, or bytes that are not UTF-8.
     std::optional<QString> getString(const QString &key);
@@ -41,6 +44,7 @@ public:
     QCoro::Task<std::optional<QString>> getString(QString key);
     QCoro::Task<void> setString(QString value, QString key);
     QCoro::Task<void> remove(QString key);
+    QCoro::Task<std::optional<QString>> availabilityProblem();
 
 private:
     std::shared_ptr<KeychainStoring> m_store;

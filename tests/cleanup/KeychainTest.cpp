@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -94,4 +99,39 @@ TEST(Keychain, UnreachableDaemonIsABoundedFailure)
     SecretServiceKeychainStore store(QStringLiteral("app.scrivo.keychain.unreachable"), 1000);
     EXPECT_FALSE(store.getString(openAIKeyAccount));
     qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+}
+
+// A session bus on which no keyring is running or can be started: the store
+// says so before anyone tries to save a key. Runs itself again under such a bus.
+TEST(Keychain, MissingKeyringIsReportedUpFront)
+{
+    if (qEnvironmentVariableIsSet("SCRIVO_TEST_BUS_WITHOUT_KEYRING")) {
+        SecretServiceKeychainStore store(QStringLiteral("app.scrivo.keychain"), 2000);
+        const std::optional<QString> problem = store.availabilityProblem();
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_TRUE(problem->startsWith(QStringLiteral("No system keyring is running"))) << problem->toStdString();
+        return;
+    }
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
+        GTEST_SKIP() << "needs the test rig's session bus";
+    EXPECT_EQ(SecretServiceKeychainStore().availabilityProblem(), std::nullopt) << "the rig's keyring works";
+
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+               "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
+    file.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SCRIVO_TEST_BUS_WITHOUT_KEYRING"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("dbus-run-session"),
+                {QStringLiteral("--config-file=") + config, QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=Keychain.MissingKeyringIsReportedUpFront")});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }

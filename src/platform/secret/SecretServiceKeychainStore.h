@@ -14,6 +14,7 @@ public:
     std::optional<QByteArray> getData(const QString &key) override;
     void setData(const QByteArray &data, const QString &key) override;
     void remove(const QString &key) override;
+    std::optional<QString> availabilityProblem() override;
 
     const QString &service() const { return m_service; }
 
