@@ -1,6 +1,7 @@
 #include "ui/SettingsView.h"
 
 #include "appstate/AppState.h"
+#include "ui/AICleanupTab.h"
 #include "ui/TrayIcons.h"
 #include "ui/GeneralHotkeyTab.h"
 #include "ui/ModelsTab.h"
@@ -43,9 +44,7 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
     m_tabs->addTab(new GeneralHotkeyTab(appState, std::move(onOpenOnboarding), m_tabs),
                    QIcon::fromTheme(QStringLiteral("input-keyboard")), QStringLiteral("General && Hotkey"));
     m_tabs->addTab(new ModelsTab(appState, m_tabs), QIcon::fromTheme(QStringLiteral("cpu")), QStringLiteral("Models"));
-    m_tabs->addTab(notice(QStringLiteral("AI cleanup is configured in preferences.ini for now; the active preset is "
-                                         "shown in the tray popover."),
-                          m_tabs),
+    m_tabs->addTab(new AICleanupTab(appState, m_tabs),
                    QIcon::fromTheme(QStringLiteral("tools-check-spelling")), QStringLiteral("AI Cleanup"));
     m_tabs->addTab(notice(QStringLiteral("Your dictated transcripts stay 100% local on this computer. The three newest "
                                          "are in the tray popover."),

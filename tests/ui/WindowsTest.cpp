@@ -8,6 +8,7 @@
 #include "speech/ModelDownloader.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
+#include "support/Screenshot.h"
 #include "ui/MenuBarPopoverView.h"
 #include "ui/ModelsTab.h"
 #include "ui/OnboardingView.h"
@@ -52,15 +53,6 @@ void chooseIn(QComboBox *box, const QString &text)
     ASSERT_GE(index, 0) << text.toStdString();
     box->setCurrentIndex(index);
     emit box->activated(index);
-}
-
-void screenshot(QWidget *widget, const char *name)
-{
-    const QString folder = qEnvironmentVariable("SCRIVO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 struct Windows : ::testing::Test {
