@@ -5,12 +5,15 @@
 
 #include <QPointer>
 
+#include <atomic>
+
 namespace scrivo {
 
 // Touched only on the worker.
 struct HistoryModel::Shared {
     std::unique_ptr<HistoryStore> store;
     std::optional<QString> openError;
+    std::atomic<quint64> searchGeneration = 0; // also read on the GUI thread
 
     HistoryStore &require() const
     {
@@ -132,22 +135,79 @@ QCoro::Task<QList<TranscriptEntry>> HistoryModel::search(QString query)
     co_return co_await searching;
 }
 
-QCoro::Task<void> HistoryModel::remove(TranscriptEntry entry)
+QCoro::Task<std::optional<QList<TranscriptEntry>>> HistoryModel::searchPage(QString query, int offset, int limit)
 {
     QPointer<HistoryModel> self(this);
-    QCoro::Task<void> removing = m_executor.run([shared = m_shared, entry] { shared->require().remove(entry); });
-    co_await removing;
-    if (self)
-        co_await reloadRecentEntries();
+    const quint64 generation = offset == 0 ? ++m_shared->searchGeneration : m_shared->searchGeneration.load();
+    using Page = std::optional<QList<TranscriptEntry>>;
+    QCoro::Task<Attempt<Page>> searching = m_executor.run([shared = m_shared, query, offset, limit, generation] {
+        Attempt<Page> attempt;
+        if (generation != shared->searchGeneration) {
+            attempt.value.emplace(); // superseded: an absent page
+            return attempt;
+        }
+        try {
+            attempt.value.emplace(shared->require().page(query, offset, limit));
+        } catch (...) {
+            attempt.error = describeError(std::current_exception());
+        }
+        return attempt;
+    });
+    const Attempt<Page> attempt = co_await searching;
+    if (!attempt.value) {
+        // An unopened history has said so already, in words about saving.
+        if (self && !m_reported.contains(Failure::open))
+            report(Failure::read, QStringLiteral("History is unavailable: %1 — it cannot be searched.").arg(attempt.error));
+        co_return QList<TranscriptEntry>();
+    }
+    co_return *attempt.value;
 }
 
-QCoro::Task<void> HistoryModel::clearAll()
+QCoro::Task<bool> HistoryModel::remove(TranscriptEntry entry)
 {
     QPointer<HistoryModel> self(this);
-    QCoro::Task<void> clearing = m_executor.run([shared = m_shared] { shared->require().clearAll(); });
-    co_await clearing;
-    if (self)
-        co_await reloadRecentEntries();
+    QCoro::Task<QString> removing = m_executor.run([shared = m_shared, entry] {
+        try {
+            shared->require().remove(entry);
+        } catch (...) {
+            return describeError(std::current_exception());
+        }
+        return QString();
+    });
+    const QString error = co_await removing;
+    if (!self)
+        co_return false;
+    QCoro::Task<bool> finishing = finishChange(error);
+    co_return co_await finishing;
+}
+
+QCoro::Task<bool> HistoryModel::clearAll()
+{
+    QPointer<HistoryModel> self(this);
+    QCoro::Task<QString> clearing = m_executor.run([shared = m_shared] {
+        try {
+            shared->require().clearAll();
+        } catch (...) {
+            return describeError(std::current_exception());
+        }
+        return QString();
+    });
+    const QString error = co_await clearing;
+    if (!self)
+        co_return false;
+    QCoro::Task<bool> finishing = finishChange(error);
+    co_return co_await finishing;
+}
+
+QCoro::Task<bool> HistoryModel::finishChange(QString error)
+{
+    if (error.isEmpty())
+        recovered(Failure::change);
+    else
+        report(Failure::change, QStringLiteral("History is unavailable: %1 — entries cannot be deleted.").arg(error));
+    QCoro::Task<void> reloading = reloadRecentEntries();
+    co_await reloading;
+    co_return error.isEmpty();
 }
 
 } // namespace scrivo

@@ -34,8 +34,15 @@ public:
     QCoro::Task<void> save(DictationRecord record);
     // Newest first; an empty query lists everything.
     QCoro::Task<QList<TranscriptEntry>> search(QString query);
-    QCoro::Task<void> remove(TranscriptEntry entry);
-    QCoro::Task<void> clearAll();
+    // One page of a search, for a view whose query changes as the user types:
+    // starting a new search (offset 0) supersedes the older ones, and their
+    // pages not yet begun are skipped (absent). An unusable history gives an
+    // empty page and is reported.
+    QCoro::Task<std::optional<QList<TranscriptEntry>>> searchPage(QString query, int offset, int limit);
+    // Failures are reported, and the recent list is reloaded either way.
+    // Both resolve to whether the change was made.
+    QCoro::Task<bool> remove(TranscriptEntry entry);
+    QCoro::Task<bool> clearAll();
     // Waits for every queued store call (tests and quit).
     void waitForIdle() { m_executor.waitForIdle(); }
 
@@ -50,6 +57,7 @@ private:
     enum class Failure { open, save, read, change };
     void report(Failure kind, const QString &message);
     void recovered(Failure kind);
+    QCoro::Task<bool> finishChange(QString error);
 
     std::shared_ptr<Shared> m_shared;
     QList<TranscriptEntry> m_recentEntries;

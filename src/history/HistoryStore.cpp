@@ -250,12 +250,22 @@ QList<TranscriptEntry> HistoryStore::recent(int limit) const
     return entries;
 }
 
-QList<TranscriptEntry> HistoryStore::all(const QString &searchQuery) const
+QList<TranscriptEntry> HistoryStore::all(const QString &searchQuery) const { return page(searchQuery, 0, -1); }
+
+QList<TranscriptEntry> HistoryStore::page(const QString &searchQuery, int offset, int limit) const
 {
     const QString trimmed = trimmedWhitespaceAndNewlines(searchQuery);
     QList<TranscriptEntry> entries;
+    const char *window = " LIMIT ?2 OFFSET ?3";
+    auto bindWindow = [&](Statement &query) {
+        query.bind(2, qint64(limit < 0 ? -1 : limit));
+        query.bind(3, qint64(std::max(0, offset)));
+    };
     if (trimmed.isEmpty()) {
-        Statement query(m_db, (std::string(selectColumns) + "ORDER BY createdAt DESC").c_str());
+        // ?1 is unused here; numbering the window alike keeps one binder.
+        Statement query(m_db, (std::string(selectColumns) + "WHERE ?1 IS NULL ORDER BY createdAt DESC" + window).c_str());
+        query.bind(1, std::optional<QString>());
+        bindWindow(query);
         while (query.step())
             entries.append(readEntry(query));
         return entries;
@@ -271,11 +281,14 @@ QList<TranscriptEntry> HistoryStore::all(const QString &searchQuery) const
     if (narrowed)
         sql += "WHERE pk IN (SELECT rowid FROM transcript_search WHERE transcript_search MATCH ?1) AND ";
     else
-        sql += "WHERE ";
-    sql += "scrivo_matches(rawText, cleanedText) ORDER BY createdAt DESC";
+        sql += "WHERE ?1 IS NULL AND ";
+    sql += std::string("scrivo_matches(rawText, cleanedText) ORDER BY createdAt DESC") + window;
     Statement query(m_db, sql.c_str());
     if (narrowed)
         query.bind(1, matcher.trigramPhrase());
+    else
+        query.bind(1, std::optional<QString>());
+    bindWindow(query);
     while (query.step())
         entries.append(readEntry(query));
     return entries;

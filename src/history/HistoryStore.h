@@ -34,6 +34,9 @@ public:
               const std::optional<QString> &targetAppBundleId, bool incognito, TimePoint createdAt = systemNow());
     QList<TranscriptEntry> recent(int limit) const;
     QList<TranscriptEntry> all(const QString &searchQuery = {}) const;
+    // The matches of `all`, newest first, `limit` of them after skipping
+    // `offset` (a negative limit means all).
+    QList<TranscriptEntry> page(const QString &searchQuery, int offset, int limit) const;
     void remove(const TranscriptEntry &entry); // the Part's delete(_:)
     void clearAll();
 

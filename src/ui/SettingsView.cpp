@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "ui/AICleanupTab.h"
+#include "ui/HistoryTab.h"
 #include "ui/TrayIcons.h"
 #include "ui/GeneralHotkeyTab.h"
 #include "ui/ModelsTab.h"
@@ -46,9 +47,7 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
     m_tabs->addTab(new ModelsTab(appState, m_tabs), QIcon::fromTheme(QStringLiteral("cpu")), QStringLiteral("Models"));
     m_tabs->addTab(new AICleanupTab(appState, m_tabs),
                    QIcon::fromTheme(QStringLiteral("tools-check-spelling")), QStringLiteral("AI Cleanup"));
-    m_tabs->addTab(notice(QStringLiteral("Your dictated transcripts stay 100% local on this computer. The three newest "
-                                         "are in the tray popover."),
-                          m_tabs),
+    m_tabs->addTab(new HistoryTab(appState, m_tabs),
                    QIcon::fromTheme(QStringLiteral("document-open-recent")), QStringLiteral("History"));
     m_tabs->addTab(notice(QStringLiteral("Scrivo's updates come from the package manager that installed it."), m_tabs),
                    QIcon::fromTheme(QStringLiteral("system-software-update")), QStringLiteral("Updates"));

@@ -101,6 +101,23 @@ TEST(HistoryStore, SearchCases)
         EXPECT_EQ(raws(store.all(query)), expected) << query.toStdString();
 }
 
+// Pages of the same search add up to the whole search, with and without the
+// trigram index and past the end.
+TEST(HistoryStore, PagesOfASearch)
+{
+    HistoryStore store(true);
+    fill(store);
+    for (const QString query : {QString(), QStringLiteral("e"), QStringLiteral("hello")}) {
+        const QList<TranscriptEntry> whole = store.all(query);
+        QList<TranscriptEntry> paged;
+        for (int offset = 0; offset < 8; offset += 2)
+            paged += store.page(query, offset, 2);
+        EXPECT_EQ(raws(paged), raws(whole)) << query.toStdString();
+    }
+    EXPECT_EQ(raws(store.page(QStringLiteral("hello"), 1, 5)), QStringList{"hello world"});
+    EXPECT_TRUE(store.page(QString(), 5, 5).isEmpty());
+}
+
 TEST(HistoryStore, MatcherFollowsTheLocale)
 {
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);

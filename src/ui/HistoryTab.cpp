@@ -1,0 +1,253 @@
+#include "ui/HistoryTab.h"
+
+#include "appstate/AppState.h"
+#include "ui/HistoryRow.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace scrivo {
+
+namespace {
+
+QWidget *emptyStateView(QWidget *parent)
+{
+    auto *view = new QWidget(parent);
+    view->setObjectName(QStringLiteral("emptyState"));
+    auto *column = new QVBoxLayout(view);
+    column->addStretch();
+    auto *icon = new QLabel(view);
+    icon->setPixmap(QIcon::fromTheme(QStringLiteral("document-open-recent")).pixmap(48, 48));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto *title = new QLabel(QStringLiteral("No Local Transcripts"), view);
+    QFont font = title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto *description = new QLabel(QStringLiteral("Your dictated transcripts stay 100% local on this computer."), view);
+    description->setForegroundRole(QPalette::PlaceholderText);
+    description->setAlignment(Qt::AlignCenter);
+    description->setWordWrap(true);
+    column->addWidget(description);
+    column->addStretch();
+    return view;
+}
+
+} // namespace
+
+HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m_appState(appState)
+{
+    setObjectName(QStringLiteral("historyTab"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(12, 10, 12, 10);
+    m_incognito = new QCheckBox(QStringLiteral("Incognito Mode (Skip Saving)"), this);
+    m_incognito->setObjectName(QStringLiteral("incognito"));
+    m_incognito->setChecked(appState.incognitoMode());
+    connect(m_incognito, &QCheckBox::toggled, this, [this](bool on) { m_appState.setIncognitoMode(on); });
+    connect(&appState, &AppState::preferencesChanged, m_incognito, [this] {
+        const QSignalBlocker quiet(m_incognito);
+        m_incognito->setChecked(m_appState.incognitoMode());
+    });
+    toolbar->addWidget(m_incognito);
+    toolbar->addStretch();
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(QStringLiteral("Search transcripts…"));
+    m_search->setAccessibleName(QStringLiteral("Search transcripts"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setFixedWidth(200);
+    connect(m_search, &QLineEdit::textChanged, this, &HistoryTab::reload);
+    toolbar->addWidget(m_search);
+    m_clearAll = new QPushButton(QStringLiteral("Clear All"), this);
+    m_clearAll->setObjectName(QStringLiteral("clearAll"));
+    connect(m_clearAll, &QPushButton::clicked, this, &HistoryTab::askToClearAll);
+    toolbar->addWidget(m_clearAll);
+    column->addLayout(toolbar);
+
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("historyProblem"));
+    m_problem->setWordWrap(true);
+    m_problem->setTextFormat(Qt::PlainText);
+    m_problem->setContentsMargins(12, 0, 12, 8);
+    column->addWidget(m_problem);
+    connect(&appState.history(), &HistoryModel::problemChanged, this, &HistoryTab::showProblem);
+    showProblem();
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    column->addWidget(divider);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    auto *list = new QWidget(m_scroll);
+    m_rows = new QVBoxLayout(list);
+    m_rows->setContentsMargins(12, 4, 12, 4);
+    m_rows->addStretch();
+    m_scroll->setWidget(list);
+    column->addWidget(m_scroll, 1);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &HistoryTab::loadMoreIfNearTheEnd);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &HistoryTab::loadMoreIfNearTheEnd);
+
+    m_emptyState = emptyStateView(this);
+    column->addWidget(m_emptyState, 1);
+    m_scroll->hide();
+    m_clearAll->hide();
+
+    // The ages keep counting while the tab is open.
+    m_ageTicker.setInterval(30'000);
+    connect(&m_ageTicker, &QTimer::timeout, this, [this] {
+        for (HistoryRow *row : rows())
+            row->refreshAge(systemNow());
+    });
+    m_ageTicker.start();
+}
+
+QList<HistoryRow *> HistoryTab::rows() const
+{
+    QList<HistoryRow *> rows;
+    for (int i = 0; i < m_rows->count(); ++i)
+        if (auto *row = qobject_cast<HistoryRow *>(m_rows->itemAt(i)->widget()))
+            rows.append(row);
+    return rows;
+}
+
+void HistoryTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    reload();
+}
+
+void HistoryTab::showProblem()
+{
+    m_problem->setText(m_appState.history().problem());
+    m_problem->setVisible(!m_problem->text().isEmpty());
+}
+
+void HistoryTab::reload()
+{
+    ++m_generation;
+    for (HistoryRow *row : rows()) {
+        m_rows->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_loaded = 0;
+    m_loading = false;
+    m_exhausted = false;
+    loadMore();
+}
+
+QCoro::Task<void> HistoryTab::loadMore()
+{
+    if (m_loading || m_exhausted)
+        co_return;
+    QPointer<HistoryTab> self(this);
+    const quint64 generation = m_generation;
+    m_loading = true;
+    QCoro::Task<std::optional<QList<TranscriptEntry>>> fetch =
+        m_appState.history().searchPage(m_search->text(), m_loaded, pageSize);
+    const std::optional<QList<TranscriptEntry>> page = co_await fetch;
+    if (!self || generation != m_generation)
+        co_return; // the query changed meanwhile; its own load is under way
+    m_loading = false;
+    if (!page)
+        co_return;
+    const TimePoint now = systemNow();
+    for (const TranscriptEntry &entry : *page) {
+        auto *row = new HistoryRow(entry, now, m_rows->parentWidget());
+        connect(row, &HistoryRow::copyRequested, this,
+                [](const TranscriptEntry &e) { QGuiApplication::clipboard()->setText(e.displayText()); });
+        connect(row, &HistoryRow::deleteRequested, this, [this](const TranscriptEntry &e) { remove(e); });
+        m_rows->insertWidget(m_rows->count() - 1, row);
+    }
+    m_loaded += int(page->size());
+    m_exhausted = page->size() < pageSize;
+    showEmptyStateIfNeeded();
+    loadMoreIfNearTheEnd();
+}
+
+// Another page when the list is scrolled near its end, or does not fill the view.
+void HistoryTab::loadMoreIfNearTheEnd()
+{
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (!m_loading && !m_exhausted && m_scroll->isVisible() && bar->value() >= bar->maximum() - m_scroll->height() / 2)
+        loadMore();
+}
+
+void HistoryTab::showEmptyStateIfNeeded()
+{
+    const bool empty = rows().isEmpty();
+    m_scroll->setVisible(!empty);
+    m_emptyState->setVisible(empty);
+    m_clearAll->setVisible(!empty);
+}
+
+QCoro::Task<void> HistoryTab::remove(TranscriptEntry entry)
+{
+    QPointer<HistoryTab> self(this);
+    QCoro::Task<bool> removing = m_appState.history().remove(entry); // also refreshes the popover's list
+    const bool removed = co_await removing;
+    if (!self || !removed)
+        co_return;
+    for (HistoryRow *row : rows()) {
+        if (row->entry() == entry) {
+            m_rows->removeWidget(row);
+            row->hide();
+            row->deleteLater();
+            --m_loaded; // the next page starts one row earlier
+            break;
+        }
+    }
+    showEmptyStateIfNeeded();
+    loadMoreIfNearTheEnd();
+}
+
+void HistoryTab::askToClearAll()
+{
+    m_confirm = new QMessageBox(QMessageBox::Warning, QStringLiteral("Clear History"),
+                                QStringLiteral("Clear all local transcript history?"), QMessageBox::NoButton, this);
+    m_confirm->setObjectName(QStringLiteral("clearConfirmation"));
+    QPushButton *confirm = m_confirm->addButton(QStringLiteral("Clear All"), QMessageBox::DestructiveRole);
+    m_confirm->addButton(QMessageBox::Cancel);
+    m_confirm->setDefaultButton(QMessageBox::Cancel);
+    m_confirm->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_confirm, &QMessageBox::buttonClicked, this, [this, confirm](QAbstractButton *button) {
+        if (button == confirm)
+            clearAll();
+    });
+    connect(m_confirm, &QObject::destroyed, this, [this] { m_confirm = nullptr; });
+    m_confirm->open();
+}
+
+QCoro::Task<void> HistoryTab::clearAll()
+{
+    QPointer<HistoryTab> self(this);
+    QCoro::Task<bool> clearing = m_appState.history().clearAll(); // every entry, not only the matches
+    co_await clearing;
+    if (self)
+        reload();
+}
+
+} // namespace scrivo

@@ -1,0 +1,235 @@
+// The "History" tab over a real AppState and a real SQLite history: search,
+// paging, Copy, Delete (also from the popover's list), Clear All with its
+// confirmation, and what an unusable history looks like.
+#include "appstate/AppState.h"
+#include "dictation/PipelineFakes.h"
+#include "hotkeys/FakeKeyboard.h"
+#include "support/Async.h"
+#include "support/Screenshot.h"
+#include "ui/HistoryRow.h"
+#include "ui/HistoryTab.h"
+#include "ui/RelativeTime.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace scrivo;
+using namespace scrivo::test;
+
+TEST(RelativeTime, AgesAndDurations)
+{
+    const TimePoint now = TimePoint{} + std::chrono::hours(24 * 365 * 56);
+    const std::pair<double, const char *> ages[] = {
+        {-30, "just now"}, {0, "just now"}, {59, "just now"}, {60, "1 min ago"}, {3599, "59 min ago"},
+        {3600, "1 hr ago"}, {86399, "23 hr ago"}, {86400, "yesterday"}, {2 * 86400, "2 days ago"}, {6.9 * 86400, "6 days ago"},
+    };
+    for (const auto &[secondsAgo, expected] : ages)
+        EXPECT_EQ(relativeTime(addSeconds(now, -secondsAgo), now), QLatin1String(expected)) << secondsAgo;
+    EXPECT_FALSE(relativeTime(addSeconds(now, -30 * 86400), now).contains(QStringLiteral("ago"))) << "a date";
+    EXPECT_EQ(durationText(12.46), QStringLiteral("12.5s"));
+    EXPECT_EQ(durationText(0), QStringLiteral("0.0s"));
+}
+
+namespace {
+
+struct History : ::testing::Test {
+    QTemporaryDir dir;
+    FakeKeyboard keyboard;
+    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+    HistoryModel::Opener opener = [] { return std::make_unique<HistoryStore>(true); };
+    std::unique_ptr<AppState> app;
+    std::unique_ptr<HistoryTab> tab;
+
+    void SetUp() override
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            GTEST_SKIP() << "needs the test rig's X server";
+    }
+    void TearDown() override { tab.reset(); }
+
+    void make()
+    {
+        AppServices s;
+        s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("preferences.ini")));
+        s.keychain = std::make_shared<InMemoryKeychainStore>();
+        s.transcriptionEngine = engine;
+        s.modelManager = std::make_unique<ModelManager>(dir.filePath(QStringLiteral("Models")), *engine, nullptr);
+        s.audioCapture = std::make_shared<FakeCapture>();
+        s.textInjector = std::make_shared<FakeInjector>();
+        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
+        s.openHistory = opener;
+        app = std::make_unique<AppState>(std::move(s));
+    }
+    // Entries "note 0" (oldest) … "note n-1" (newest, cleaned, with a preset).
+    void record(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            DictationRecord r;
+            r.rawText = QStringLiteral("note %1 %2").arg(i).arg(i % 2 ? QStringLiteral("odd") : QStringLiteral("even"));
+            r.durationSeconds = 12.46;
+            if (i == count - 1) {
+                r.cleanedText = QStringLiteral("Cleaned newest note.");
+                r.presetName = QStringLiteral("Email Polish");
+            }
+            r.createdAt = addSeconds(systemNow(), -3600.0 * (count - i));
+            test::await(app->history().save(r));
+        }
+    }
+    HistoryTab &open()
+    {
+        tab = std::make_unique<HistoryTab>(*app);
+        tab->resize(640, 460);
+        tab->show();
+        settle();
+        return *tab;
+    }
+    void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tab->isLoading(); }, 5000));
+        QCoreApplication::processEvents();
+    }
+    QStringList texts()
+    {
+        QStringList out;
+        for (HistoryRow *row : tab->rows())
+            out << row->entry().displayText();
+        return out;
+    }
+    void type(const QString &query)
+    {
+        tab->searchField()->setFocus();
+        tab->searchField()->clear();
+        QTest::keyClicks(tab->searchField(), query);
+        settle();
+    }
+    bool shown(const char *name) { return tab->findChild<QWidget *>(QLatin1String(name))->isVisibleTo(tab.get()); }
+    void answerConfirmation(const QString &button)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tab->clearConfirmation() != nullptr; }, 2000));
+        QMessageBox *box = tab->clearConfirmation();
+        EXPECT_EQ(box->text(), QStringLiteral("Clear all local transcript history?"));
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == button)
+                QTest::mouseClick(b, Qt::LeftButton);
+        QTest::qWait(100);
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(History, SearchEmptyStateAndCopy)
+{
+    make();
+    open();
+    EXPECT_TRUE(shown("emptyState"));
+    EXPECT_FALSE(shown("clearAll"));
+    tab.reset();
+
+    record(4);
+    open();
+    EXPECT_EQ(texts(), (QStringList{"Cleaned newest note.", "note 2 even", "note 1 odd", "note 0 even"}));
+    EXPECT_FALSE(shown("emptyState"));
+    EXPECT_TRUE(shown("clearAll"));
+    HistoryRow *newest = tab->rows().first();
+    EXPECT_EQ(newest->findChild<QLabel *>(QStringLiteral("age"))->text(), QStringLiteral("1 hr ago"));
+    EXPECT_EQ(newest->findChild<QLabel *>(QStringLiteral("presetBadge"))->text(), QStringLiteral("Email Polish"));
+    screenshot(tab.get(), "history-tab");
+
+    type(QStringLiteral("ODD"));
+    EXPECT_EQ(texts(), (QStringList{"Cleaned newest note.", "note 1 odd"})) << "the raw text matches too";
+    type(QStringLiteral("nothing like this"));
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_TRUE(shown("emptyState")) << "no match looks like an empty history";
+    EXPECT_FALSE(shown("clearAll"));
+    type(QStringLiteral("   "));
+    EXPECT_EQ(texts().size(), 4) << "spaces only list everything";
+
+    QGuiApplication::clipboard()->clear();
+    newest = tab->rows().first(); // the searches rebuilt the rows
+    for (QPushButton *button : newest->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Copy"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Cleaned newest note.")) << "the cleaned text is copied";
+}
+
+TEST_F(History, DeleteReachesThePopoverListAndClearAllAsksFirst)
+{
+    make();
+    record(4);
+    test::await(app->reloadRecentEntries());
+    ASSERT_EQ(app->recentEntries().first().displayText(), QStringLiteral("Cleaned newest note."));
+    open();
+    QTest::mouseClick(tab->rows().first()->findChild<QPushButton *>(QStringLiteral("delete")), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->rows().size() == 3; }, 2000));
+    EXPECT_EQ(texts().first(), QStringLiteral("note 2 even"));
+    EXPECT_EQ(app->recentEntries().first().displayText(), QStringLiteral("note 2 even")) << "the popover follows";
+
+    type(QStringLiteral("odd"));
+    QTest::mouseClick(tab->findChild<QPushButton *>(QStringLiteral("clearAll")), Qt::LeftButton);
+    answerConfirmation(QStringLiteral("&Cancel"));
+    EXPECT_EQ(texts(), QStringList{"note 1 odd"}) << "dismissing changes nothing";
+    EXPECT_EQ(test::await(app->history().search({})).size(), 3);
+
+    QTest::mouseClick(tab->findChild<QPushButton *>(QStringLiteral("clearAll")), Qt::LeftButton);
+    answerConfirmation(QStringLiteral("Clear All"));
+    EXPECT_TRUE(test::await(app->history().search({})).isEmpty()) << "everything, not only the matches";
+    EXPECT_TRUE(app->recentEntries().isEmpty());
+    type(QString());
+    EXPECT_TRUE(shown("emptyState"));
+}
+
+TEST_F(History, LongHistoryComesAPageAtATime)
+{
+    make();
+    record(120);
+    open();
+    EXPECT_EQ(tab->rows().size(), HistoryTab::pageSize) << "one page to start";
+    QScrollBar *bar = tab->findChild<QScrollArea *>()->verticalScrollBar();
+    for (int i = 0; i < 10 && tab->rows().size() < 120; ++i) {
+        bar->setValue(bar->maximum());
+        settle();
+    }
+    ASSERT_EQ(tab->rows().size(), 120);
+    EXPECT_EQ(texts().last(), QStringLiteral("note 0 even"));
+    QStringList all = texts();
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 120) << "pages neither overlap nor skip";
+}
+
+TEST_F(History, IncognitoSwitchIsTheAppSetting)
+{
+    make();
+    open();
+    auto *incognito = tab->findChild<QCheckBox *>(QStringLiteral("incognito"));
+    QTest::mouseClick(incognito, Qt::LeftButton);
+    EXPECT_TRUE(app->incognitoMode());
+    app->setIncognitoMode(false);
+    EXPECT_FALSE(incognito->isChecked());
+}
+
+TEST_F(History, AnUnusableHistorySaysSo)
+{
+    opener = []() -> std::unique_ptr<HistoryStore> {
+        throw ScrivoError(QStringLiteral("SQLite"), 26, QStringLiteral("file is not a database"));
+    };
+    make();
+    test::await(app->reloadRecentEntries());
+    open();
+    auto *problem = tab->findChild<QLabel *>(QStringLiteral("historyProblem"));
+    EXPECT_TRUE(problem->isVisibleTo(tab.get()));
+    EXPECT_TRUE(problem->text().contains(QStringLiteral("file is not a database"))) << problem->text().toStdString();
+    EXPECT_TRUE(shown("emptyState"));
+    EXPECT_FALSE(shown("clearAll"));
+}
