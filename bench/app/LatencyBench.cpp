@@ -13,6 +13,7 @@
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
 #include "support/Async.h"
+#include "support/BusyLoad.h"
 #include "support/HttpTestServer.h"
 #include "support/TestData.h"
 
@@ -27,31 +28,10 @@
 #include <map>
 #include <thread>
 #include <vector>
-#include <atomic>
 
 using namespace scrivo;
 using namespace scrivo::test;
-
-// Busy threads for the length of the measurement.
-struct BusyLoad {
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> threads;
-    explicit BusyLoad(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            threads.emplace_back([this] {
-                volatile unsigned long spin = 0;
-                while (!stop)
-                    ++spin;
-            });
-    }
-    ~BusyLoad()
-    {
-        stop = true;
-        for (auto &t : threads)
-            t.join();
-    }
-};
+using scrivo::bench::BusyLoad;
 
 int main(int argc, char **argv)
 {

@@ -1,5 +1,6 @@
 // History store over 100 000 entries: save, recent(3), and search.
-// Targets: all(searchQuery:) <= 50 ms, recent(3) <= 1 ms.
+// Targets: all(searchQuery:) <= 50 ms, recent(3) <= 1 ms, a page of 50 well
+// within 100 ms.
 #include "history/HistoryStore.h"
 
 #include <benchmark/benchmark.h>
@@ -90,8 +91,23 @@ void BM_AllWithQuery(benchmark::State &state)
     state.SetLabel(query.toStdString() + ": " + std::to_string(found) + " entries");
 }
 
+// The History tab's first page of 50 as the user types: a common word, a
+// rare one, one without matches, and two letters (no trigram index).
+void BM_FirstPage(benchmark::State &state)
+{
+    auto &store = *Fixture::shared().store;
+    const QString queries[] = {QStringLiteral("Customer"), QStringLiteral("release"), QStringLiteral("zebra"),
+                               QStringLiteral("ka"), QStringLiteral("kalo")};
+    const QString query = queries[state.range(0)];
+    qsizetype found = 0;
+    for (auto _ : state)
+        found = store.page(query, 0, 50).size();
+    state.SetLabel(query.toStdString() + ": " + std::to_string(found) + " entries");
+}
+
 } // namespace
 
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recent3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllWithQuery)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

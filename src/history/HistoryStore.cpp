@@ -276,7 +276,24 @@ QList<TranscriptEntry> HistoryStore::page(const QString &searchQuery, int offset
     LocalizedMatcher matcher(trimmed);
     check(m_db, sqlite3_create_function_v2(m_db, "scrivo_matches", 2, SQLITE_UTF8, &matcher, matchesFunction,
                                            nullptr, nullptr, nullptr));
+    // A word that many entries hold is found among the newest rows long before
+    // the index has listed all its rows: look there first, and ask the index
+    // only when that window does not fill the page.
     const bool narrowed = matcher.canUseTrigramIndex();
+    if (narrowed && limit > 0) {
+        const qint64 newestRows = (qint64(std::max(0, offset)) + limit) * 20;
+        Statement recentRows(m_db, (std::string("SELECT * FROM (") + selectColumns
+                                    + "WHERE ?1 IS NULL ORDER BY createdAt DESC LIMIT ?4)"
+                                      " WHERE scrivo_matches(rawText, cleanedText)" + window).c_str());
+        recentRows.bind(1, std::optional<QString>());
+        bindWindow(recentRows);
+        recentRows.bind(4, newestRows);
+        while (recentRows.step())
+            entries.append(readEntry(recentRows));
+        if (entries.size() == limit)
+            return entries;
+        entries.clear();
+    }
     std::string sql = selectColumns;
     if (narrowed)
         sql += "WHERE pk IN (SELECT rowid FROM transcript_search WHERE transcript_search MATCH ?1) AND ";

@@ -1,7 +1,8 @@
 #include "ui/HistoryTab.h"
 
 #include "appstate/AppState.h"
-#include "ui/HistoryRow.h"
+#include "ui/HistoryListModel.h"
+#include "ui/HistoryRowDelegate.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -14,8 +15,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QListView>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -98,40 +99,48 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
     divider->setFrameShadow(QFrame::Sunken);
     column->addWidget(divider);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    auto *list = new QWidget(m_scroll);
-    m_rows = new QVBoxLayout(list);
-    m_rows->setContentsMargins(12, 4, 12, 4);
-    m_rows->addStretch();
-    m_scroll->setWidget(list);
-    column->addWidget(m_scroll, 1);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &HistoryTab::loadMoreIfNearTheEnd);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &HistoryTab::loadMoreIfNearTheEnd);
+    m_model = new HistoryListModel(this);
+    m_model->setFetcher([this] { loadMore(); });
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("historyList"));
+    m_list->setAccessibleName(QStringLiteral("Saved dictations"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSpacing(6);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setMouseTracking(true);
+    m_list->setModel(m_model);
+    m_delegate = new HistoryRowDelegate(m_list);
+    m_list->setItemDelegate(m_delegate);
+    column->addWidget(m_list, 1);
+    connect(m_delegate, &HistoryRowDelegate::copyRequested, this, &HistoryTab::copy);
+    connect(m_delegate, &HistoryRowDelegate::deleteRequested, this, [this](const TranscriptEntry &e) { remove(e); });
+    // The keyboard reaches what the row's buttons do.
+    auto *copyKey = new QShortcut(QKeySequence::Copy, m_list, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(copyKey, &QShortcut::activated, this, [this] {
+        if (const QModelIndex current = m_list->currentIndex(); current.isValid())
+            copy(current.data(HistoryListModel::EntryRole).value<TranscriptEntry>());
+    });
+    auto *deleteKey = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] {
+        if (const QModelIndex current = m_list->currentIndex(); current.isValid())
+            remove(current.data(HistoryListModel::EntryRole).value<TranscriptEntry>());
+    });
 
     m_emptyState = emptyStateView(this);
     column->addWidget(m_emptyState, 1);
-    m_scroll->hide();
+    m_list->hide();
     m_clearAll->hide();
 
     // The ages keep counting while the tab is open.
     m_ageTicker.setInterval(30'000);
-    connect(&m_ageTicker, &QTimer::timeout, this, [this] {
-        for (HistoryRow *row : rows())
-            row->refreshAge(systemNow());
-    });
+    connect(&m_ageTicker, &QTimer::timeout, m_list->viewport(), qOverload<>(&QWidget::update));
     m_ageTicker.start();
 }
 
-QList<HistoryRow *> HistoryTab::rows() const
-{
-    QList<HistoryRow *> rows;
-    for (int i = 0; i < m_rows->count(); ++i)
-        if (auto *row = qobject_cast<HistoryRow *>(m_rows->itemAt(i)->widget()))
-            rows.append(row);
-    return rows;
-}
+const QList<TranscriptEntry> &HistoryTab::entries() const { return m_model->entries(); }
 
 void HistoryTab::showEvent(QShowEvent *event)
 {
@@ -148,61 +157,41 @@ void HistoryTab::showProblem()
 void HistoryTab::reload()
 {
     ++m_generation;
-    for (HistoryRow *row : rows()) {
-        m_rows->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    m_loaded = 0;
+    m_model->clear();
     m_loading = false;
-    m_exhausted = false;
     loadMore();
 }
 
 QCoro::Task<void> HistoryTab::loadMore()
 {
-    if (m_loading || m_exhausted)
+    if (m_loading)
         co_return;
     QPointer<HistoryTab> self(this);
     const quint64 generation = m_generation;
     m_loading = true;
     QCoro::Task<std::optional<QList<TranscriptEntry>>> fetch =
-        m_appState.history().searchPage(m_search->text(), m_loaded, pageSize);
+        m_appState.history().searchPage(m_search->text(), int(m_model->entries().size()), pageSize);
     const std::optional<QList<TranscriptEntry>> page = co_await fetch;
     if (!self || generation != m_generation)
         co_return; // the query changed meanwhile; its own load is under way
     m_loading = false;
     if (!page)
         co_return;
-    const TimePoint now = systemNow();
-    for (const TranscriptEntry &entry : *page) {
-        auto *row = new HistoryRow(entry, now, m_rows->parentWidget());
-        connect(row, &HistoryRow::copyRequested, this,
-                [](const TranscriptEntry &e) { QGuiApplication::clipboard()->setText(e.displayText()); });
-        connect(row, &HistoryRow::deleteRequested, this, [this](const TranscriptEntry &e) { remove(e); });
-        m_rows->insertWidget(m_rows->count() - 1, row);
-    }
-    m_loaded += int(page->size());
-    m_exhausted = page->size() < pageSize;
+    m_model->append(*page);
+    m_model->setHasMore(page->size() == pageSize);
     showEmptyStateIfNeeded();
-    loadMoreIfNearTheEnd();
-}
-
-// Another page when the list is scrolled near its end, or does not fill the view.
-void HistoryTab::loadMoreIfNearTheEnd()
-{
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    if (!m_loading && !m_exhausted && m_scroll->isVisible() && bar->value() >= bar->maximum() - m_scroll->height() / 2)
-        loadMore();
+    emit pageShown();
 }
 
 void HistoryTab::showEmptyStateIfNeeded()
 {
-    const bool empty = rows().isEmpty();
-    m_scroll->setVisible(!empty);
+    const bool empty = m_model->entries().isEmpty();
+    m_list->setVisible(!empty);
     m_emptyState->setVisible(empty);
     m_clearAll->setVisible(!empty);
 }
+
+void HistoryTab::copy(const TranscriptEntry &entry) { QGuiApplication::clipboard()->setText(entry.displayText()); }
 
 QCoro::Task<void> HistoryTab::remove(TranscriptEntry entry)
 {
@@ -211,17 +200,8 @@ QCoro::Task<void> HistoryTab::remove(TranscriptEntry entry)
     const bool removed = co_await removing;
     if (!self || !removed)
         co_return;
-    for (HistoryRow *row : rows()) {
-        if (row->entry() == entry) {
-            m_rows->removeWidget(row);
-            row->hide();
-            row->deleteLater();
-            --m_loaded; // the next page starts one row earlier
-            break;
-        }
-    }
+    m_model->remove(entry); // the next page then starts one row earlier
     showEmptyStateIfNeeded();
-    loadMoreIfNearTheEnd();
 }
 
 void HistoryTab::askToClearAll()

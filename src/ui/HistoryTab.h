@@ -9,19 +9,20 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QMessageBox;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace scrivo {
 
 class AppState;
-class HistoryRow;
+class HistoryListModel;
+class HistoryRowDelegate;
 
 // "History": incognito, search as you type, Clear All, and the saved
-// dictations newest first. Rows come a page at a time as the list scrolls, so
-// a history of any size opens at once; every store call is off the GUI thread.
+// dictations newest first. Rows come a page at a time as the list scrolls and
+// are painted rather than built from widgets, so a history of any size opens
+// at once and typing stays smooth; every store call is off the GUI thread.
 class HistoryTab : public QWidget {
     Q_OBJECT
 public:
@@ -29,12 +30,18 @@ public:
 
     explicit HistoryTab(AppState &appState, QWidget *parent = nullptr);
 
-    // The rows on screen (tests and the benchmark).
-    QList<HistoryRow *> rows() const;
+    // The rows loaded so far (tests and the benchmark).
+    const QList<TranscriptEntry> &entries() const;
+    QListView *listView() const { return m_list; }
+    HistoryRowDelegate *rowDelegate() const { return m_delegate; }
     bool isLoading() const { return m_loading; }
     QLineEdit *searchField() const { return m_search; }
     // The confirmation of "Clear All" while it is open.
     QMessageBox *clearConfirmation() const { return m_confirm; }
+
+signals:
+    // A page of the current search is on screen (also an empty first page).
+    void pageShown();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -42,8 +49,8 @@ protected:
 private:
     void reload();
     QCoro::Task<void> loadMore();
-    void loadMoreIfNearTheEnd();
     void showEmptyStateIfNeeded();
+    void copy(const TranscriptEntry &entry);
     void askToClearAll();
     QCoro::Task<void> clearAll();
     QCoro::Task<void> remove(TranscriptEntry entry);
@@ -54,15 +61,14 @@ private:
     QLineEdit *m_search = nullptr;
     QPushButton *m_clearAll = nullptr;
     QLabel *m_problem = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QVBoxLayout *m_rows = nullptr;
+    QListView *m_list = nullptr;
+    HistoryListModel *m_model = nullptr;
+    HistoryRowDelegate *m_delegate = nullptr;
     QWidget *m_emptyState = nullptr;
     QMessageBox *m_confirm = nullptr;
     QTimer m_ageTicker;
     quint64 m_generation = 0;
-    int m_loaded = 0;
     bool m_loading = false;
-    bool m_exhausted = false;
 };
 
 } // namespace scrivo

@@ -6,7 +6,7 @@
 #include "hotkeys/FakeKeyboard.h"
 #include "support/Async.h"
 #include "support/Screenshot.h"
-#include "ui/HistoryRow.h"
+#include "ui/HistoryRowDelegate.h"
 #include "ui/HistoryTab.h"
 #include "ui/RelativeTime.h"
 
@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QListView>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,8 +102,8 @@ struct History : ::testing::Test {
     QStringList texts()
     {
         QStringList out;
-        for (HistoryRow *row : tab->rows())
-            out << row->entry().displayText();
+        for (const TranscriptEntry &entry : tab->entries())
+            out << entry.displayText();
         return out;
     }
     void type(const QString &query)
@@ -112,6 +112,14 @@ struct History : ::testing::Test {
         tab->searchField()->clear();
         QTest::keyClicks(tab->searchField(), query);
         settle();
+    }
+    // Clicks a row's painted button, as a user would.
+    void click(int row, HistoryRowDelegate::Button button)
+    {
+        QListView *list = tab->listView();
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        const QPoint at = tab->rowDelegate()->buttonRect(rect, button).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     }
     bool shown(const char *name) { return tab->findChild<QWidget *>(QLatin1String(name))->isVisibleTo(tab.get()); }
     void answerConfirmation(const QString &button)
@@ -142,9 +150,7 @@ TEST_F(History, SearchEmptyStateAndCopy)
     EXPECT_EQ(texts(), (QStringList{"Cleaned newest note.", "note 2 even", "note 1 odd", "note 0 even"}));
     EXPECT_FALSE(shown("emptyState"));
     EXPECT_TRUE(shown("clearAll"));
-    HistoryRow *newest = tab->rows().first();
-    EXPECT_EQ(newest->findChild<QLabel *>(QStringLiteral("age"))->text(), QStringLiteral("1 hr ago"));
-    EXPECT_EQ(newest->findChild<QLabel *>(QStringLiteral("presetBadge"))->text(), QStringLiteral("Email Polish"));
+    EXPECT_EQ(tab->entries().first().presetName, QStringLiteral("Email Polish"));
     screenshot(tab.get(), "history-tab");
 
     type(QStringLiteral("ODD"));
@@ -157,10 +163,7 @@ TEST_F(History, SearchEmptyStateAndCopy)
     EXPECT_EQ(texts().size(), 4) << "spaces only list everything";
 
     QGuiApplication::clipboard()->clear();
-    newest = tab->rows().first(); // the searches rebuilt the rows
-    for (QPushButton *button : newest->findChildren<QPushButton *>())
-        if (button->text() == QStringLiteral("Copy"))
-            QTest::mouseClick(button, Qt::LeftButton);
+    click(0, HistoryRowDelegate::Button::copy);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Cleaned newest note.")) << "the cleaned text is copied";
 }
 
@@ -171,8 +174,8 @@ TEST_F(History, DeleteReachesThePopoverListAndClearAllAsksFirst)
     test::await(app->reloadRecentEntries());
     ASSERT_EQ(app->recentEntries().first().displayText(), QStringLiteral("Cleaned newest note."));
     open();
-    QTest::mouseClick(tab->rows().first()->findChild<QPushButton *>(QStringLiteral("delete")), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->rows().size() == 3; }, 2000));
+    click(0, HistoryRowDelegate::Button::remove);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->entries().size() == 3; }, 2000));
     EXPECT_EQ(texts().first(), QStringLiteral("note 2 even"));
     EXPECT_EQ(app->recentEntries().first().displayText(), QStringLiteral("note 2 even")) << "the popover follows";
 
@@ -195,13 +198,14 @@ TEST_F(History, LongHistoryComesAPageAtATime)
     make();
     record(120);
     open();
-    EXPECT_EQ(tab->rows().size(), HistoryTab::pageSize) << "one page to start";
-    QScrollBar *bar = tab->findChild<QScrollArea *>()->verticalScrollBar();
-    for (int i = 0; i < 10 && tab->rows().size() < 120; ++i) {
+    EXPECT_EQ(tab->entries().size(), HistoryTab::pageSize) << "one page to start";
+    QScrollBar *bar = tab->listView()->verticalScrollBar();
+    for (int i = 0; i < 10 && tab->entries().size() < 120; ++i) {
         bar->setValue(bar->maximum());
+        QTest::qWait(20);
         settle();
     }
-    ASSERT_EQ(tab->rows().size(), 120);
+    ASSERT_EQ(tab->entries().size(), 120);
     EXPECT_EQ(texts().last(), QStringLiteral("note 0 even"));
     QStringList all = texts();
     all.removeDuplicates();
