@@ -3,19 +3,50 @@
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace scrivo::test {
 
+// A certificate and key for a loopback HTTPS server.
+struct TlsIdentity {
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+// Accepts connections as TLS with the given identity.
+class TlsTcpServer : public QTcpServer {
+public:
+    explicit TlsTcpServer(TlsIdentity identity) : m_identity(std::move(identity)) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setLocalCertificate(m_identity.certificate);
+        socket->setPrivateKey(m_identity.key);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+
+private:
+    TlsIdentity m_identity;
+};
+
 // A small HTTP/1.1 server on loopback that records every request and answers
 // as the test scripts it: a status and body, a redirect, a reply that never
-// ends, or no reply at all. Runs on the test's event loop.
+// ends, or no reply at all. Speaks HTTPS when given a TLS identity. Runs on
+// the test's event loop.
 class HttpTestServer : public QObject {
 public:
     struct Request {
@@ -48,7 +79,8 @@ public:
     int connections = 0;
     int disconnects = 0;
 
-    HttpTestServer()
+    explicit HttpTestServer(std::optional<TlsIdentity> tls = std::nullopt)
+        : m_tls(tls.has_value()), m_owned(tls ? new TlsTcpServer(*tls) : new QTcpServer), m_server(*m_owned)
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -64,7 +96,10 @@ public:
         });
     }
 
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString baseUrl() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_server.serverPort());
+    }
     quint16 port() const { return m_server.serverPort(); }
 
 private:
@@ -142,7 +177,9 @@ private:
         QTimer::singleShot(delayMs, this, [this, socket, body, offset, delayMs] { dripFrom(socket, body, offset + 16384, delayMs); });
     }
 
-    QTcpServer m_server;
+    bool m_tls;
+    std::unique_ptr<QTcpServer> m_owned;
+    QTcpServer &m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 

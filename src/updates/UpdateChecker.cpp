@@ -1,0 +1,106 @@
+#include "updates/UpdateChecker.h"
+
+#include "base/Error.h"
+#include "base/Logging.h"
+
+#include <QCoro/QCoroSignal>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <memory>
+
+namespace scrivo {
+
+UpdateSource UpdateSource::builtIn()
+{
+    return {QUrl(QStringLiteral(SCRIVO_UPDATE_FEED_URL)),
+            QByteArray::fromBase64(QByteArrayLiteral(SCRIVO_UPDATE_PUBLIC_KEY))};
+}
+
+UpdateChecker::UpdateChecker(QNetworkAccessManager &network, UpdateSource source, QString currentVersion, int timeoutMs)
+    : m_network(network), m_source(std::move(source)), m_currentVersion(std::move(currentVersion)), m_timeoutMs(timeoutMs)
+{
+}
+
+namespace {
+
+UpdateCheckResult failure(const QString &problem)
+{
+    qCWarning(lcUpdates).noquote() << "Update check failed:" << problem;
+    return {UpdateCheckResult::Outcome::failed, std::nullopt, problem};
+}
+
+QString transportProblem(QNetworkReply::NetworkError error, const QString &host, int timeoutMs)
+{
+    switch (error) {
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("timed out after %1 s").arg(timeoutMs / 1000);
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("the secure connection to %1 could not be verified").arg(host);
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("the feed redirected to an address that is not https");
+    default:
+        return QStringLiteral("could not connect to %1").arg(host);
+    }
+}
+
+} // namespace
+
+QCoro::Task<UpdateCheckResult> UpdateChecker::check()
+{
+    const UpdateSource source = m_source;
+    const QString currentText = m_currentVersion;
+    const int timeoutMs = m_timeoutMs;
+    if (!source.isConfigured())
+        co_return UpdateCheckResult{UpdateCheckResult::Outcome::fromPackageManager, std::nullopt, {}};
+    if (source.feed.scheme() != QLatin1String("https") || source.feed.host().isEmpty())
+        co_return failure(QStringLiteral("the feed address is not an https address"));
+    const auto current = VersionNumber::parse(currentText);
+    if (!current)
+        co_return failure(QStringLiteral("this copy's version \"%1\" is not a version number").arg(currentText));
+
+    QNetworkRequest request(source.feed);
+    request.setTransferTimeout(timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Scrivo/%1").arg(currentText));
+    QPointer<QNetworkReply> reply = m_network.get(request);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply.data(), [](QNetworkReply *r) { r->deleteLater(); });
+    bool tooLarge = false;
+    QByteArray body;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        body += reply->readAll();
+        if (body.size() > ReleaseFeed::maxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    if (reply->isRunning())
+        co_await qCoro(reply.data(), &QNetworkReply::finished);
+    if (!reply)
+        co_return failure(QStringLiteral("the check was stopped"));
+    if (reply->isOpen())
+        body += reply->readAll();
+    const QString host = source.feed.host();
+    if (tooLarge)
+        co_return failure(QStringLiteral("the release information is malformed (it is larger than %1 KiB)").arg(ReleaseFeed::maxBytes / 1024));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 0 && status != 200)
+        co_return failure(QStringLiteral("the server answered %1").arg(status));
+    if (reply->error() != QNetworkReply::NoError)
+        co_return failure(transportProblem(reply->error(), host, timeoutMs));
+
+    try {
+        Release release = ReleaseFeed::verify(body, source.publicKey);
+        const bool newer = release.version > *current;
+        qCDebug(lcUpdates).noquote() << "Release feed verified:" << release.version.text() << (newer ? "is newer" : "is not newer");
+        co_return UpdateCheckResult{newer ? UpdateCheckResult::Outcome::updateAvailable : UpdateCheckResult::Outcome::upToDate,
+                                    std::move(release), {}};
+    } catch (const ScrivoError &error) {
+        co_return failure(error.description());
+    }
+}
+
+} // namespace scrivo
