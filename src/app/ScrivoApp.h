@@ -21,6 +21,7 @@ class SettingsView;
 class ModelDownloader;
 class QtClipboardPasteboard;
 class SleepMonitor;
+class UpdateWindow;
 class X11Keyboard;
 
 // The application shell: builds the real services, the one AppState and the
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<FloatingHUDPanel> m_hud;
     std::unique_ptr<SettingsView> m_settings;
     std::unique_ptr<MenuBarPopoverView> m_popover;
+    std::unique_ptr<UpdateWindow> m_updateWindow;
     OnboardingWindowController m_onboarding;
     QTimer m_pulse;
     bool m_pulseOn = true;

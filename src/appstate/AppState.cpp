@@ -10,7 +10,7 @@ AppState::AppState(AppServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_settings(*m_services.preferences),
       m_keychain(std::make_shared<AsyncKeychain>(m_services.keychain)),
       m_loginItem(m_services.autostartFile, m_services.launchCommand), m_permissions(m_services.permissions),
-      m_history(m_services.openHistory)
+      m_history(m_services.openHistory), m_softwareUpdater(std::move(m_services.updateChecker))
 {
     wireSettings();
     connect(&m_status, &StatusLine::changed, this, &AppState::lastStatusMessageChanged);

@@ -4,6 +4,7 @@
 #include "appstate/HistoryModel.h"
 #include "appstate/LoginItem.h"
 #include "appstate/Permissions.h"
+#include "appstate/SoftwareUpdaterManager.h"
 #include "appstate/StatusLine.h"
 #include "audio/AudioInput.h"
 #include "cleanup/KeychainStoring.h"
@@ -39,6 +40,7 @@ struct AppServices {
     QNetworkAccessManager *network = nullptr;
     QString autostartFile = LoginItem::defaultPath(); // the desktop entry the login switch writes
     QString launchCommand;                             // what that entry runs
+    std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
     std::function<void(PipelineStage)> onStage; // optional, for timing
@@ -84,6 +86,7 @@ public:
     HotkeyManager &hotkeyManager() { return *m_services.hotkeyManager; }
     std::uint64_t recordingSessionID() const { return m_pipeline->recordingSessionID(); }
     Preferences &preferences() { return *m_services.preferences; }
+    SoftwareUpdaterManager &softwareUpdater() { return m_softwareUpdater; }
     // Shows a message in the status line (for problems found outside a dictation).
     void reportStatus(const QString &message) { m_status.set(message); }
 
@@ -153,6 +156,7 @@ private:
     LoginItem m_loginItem;
     Permissions m_permissions;
     HistoryModel m_history;
+    SoftwareUpdaterManager m_softwareUpdater;
     SerialExecutor m_probeExecutor; // asks the display server which window has focus
     std::unique_ptr<DictationPipeline> m_pipeline;
 };

@@ -3,34 +3,16 @@
 #include "appstate/AppState.h"
 #include "ui/AICleanupTab.h"
 #include "ui/HistoryTab.h"
+#include "ui/UpdatesTab.h"
 #include "ui/TrayIcons.h"
 #include "ui/GeneralHotkeyTab.h"
 #include "ui/ModelsTab.h"
 
 #include <QIcon>
-#include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace scrivo {
-
-namespace {
-
-QWidget *notice(const QString &text, QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    auto *column = new QVBoxLayout(page);
-    auto *label = new QLabel(text, page);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    column->addStretch();
-    column->addWidget(label);
-    column->addStretch();
-    return page;
-}
-
-} // namespace
 
 SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboarding, QWidget *parent)
     : QWidget(parent)
@@ -49,7 +31,7 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
                    QIcon::fromTheme(QStringLiteral("tools-check-spelling")), QStringLiteral("AI Cleanup"));
     m_tabs->addTab(new HistoryTab(appState, m_tabs),
                    QIcon::fromTheme(QStringLiteral("document-open-recent")), QStringLiteral("History"));
-    m_tabs->addTab(notice(QStringLiteral("Scrivo's updates come from the package manager that installed it."), m_tabs),
+    m_tabs->addTab(new UpdatesTab(appState, m_tabs),
                    QIcon::fromTheme(QStringLiteral("system-software-update")), QStringLiteral("Updates"));
     column->addWidget(m_tabs);
 }

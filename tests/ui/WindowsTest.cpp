@@ -9,11 +9,15 @@
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
 #include "support/Screenshot.h"
+#include "support/TestSigningKey.h"
+#include "support/TlsTestIdentity.h"
 #include "ui/MenuBarPopoverView.h"
 #include "ui/ModelsTab.h"
 #include "ui/OnboardingView.h"
 #include "ui/Pickers.h"
 #include "ui/SettingsView.h"
+#include "ui/UpdateWindow.h"
+#include "updates/ReleaseFeed.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,7 @@ struct Windows : ::testing::Test {
     std::unique_ptr<ModelDownloader> downloader = std::make_unique<ModelDownloader>(network);
     std::unique_ptr<AppState> app;
     QString microphoneInUse = QStringLiteral("<unset>");
+    std::unique_ptr<UpdateChecker> updateChecker;
 
     void SetUp() override
     {
@@ -95,6 +100,7 @@ struct Windows : ::testing::Test {
         s.autostartFile = dir.filePath(QStringLiteral("autostart/app.scrivo.Scrivo.desktop"));
         s.launchCommand = QStringLiteral("/opt/Scrivo Test/scrivo");
         s.network = &network;
+        s.updateChecker = std::move(updateChecker);
         app = std::make_unique<AppState>(std::move(s));
         test::await(app->modelManager().refreshStatuses());
         return *app;
@@ -360,4 +366,54 @@ TEST_F(Windows, KeyboardReachesEveryControlInOrder)
         if (at < expected.size() && name == expected[at])
             ++at;
     EXPECT_EQ(at, expected.size()) << visited.join(QStringLiteral(" → ")).toStdString();
+}
+
+// "Check for Updates…" in the settings and "Updates…" in the popover start the
+// same check; its window shows the new version, its notes and the download link.
+TEST_F(Windows, UpdatesFromTheTabAndThePopoverReachTheSameCheck)
+{
+    TrustLoopbackCertificate trust;
+    TestSigningKey key;
+    HttpTestServer server(loopbackTlsIdentity());
+    server.handler = [&](const HttpTestServer::Request &) {
+        HttpTestServer::Response r;
+        r.body = ReleaseFeed::sign(R"({"version":"9.1.0","notes":"Dictation in more languages.\nA quicker HUD.","downloadPage":"https://scrivo.app/download"})",
+                                   key.privateKey);
+        return r;
+    };
+    updateChecker = std::make_unique<UpdateChecker>(network, UpdateSource{QUrl(server.baseUrl() + QStringLiteral("/feed.json")), key.publicKey},
+                                                    QStringLiteral("0.1.0"));
+    AppState &state = make();
+    UpdateWindow window(state.softwareUpdater());
+    SettingsView settings(state, [] {});
+    settings.present(4);
+    QTest::mouseClick(settings.findChild<QPushButton *>(QStringLiteral("checkForUpdates")), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible()) << "the window opens as the check starts";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.title() == QStringLiteral("Scrivo 9.1.0 is available"); }, 5000))
+        << window.title().toStdString();
+    EXPECT_EQ(window.findChild<QPlainTextEdit *>(QStringLiteral("releaseNotes"))->toPlainText(),
+              QStringLiteral("Dictation in more languages.\nA quicker HUD."));
+    EXPECT_TRUE(window.findChild<QPushButton *>(QStringLiteral("openDownloadPage"))->isVisible());
+    screenshot(&window, "update-available");
+    window.close();
+
+    MenuBarPopoverView popover(state, [] {}, [] {}, [&state] { state.softwareUpdater().checkForUpdates(); });
+    popover.show();
+    QTest::mouseClick(buttonNamed(&popover, QStringLiteral("Updates…")), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 2; }, 5000)) << "the popover reached the same check";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.softwareUpdater().canCheckForUpdates(); }, 5000));
+}
+
+TEST_F(Windows, WithoutAFeedTheUpdatesTabPointsToThePackageManager)
+{
+    AppState &state = make();
+    SettingsView settings(state, [] {});
+    settings.present(4);
+    EXPECT_EQ(settings.findChild<QLabel *>(QStringLiteral("updatesNote"))->text(),
+              QStringLiteral("Updates for this copy of Scrivo come from the package manager that installed it."));
+    UpdateWindow window(state.softwareUpdater());
+    QTest::mouseClick(settings.findChild<QPushButton *>(QStringLiteral("checkForUpdates")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.title() == QStringLiteral("Updates come from your package manager"); }, 2000));
+    screenshot(&settings, "settings-updates");
 }

@@ -4,6 +4,8 @@
 #include "base/Error.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
+#include "support/TestSigningKey.h"
+#include "support/TlsTestIdentity.h"
 #include "updates/ReleaseFeed.h"
 #include "updates/UpdateChecker.h"
 
@@ -15,31 +17,14 @@
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 
-#include <openssl/evp.h>
 
 using namespace scrivo;
 using namespace scrivo::test;
 
 namespace {
 
-struct KeyPair {
-    QByteArray privateKey, publicKey;
-};
-
-KeyPair newKeyPair()
-{
-    EVP_PKEY *key = nullptr;
-    EVP_PKEY_CTX *context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-    EVP_PKEY_keygen_init(context);
-    EVP_PKEY_keygen(context, &key);
-    EVP_PKEY_CTX_free(context);
-    KeyPair pair{QByteArray(32, 0), QByteArray(32, 0)};
-    size_t length = 32;
-    EVP_PKEY_get_raw_private_key(key, reinterpret_cast<unsigned char *>(pair.privateKey.data()), &length);
-    EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char *>(pair.publicKey.data()), &length);
-    EVP_PKEY_free(key);
-    return pair;
-}
+using KeyPair = TestSigningKey;
+KeyPair newKeyPair() { return {}; }
 
 QByteArray releaseJson(const char *version, const char *page = "https://scrivo.app/download")
 {
@@ -124,36 +109,12 @@ TEST(ReleaseFeed, SigningScriptWritesAFeedTheCheckerAccepts)
 namespace {
 
 struct UpdateCheck : ::testing::Test {
-    static inline TlsIdentity identity;
-    static inline QTemporaryDir *certificateDir = nullptr;
-
-    static void SetUpTestSuite()
-    {
-        certificateDir = new QTemporaryDir;
-        const QString cert = certificateDir->filePath(QStringLiteral("cert.pem")), key = certificateDir->filePath(QStringLiteral("key.pem"));
-        QProcess::execute(QStringLiteral("openssl"),
-                          {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                           "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-days", "2",
-                           "-keyout", key, "-out", cert});
-        QFile certFile(cert), keyFile(key);
-        certFile.open(QIODevice::ReadOnly);
-        keyFile.open(QIODevice::ReadOnly);
-        identity = {QSslCertificate(certFile.readAll()), QSslKey(keyFile.readAll(), QSsl::Ec)};
-    }
-    static void TearDownTestSuite() { delete certificateDir; }
-
+    const TlsIdentity &identity = loopbackTlsIdentity();
+    std::optional<TrustLoopbackCertificate> trust{std::in_place};
     KeyPair keys = newKeyPair();
     QNetworkAccessManager network;
-    QSslConfiguration savedTls = QSslConfiguration::defaultConfiguration();
 
-    void SetUp() override
-    {
-        ASSERT_FALSE(identity.certificate.isNull()) << "openssl could not make a test certificate";
-        QSslConfiguration tls = savedTls;
-        tls.addCaCertificate(identity.certificate); // this test's server is trusted as a real one would be
-        QSslConfiguration::setDefaultConfiguration(tls);
-    }
-    void TearDown() override { QSslConfiguration::setDefaultConfiguration(savedTls); }
+    void SetUp() override { ASSERT_FALSE(identity.certificate.isNull()) << "openssl could not make a test certificate"; }
 
     UpdateCheckResult check(const QString &feed, const QString &current = QStringLiteral("0.2.0"), int timeoutMs = 5000)
     {
@@ -238,7 +199,7 @@ TEST_F(UpdateCheck, FailuresSayWhatWentWrong)
 
 TEST_F(UpdateCheck, AnUntrustedServerIsNotBelieved)
 {
-    QSslConfiguration::setDefaultConfiguration(savedTls); // the test certificate is no longer trusted
+    trust.reset(); // the test certificate is no longer trusted
     HttpTestServer server(identity);
     server.handler = [this](const HttpTestServer::Request &) { return serve(ReleaseFeed::sign(releaseJson("0.3.0"), keys.privateKey)); };
     const UpdateCheckResult result = check(server.baseUrl() + QStringLiteral("/feed.json"));
