@@ -3,6 +3,8 @@
 #include "dictation/PipelineFakes.h"
 #include "ui/FloatingHUDPanel.h"
 
+#include "support/Screenshot.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -48,6 +50,7 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     EXPECT_EQ(panel.x() - area.x(), area.x() + area.width() - (panel.x() + panel.width())) << "centred";
     EXPECT_EQ(area.y() + area.height() - (panel.y() + panel.height()), 48);
     EXPECT_EQ(panel.size(), QSize(344, 54));
+    screenshot(&panel, "hud-listening");
     state.triggerCancelRecording();
     EXPECT_FALSE(panel.isVisible()) << "hidden at once";
 }
