@@ -41,6 +41,8 @@ struct CleanupTab : ::testing::Test {
     QNetworkAccessManager network;
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     std::shared_ptr<KeychainStoring> keychain = std::make_shared<InMemoryKeychainStore>();
+    std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
+    TimePoint now = systemNow();
     std::unique_ptr<AppState> app;
     std::unique_ptr<AICleanupTab> tab;
 
@@ -63,11 +65,16 @@ struct CleanupTab : ::testing::Test {
         s.preferences = std::make_unique<Preferences>(prefsPath());
         s.keychain = keychain;
         s.transcriptionEngine = engine;
+        putFakeModel(dir.filePath(QStringLiteral("Models")), WhisperModelInfo::defaultModelId);
         s.modelManager = std::make_unique<ModelManager>(dir.filePath(QStringLiteral("Models")), *engine, nullptr);
         s.audioCapture = std::make_shared<FakeCapture>();
-        s.textInjector = std::make_shared<FakeInjector>();
+        s.textInjector = injector;
         s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
+        s.permissions.microphoneAvailable = [] { return true; };
+        s.permissions.inputInjectionAvailable = [] { return true; };
+        s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
         s.network = &network;
+        s.clock = [this] { return now; };
         s.cleanupTimeoutSeconds = 2;
         app = std::make_unique<AppState>(std::move(s));
         tab = std::make_unique<AICleanupTab>(*app);
@@ -251,4 +258,44 @@ TEST_F(CleanupTab, PresetEditingIsStoredAtOnce)
     ASSERT_EQ(editors().size(), 1);
     EXPECT_FALSE(editors().first()->findChild<QToolButton *>(QStringLiteral("removePreset"))->isVisibleTo(tab.get()));
     EXPECT_EQ(app->postProcessingSettings().presets.first().name, QStringLiteral("Email"));
+}
+
+// A user sets up a key-based provider in the tab, tries it, edits the active
+// preset, turns the cleanup on and dictates: the cleaned text is pasted and saved.
+TEST_F(CleanupTab, SetUpInTheTabThenDictateGivesTheCleanedText)
+{
+    HttpTestServer server;
+    server.handler = [](const HttpTestServer::Request &request) {
+        HttpTestServer::Response r;
+        const bool authorised = request.header("Authorization") == "Bearer sk-e2e";
+        const bool formal = request.body.contains("Write formally.");
+        r.status = authorised ? 200 : 401;
+        r.body = QByteArray(R"({"choices":[{"message":{"role":"assistant","content":")")
+                 + (formal ? "Hello, world." : "hello world") + "\"}}]}";
+        return r;
+    };
+    open();
+    chooseProvider(AIProvider::openAI);
+    auto *url = child<QLineEdit>("openAIBaseURL");
+    url->selectAll();
+    QTest::keyClicks(url, server.baseUrl() + QStringLiteral("/v1"));
+    QTest::keyClicks(child<QLineEdit>("apiKey"), QStringLiteral("sk-e2e"));
+    QTest::mouseClick(child<QPushButton>("saveKey"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->hasSavedKey(); }, 3000));
+
+    auto *prompt = tab->findChildren<QWidget *>(QStringLiteral("presetEditor")).first()->findChild<QTextEdit *>(QStringLiteral("systemPrompt"));
+    prompt->selectAll();
+    QTest::keyClicks(prompt, QStringLiteral("Write formally."));
+    EXPECT_EQ(runTest(), QStringLiteral("Cleaned: Hello, world."));
+
+    QTest::mouseClick(child<QCheckBox>("cleanupEnabled"), Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(app->postProcessingSettings().isEnabled);
+    app->triggerStartRecording(false);
+    now = addSeconds(now, 2);
+    app->triggerStopRecording(false);
+    test::await(app->waitUntilIdle());
+    EXPECT_EQ(injector->pasted, QStringList{"Hello, world."});
+    const QList<TranscriptEntry> saved = test::await(app->history().search({}));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().displayText(), QStringLiteral("Hello, world."));
 }
