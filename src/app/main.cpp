@@ -1,3 +1,5 @@
+#include "app/ControlClient.h"
+#include "app/ControlInterface.h"
 #include "app/QuitGuard.h"
 #include "app/ScrivoApp.h"
 #include "speech/CpuSupport.h"
@@ -20,14 +22,41 @@ void describeApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(SCRIVO_VERSION));
 }
 
-// --help and --version print and leave; unknown options are refused.
-void processCommandLine(QCoreApplication &app)
+// --help and --version print and leave, unknown options are refused, and a
+// verb goes to the running Scrivo.
+int processCommandLine(QCoreApplication &app)
 {
     QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Push-to-talk dictation: hold Right Alt, speak, let go."));
+    options.setApplicationDescription(QStringLiteral(
+        "Push-to-talk dictation: hold Right Alt, speak, let go.\n\n"
+        "Without options Scrivo starts (once per session). The verbs below reach the running Scrivo, for\n"
+        "example from a compositor's key bindings: --start on key press, --stop on release."));
     options.addHelpOption();
     options.addVersionOption();
+    const QList<std::pair<QString, QString>> verbs = {
+        {QStringLiteral("start"), QStringLiteral("Start dictating, as pressing the push-to-talk key.")},
+        {QStringLiteral("stop"), QStringLiteral("Stop and transcribe, as releasing the push-to-talk key.")},
+        {QStringLiteral("toggle"), QStringLiteral("Start or stop hands-free dictation, as the toggle shortcut.")},
+        {QStringLiteral("cancel"), QStringLiteral("Cancel the dictation, as Escape.")},
+        {QStringLiteral("state"), QStringLiteral("Print the dictation's state: idle, recording, transcribing, "
+                                                 "postProcessing or inserting.")},
+    };
+    for (const auto &[name, help] : verbs)
+        options.addOption(QCommandLineOption(name, help));
     options.process(app);
+    QStringList chosen;
+    for (const auto &verb : verbs)
+        if (options.isSet(verb.first))
+            chosen << verb.first;
+    if (chosen.size() > 1) {
+        std::fprintf(stderr, "Give one of --start, --stop, --toggle, --cancel, --state.\n");
+        return 2;
+    }
+    if (chosen.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(options.helpText()));
+        return 2;
+    }
+    return scrivo::runControlVerb(chosen.first());
 }
 
 } // namespace
@@ -38,8 +67,7 @@ int main(int argc, char **argv)
     if (argc > 1) {
         QCoreApplication text(argc, argv);
         describeApplication();
-        processCommandLine(text);
-        return 0;
+        return processCommandLine(text);
     }
     QApplication app(argc, argv);
     describeApplication();
@@ -56,10 +84,14 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // One set of keyboard monitors per desktop session.
+    // One Scrivo per desktop session: the owner of the bus name, or without a
+    // session bus the holder of the lock file.
+    const auto claim = scrivo::ControlInterface::claimName();
     QLockFile lock(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/scrivo.lock"));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    const bool alreadyRunning = claim == scrivo::ControlInterface::NameClaim::heldByAnother
+                                || (claim == scrivo::ControlInterface::NameClaim::noSessionBus && !lock.tryLock(0));
+    if (alreadyRunning) {
         const QString message = QStringLiteral("Scrivo is already running.");
         std::fprintf(stderr, "%s\n", qPrintable(message));
         QMessageBox box(QMessageBox::Information, QStringLiteral("Scrivo"), message);
@@ -70,5 +102,7 @@ int main(int argc, char **argv)
 
     scrivo::QuitGuard quitGuard;
     scrivo::ScrivoApp scrivoApp;
+    if (claim == scrivo::ControlInterface::NameClaim::owned)
+        scrivo::ControlInterface::exportFor(scrivoApp.appState(), &scrivoApp);
     return QApplication::exec();
 }

@@ -133,6 +133,11 @@ public:
     void triggerStopRecording(bool toggleMode) { m_pipeline->triggerStopRecording(toggleMode); }
     void triggerCancelRecording() { m_pipeline->triggerCancelRecording(); }
     QCoro::Task<PostProcessingOutcome> runPostProcessing(QString rawText);
+    // Dictation driven from outside the keyboard monitor, exactly as its keys.
+    void pressPushToTalk() { m_services.hotkeyManager->pressPushToTalk(); }
+    void releasePushToTalk() { m_services.hotkeyManager->releasePushToTalk(); }
+    void toggleDictation() { m_services.hotkeyManager->toggle(); }
+    void cancelDictation() { m_services.hotkeyManager->cancel(); }
     // Resolves when the dictation in flight (if any) has returned to idle.
     QCoro::Task<void> waitUntilIdle() { return m_pipeline->waitUntilIdle(); }
 

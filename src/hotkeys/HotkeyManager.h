@@ -58,6 +58,14 @@ public:
     void resetLatch();
     HotkeyAction processModifierTransition(bool pressed, TimePoint now);
 
+    // The same four gestures from another source than this keyboard monitor
+    // (the control interface a compositor's key bindings call): the
+    // push-to-talk key going down and up, the toggle shortcut, and Escape.
+    void pressPushToTalk() { perform(processModifierTransition(true, m_clock())); }
+    void releasePushToTalk() { perform(processModifierTransition(false, m_clock())); }
+    void toggle() { handleToggleShortcut(); }
+    void cancel() { handleKeyDown(KeyEvent{KeyEvent::Kind::keyDown, KeyCode::escape, 0, std::nullopt}); }
+
     bool isToggleLatched() const { return m_isToggleLatched; }
     bool isModifierPressed() const { return m_isModifierPressed; }
     std::optional<TimePoint> lastShortTapReleaseDate() const { return m_lastShortTapReleaseDate; }

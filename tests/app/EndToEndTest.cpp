@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -113,10 +114,15 @@ struct EndToEnd : ::testing::Test {
     // Holds Right Alt while the sentence plays into the microphone.
     void dictate(const char *sentence)
     {
-        field.clear();
-        const auto speech = toInt16(test::speak(sentence));
         scrivo::test::XTestKeys keys;
         keys.press(108);
+        play(sentence); // the key stays down while the sentence and a second of silence play
+        keys.release(108);
+    }
+    void play(const char *sentence)
+    {
+        field.clear();
+        const auto speech = toInt16(test::speak(sentence));
         std::thread feeder([&] {
             const std::size_t piece = 320;
             for (std::size_t at = 0; at < speech.size() + 16000; at += piece) {
@@ -127,8 +133,18 @@ struct EndToEnd : ::testing::Test {
                 std::this_thread::sleep_for(std::chrono::milliseconds(19));
             }
         });
-        feeder.join(); // the key stays down while the sentence and a second of silence play
-        keys.release(108);
+        feeder.join();
+    }
+    // Runs `scrivo <verb>` as a compositor binding or a script would.
+    std::pair<int, QString> control(const QString &verb)
+    {
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(extraEnv);
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(SCRIVO_BINARY), {verb});
+        cli.waitForFinished(10000);
+        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError()).trimmed()};
     }
     QString waitForText(int ms)
     {
@@ -354,3 +370,62 @@ TEST_F(EndToEnd, SoundServerKilledMidRecordingPastesWhatWasHeard)
     }, 5000);
     EXPECT_TRUE(output.contains(QStringLiteral("Microphone error: the recording stopped: "))) << output.toStdString();
 }
+
+// Records the states the control interface announces on the bus.
+class StateRecorder : public QObject {
+    Q_OBJECT
+public:
+    QStringList states;
+public Q_SLOTS:
+    void changed(const QString &, const QVariantMap &properties, const QStringList &)
+    {
+        if (properties.contains(QStringLiteral("State")))
+            states << properties.value(QStringLiteral("State")).toString();
+    }
+};
+
+// The control interface from the command line, as compositor key bindings use
+// it: --start and --stop dictate, --toggle and --cancel, --state with change
+// notification on the bus, one instance per session, and no instance.
+TEST_F(EndToEnd, CommandLineVerbsDriveTheRunningScrivo)
+{
+    EXPECT_EQ(control(QStringLiteral("--state")), std::make_pair(1, QStringLiteral("Scrivo is not running.")));
+    EXPECT_EQ(control(QStringLiteral("--start")).first, 1);
+
+    startApp();
+    EXPECT_EQ(control(QStringLiteral("--state")), std::make_pair(0, QStringLiteral("idle")));
+    StateRecorder recorder;
+    const QStringList &announced = recorder.states;
+    ASSERT_TRUE(QDBusConnection::sessionBus().connect(QStringLiteral("app.scrivo.Scrivo"), QStringLiteral("/app/scrivo/Scrivo"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("PropertiesChanged"), &recorder,
+                                                      SLOT(changed(QString, QVariantMap, QStringList))));
+
+    EXPECT_EQ(control(QStringLiteral("--start")).first, 0);
+    EXPECT_EQ(control(QStringLiteral("--state")).second, QStringLiteral("recording"));
+    play("Hello world.");
+    EXPECT_EQ(control(QStringLiteral("--stop")).first, 0);
+    EXPECT_EQ(test::joinedWords(waitForText(40000)), test::joinedWords("Hello world"));
+    spinUntil([&] { return announced.value(announced.size() - 1) == QStringLiteral("idle"); }, 5000);
+    EXPECT_EQ(announced.first(), QStringLiteral("recording"));
+    EXPECT_TRUE(announced.contains(QStringLiteral("transcribing")));
+    EXPECT_EQ(announced.last(), QStringLiteral("idle"));
+
+    field.clear();
+    EXPECT_EQ(control(QStringLiteral("--toggle")).first, 0);
+    EXPECT_EQ(control(QStringLiteral("--state")).second, QStringLiteral("recording"));
+    EXPECT_EQ(control(QStringLiteral("--cancel")).first, 0);
+    EXPECT_EQ(control(QStringLiteral("--state")).second, QStringLiteral("idle"));
+    QTest::qWait(500);
+    EXPECT_TRUE(field.text().isEmpty()) << "a cancelled dictation pastes nothing";
+
+    QProcess second;
+    second.setProcessEnvironment(app.processEnvironment());
+    second.start(QStringLiteral(SCRIVO_BINARY), {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("Scrivo is already running.")) << "one per session, by the bus name";
+    EXPECT_EQ(control(QStringLiteral("--state")).second, QStringLiteral("idle")) << "the first one still answers";
+}
+
+#include "EndToEndTest.moc"

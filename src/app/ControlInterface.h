@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+
+namespace scrivo {
+
+class AppState;
+
+// Scrivo's control interface on the session bus, for compositor key bindings
+// and scripts: the push-to-talk key going down and up, the toggle shortcut,
+// Escape, and the dictation's state (with change notification).
+class ControlInterface : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "app.scrivo.Scrivo1")
+    Q_PROPERTY(QString State READ state)
+public:
+    static constexpr auto serviceName = "app.scrivo.Scrivo";
+    static constexpr auto objectPath = "/app/scrivo/Scrivo";
+    static constexpr auto interfaceName = "app.scrivo.Scrivo1";
+
+    enum class NameClaim { owned, heldByAnother, noSessionBus };
+    // Takes the bus name that makes this the one running Scrivo. A bus that is
+    // not a local one (a TCP address) counts as none: the interface is only
+    // offered to the user's own session.
+    static NameClaim claimName();
+
+    // Exports the interface for `appState` on the session bus (after claimName).
+    static void exportFor(AppState &appState, QObject *owner);
+
+    QString state() const;
+
+public Q_SLOTS:
+    void StartDictation();
+    void StopDictation();
+    void ToggleDictation();
+    void CancelDictation();
+
+private:
+    ControlInterface(AppState &appState, QObject *exported);
+    void announceState();
+
+    AppState &m_appState;
+    QString m_announcedState;
+};
+
+} // namespace scrivo
