@@ -6,7 +6,10 @@
 #
 # Exported to the command:
 #   DISPLAY, PULSE_SERVER, SCRIVO_TEST_MIC_FIFO (s16le 16 kHz mono raw input),
-#   XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME, SCRIVO_RIG_DIR.
+#   XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME, SCRIVO_RIG_DIR,
+#   and, where sway is installed, a headless Wayland compositor for the tests
+#   that ask for it: SCRIVO_TEST_WAYLAND_DISPLAY (the socket's path) and
+#   SCRIVO_TEST_SWAYSOCK (its IPC socket).
 set -euo pipefail
 
 if [ -z "${SCRIVO_RIG_INSIDE_DBUS:-}" ]; then
@@ -26,7 +29,7 @@ cleanup() {
   local status=$?
   for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[$i]}" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$rig"
+  rm -rf "$rig" ${sway_dir:+"$sway_dir"}
   exit "$status"
 }
 trap cleanup EXIT
@@ -86,8 +89,35 @@ PA
   wait_for 10 pactl info
 }
 
+# sway refuses to run as root: it runs as a user made for the tests.
+start_sway() {
+  command -v sway >/dev/null || return 0
+  local user run_as=()
+  if [ "$(id -u)" = 0 ]; then
+    user=scrivo-sway
+    id "$user" >/dev/null 2>&1 || useradd -M -s /usr/sbin/nologin "$user"
+    run_as=(setpriv --reuid="$user" --regid="$user" --init-groups)
+  else
+    user=$(id -un)
+  fi
+  sway_dir="$(mktemp -d /tmp/scrivo-sway.XXXXXX)"
+  chown "$user" "$sway_dir"
+  chmod 700 "$sway_dir"
+  printf 'output HEADLESS-1 resolution 1280x800\nfocus_follows_mouse no\nxwayland disable\n' >"$sway_dir/config"
+  chmod 644 "$sway_dir/config"
+  "${run_as[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$sway_dir" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_RENDERER=pixman sway -c "$sway_dir/config" >"$rig/sway.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 sh -c "ls '$sway_dir'/sway-ipc.*.sock && test -S '$sway_dir/wayland-1'"
+  export SCRIVO_TEST_WAYLAND_DISPLAY="$sway_dir/wayland-1"
+  SCRIVO_TEST_SWAYSOCK="$(ls "$sway_dir"/sway-ipc.*.sock)"
+  export SCRIVO_TEST_SWAYSOCK
+}
+
+sway_dir=""
 start_keyring
 start_x
 start_pulse
+start_sway
 
 "$@"

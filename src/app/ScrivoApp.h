@@ -19,10 +19,9 @@ class FloatingHUDPanel;
 class MenuBarPopoverView;
 class SettingsView;
 class ModelDownloader;
-class QtClipboardPasteboard;
 class SleepMonitor;
 class UpdateWindow;
-class X11Keyboard;
+struct PlatformChoice;
 
 // The application shell: builds the real services, the one AppState and the
 // tray icon with its menu. Closing a window never quits; only Quit does.
@@ -41,8 +40,7 @@ private:
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ModelDownloader> m_downloader;
-    std::unique_ptr<QtClipboardPasteboard> m_pasteboard;
-    std::unique_ptr<X11Keyboard> m_keyboard;
+    std::unique_ptr<PlatformChoice> m_platform;
     std::shared_ptr<AudioCaptureService> m_audioCapture;
     std::unique_ptr<SleepMonitor> m_sleepMonitor;
     std::unique_ptr<AppState> m_appState;

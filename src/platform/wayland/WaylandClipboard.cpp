@@ -1,0 +1,299 @@
+#include "platform/wayland/WaylandClipboard.h"
+
+#include "base/Logging.h"
+#include "platform/wayland/WaylandConnection.h"
+
+#include "wlr-data-control-unstable-v1-client-protocol.h"
+
+#include <wayland-client.h>
+
+#include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace scrivo {
+
+namespace {
+
+constexpr int perRequestMs = 250, wholeReadMs = 1500;
+constexpr qsizetype maxBytesPerType = 64 * 1024 * 1024;
+
+const QStringList textTypes = {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain"),
+                               QStringLiteral("UTF8_STRING"), QStringLiteral("TEXT"), QStringLiteral("STRING")};
+
+// Reads a pipe to its end within `budgetMs`; none when it takes longer or grows too large.
+std::optional<QByteArray> readAll(int fd, int budgetMs)
+{
+    QByteArray data;
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[65536];
+    for (;;) {
+        const int left = budgetMs - int(clock.elapsed());
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, left) <= 0)
+            return std::nullopt;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return data;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            return std::nullopt;
+        }
+        data.append(buffer, n);
+        if (data.size() > maxBytesPerType)
+            return std::nullopt;
+    }
+}
+
+} // namespace
+
+// Data Scrivo offers on the clipboard.
+struct WaylandClipboard::Source {
+    zwlr_data_control_source_v1 *source = nullptr;
+    PasteboardItemSnapshot item;
+    bool isText = false;
+};
+
+struct WaylandClipboard::Listener {
+    static void offerType(void *data, zwlr_data_control_offer_v1 *offer, const char *type)
+    {
+        static_cast<WaylandClipboard *>(data)->m_pendingOffers[offer].append(QString::fromUtf8(type));
+    }
+    static void dataOffer(void *data, zwlr_data_control_device_v1 *, zwlr_data_control_offer_v1 *offer)
+    {
+        static const zwlr_data_control_offer_v1_listener listener = {offerType};
+        auto *self = static_cast<WaylandClipboard *>(data);
+        self->m_pendingOffers[offer];
+        zwlr_data_control_offer_v1_add_listener(offer, &listener, self);
+    }
+    static void selection(void *data, zwlr_data_control_device_v1 *, zwlr_data_control_offer_v1 *offer)
+    {
+        auto *self = static_cast<WaylandClipboard *>(data);
+        if (self->m_selection.offer && self->m_selection.offer != offer)
+            zwlr_data_control_offer_v1_destroy(self->m_selection.offer);
+        QStringList types;
+        if (offer) {
+            types = self->m_pendingOffers[offer];
+            self->m_pendingOffers.erase(offer);
+        }
+        {
+            std::lock_guard lock(self->m_typesLock);
+            self->m_selection = {offer, types};
+        }
+        if (!self->m_writing)
+            ++self->m_changeCount;
+    }
+    static void finished(void *data, zwlr_data_control_device_v1 *device)
+    {
+        zwlr_data_control_device_v1_destroy(device);
+        static_cast<WaylandClipboard *>(data)->m_device = nullptr;
+    }
+    static void primarySelection(void *data, zwlr_data_control_device_v1 *, zwlr_data_control_offer_v1 *offer)
+    {
+        auto *self = static_cast<WaylandClipboard *>(data);
+        if (offer) {
+            self->m_pendingOffers.erase(offer);
+            zwlr_data_control_offer_v1_destroy(offer);
+        }
+    }
+    static void send(void *data, zwlr_data_control_source_v1 *source, const char *type, int32_t fd)
+    {
+        auto *self = static_cast<WaylandClipboard *>(data);
+        const auto found = self->m_sources.find(source);
+        const QString mime = QString::fromUtf8(type);
+        if (found == self->m_sources.end() || !found->second->item.dataByType.contains(mime)) {
+            ::close(fd);
+            return;
+        }
+        if (found->second->isText && found->second == self->m_ownSource)
+            self->m_textWasRead = true;
+        // A slow reader must not hold up the connection: write on a thread of its own.
+        std::thread([bytes = found->second->item.dataByType.value(mime), fd] {
+            qsizetype at = 0;
+            while (at < bytes.size()) {
+                const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+                if (n <= 0)
+                    break;
+                at += n;
+            }
+            ::close(fd);
+        }).detach();
+    }
+    static void cancelled(void *data, zwlr_data_control_source_v1 *source)
+    {
+        auto *self = static_cast<WaylandClipboard *>(data);
+        if (self->m_ownSource && self->m_ownSource->source == source) {
+            self->m_ownSource.reset();
+            self->m_ownsSelection = false;
+        }
+        self->m_sources.erase(source);
+        zwlr_data_control_source_v1_destroy(source);
+    }
+};
+
+WaylandClipboard::WaylandClipboard(std::shared_ptr<WaylandConnection> connection) : m_connection(std::move(connection))
+{
+    if (!m_connection || !m_connection->globals().dataControl || !m_connection->globals().seat)
+        return;
+    m_connection->call([this] {
+        static const zwlr_data_control_device_v1_listener listener = {Listener::dataOffer, Listener::selection,
+                                                                      Listener::finished, Listener::primarySelection};
+        m_device = zwlr_data_control_manager_v1_get_data_device(m_connection->globals().dataControl, m_connection->globals().seat);
+        zwlr_data_control_device_v1_add_listener(m_device, &listener, this);
+        wl_display_roundtrip(m_connection->display()); // the current selection
+        return 0;
+    });
+}
+
+WaylandClipboard::~WaylandClipboard()
+{
+    if (!m_connection)
+        return;
+    m_connection->call([this] {
+        for (auto &[source, _] : m_sources)
+            zwlr_data_control_source_v1_destroy(source);
+        m_sources.clear();
+        for (auto &[offer, _] : m_pendingOffers)
+            zwlr_data_control_offer_v1_destroy(offer);
+        if (m_selection.offer)
+            zwlr_data_control_offer_v1_destroy(m_selection.offer);
+        if (m_device)
+            zwlr_data_control_device_v1_destroy(m_device);
+        wl_display_flush(m_connection->display());
+        return 0;
+    });
+}
+
+QList<QStringList> WaylandClipboard::itemTypes()
+{
+    std::lock_guard lock(m_typesLock);
+    if (!m_selection.offer)
+        return {};
+    return {m_selection.types};
+}
+
+std::optional<QByteArray> WaylandClipboard::receive(zwlr_data_control_offer_v1 *offer, const QString &type, int budgetMs)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return std::nullopt;
+    zwlr_data_control_offer_v1_receive(offer, type.toUtf8().constData(), fds[1]);
+    ::close(fds[1]);
+    wl_display_flush(m_connection->display());
+    std::optional<QByteArray> data = readAll(fds[0], budgetMs);
+    ::close(fds[0]);
+    return data;
+}
+
+std::optional<QByteArray> WaylandClipboard::data(int item, const QString &type)
+{
+    if (item != 0 || !m_device)
+        return std::nullopt;
+    return m_connection->call([this, type]() -> std::optional<QByteArray> {
+        if (m_ownSource) // our own data: the answer is at hand, and asking ourselves would wait
+            return m_ownSource->item.dataByType.contains(type) ? std::optional(m_ownSource->item.dataByType.value(type)) : std::nullopt;
+        if (!m_selection.offer || !m_selection.types.contains(type))
+            return std::nullopt;
+        return receive(m_selection.offer, type, perRequestMs);
+    });
+}
+
+std::optional<PasteboardSnapshot> WaylandClipboard::snapshot()
+{
+    if (!m_device)
+        return std::nullopt;
+    return m_connection->call([this]() -> std::optional<PasteboardSnapshot> {
+        PasteboardSnapshot snapshot;
+        if (m_ownSource) {
+            snapshot.items = {m_ownSource->item};
+            return snapshot;
+        }
+        if (!m_selection.offer)
+            return snapshot; // an empty clipboard
+        PasteboardItemSnapshot item;
+        QElapsedTimer clock;
+        clock.start();
+        for (const QString &type : m_selection.types) {
+            const int left = wholeReadMs - int(clock.elapsed());
+            if (left <= 0)
+                return std::nullopt; // too slow to copy whole: better to know we could not
+            const std::optional<QByteArray> bytes = receive(m_selection.offer, type, std::min(left, perRequestMs));
+            if (!bytes)
+                continue;
+            item.types.append(type);
+            item.dataByType.insert(type, *bytes);
+        }
+        snapshot.items = {item};
+        return snapshot;
+    });
+}
+
+void WaylandClipboard::select(std::shared_ptr<Source> source)
+{
+    static const zwlr_data_control_source_v1_listener listener = {Listener::send, Listener::cancelled};
+    if (source) {
+        source->source = zwlr_data_control_manager_v1_create_data_source(m_connection->globals().dataControl);
+        zwlr_data_control_source_v1_add_listener(source->source, &listener, this);
+        for (const QString &type : source->item.types)
+            zwlr_data_control_source_v1_offer(source->source, type.toUtf8().constData());
+        m_sources[source->source] = source;
+    }
+    m_writing = true;
+    zwlr_data_control_device_v1_set_selection(m_device, source ? source->source : nullptr);
+    m_ownSource = source;
+    m_ownsSelection = source != nullptr;
+    m_textWasRead = false;
+    wl_display_roundtrip(m_connection->display()); // the selection event of our own change
+    m_writing = false;
+    ++m_changeCount;
+}
+
+void WaylandClipboard::clearContents()
+{
+    if (!m_device)
+        return;
+    m_connection->call([this] {
+        select(nullptr);
+        return 0;
+    });
+}
+
+void WaylandClipboard::writeItems(const QList<PasteboardItemSnapshot> &items)
+{
+    if (!m_device || items.isEmpty())
+        return;
+    auto source = std::make_shared<Source>();
+    source->item = items.first(); // a Wayland clipboard holds one item
+    m_connection->call([this, source] {
+        select(source);
+        return 0;
+    });
+}
+
+void WaylandClipboard::setString(const QString &text, bool transient)
+{
+    if (!m_device)
+        return;
+    auto source = std::make_shared<Source>();
+    source->isText = true;
+    for (const QString &type : textTypes) {
+        source->item.types.append(type);
+        source->item.dataByType.insert(type, text.toUtf8());
+    }
+    if (transient) { // clipboard managers skip entries marked like a password manager's
+        source->item.types.append(QStringLiteral("x-kde-passwordManagerHint"));
+        source->item.dataByType.insert(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    }
+    m_connection->call([this, source] {
+        select(source);
+        return 0;
+    });
+}
+
+} // namespace scrivo

@@ -1,0 +1,175 @@
+// Scrivo in a Wayland session: the real build/bin/scrivo as a native Wayland
+// client of the rig's headless sway, driven by the commands a compositor key
+// binding runs (scrivo --start / --stop), pasting into a Wayland-native field
+// through the virtual keyboard and putting back a clipboard of several types.
+#include "audio/PrivatePulseServer.h"
+#include "platform/wayland/WaylandClipboard.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/WaylandSession.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+using namespace scrivo;
+using scrivo::test::PrivatePulseServer;
+
+
+namespace {
+
+struct WaylandEndToEnd : ::testing::Test {
+    QTemporaryDir home;
+    std::unique_ptr<PrivatePulseServer> pulse;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcess field, app;
+    QStringList fieldLines;
+
+    void SetUp() override
+    {
+        const QString display = qEnvironmentVariable("SCRIVO_TEST_WAYLAND_DISPLAY");
+        if (display.isEmpty())
+            GTEST_SKIP() << "needs the test rig's headless sway";
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), display);
+        env.insert(QStringLiteral("SWAYSOCK"), qEnvironmentVariable("SCRIVO_TEST_SWAYSOCK"));
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        pulse = std::make_unique<PrivatePulseServer>(PrivatePulseServer::Mic{16000, 1});
+        env.insert(QStringLiteral("PULSE_SERVER"), qEnvironmentVariable("PULSE_SERVER")); // the private server's
+        QSettings(home.filePath(QStringLiteral("config/scrivo/preferences.ini")), QSettings::IniFormat)
+            .setValue(QStringLiteral("scrivo.hasCompletedOnboarding"), true);
+        test::installTinyModel(home.filePath(QStringLiteral("data/Scrivo/Models")), QStringLiteral("openai_whisper-base.en"));
+
+        field.setProcessEnvironment(env);
+        QObject::connect(&field, &QProcess::readyReadStandardOutput, [this] {
+            while (field.canReadLine())
+                fieldLines << QString::fromUtf8(field.readLine()).chopped(1);
+        });
+        field.start(QStringLiteral(SCRIVO_WAYLAND_FIELD), {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fieldLines.contains(QStringLiteral("ready")); }, 10000));
+    }
+    void TearDown() override
+    {
+        for (QProcess *p : {&app, &field}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(5000))
+                p->kill();
+        }
+    }
+    // The titles of the windows sway shows.
+    QStringList windowTitles()
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("swaymsg"), {QStringLiteral("-s"), env.value(QStringLiteral("SWAYSOCK")), QStringLiteral("-t"),
+                                            QStringLiteral("get_tree"), QStringLiteral("--raw")});
+        p.waitForFinished(5000);
+        QStringList titles;
+        std::function<void(const QJsonObject &)> walk = [&](const QJsonObject &node) {
+            if (node.contains(QStringLiteral("app_id")) && !node.value(QStringLiteral("app_id")).isNull())
+                titles << node.value(QStringLiteral("name")).toString();
+            for (const char *key : {"nodes", "floating_nodes"})
+                for (const QJsonValue &child : node.value(QLatin1String(key)).toArray())
+                    walk(child.toObject());
+        };
+        walk(QJsonDocument::fromJson(p.readAllStandardOutput()).object());
+        return titles;
+    }
+    int swaymsg(const QString &command)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("swaymsg"), {QStringLiteral("-s"), env.value(QStringLiteral("SWAYSOCK")), command});
+        p.waitForFinished(5000);
+        return p.exitCode();
+    }
+    std::pair<int, QString> scrivo(const QString &verb)
+    {
+        QProcess cli;
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(SCRIVO_BINARY), {verb});
+        cli.waitForFinished(10000);
+        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError()).trimmed()};
+    }
+    QByteArray wlPaste(const QString &type)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline"), QStringLiteral("--type"), type});
+        p.waitForFinished(5000);
+        return p.readAllStandardOutput();
+    }
+    void play(const char *sentence)
+    {
+        const std::vector<float> samples = test::speak(sentence);
+        std::vector<std::int16_t> speech(samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            speech[i] = std::int16_t(samples[i] * 32767);
+        const std::size_t piece = 320;
+        for (std::size_t at = 0; at < speech.size() + 16000; at += piece) {
+            std::vector<std::int16_t> chunk(piece, 0);
+            for (std::size_t i = 0; i < piece && at + i < speech.size(); ++i)
+                chunk[i] = speech[at + i];
+            pulse->write(chunk);
+            std::this_thread::sleep_for(std::chrono::milliseconds(19));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(WaylandEndToEnd, CompositorBindingCommandsDictateIntoAWaylandField)
+{
+    // Another program's clipboard, of several types, held through data control.
+    qputenv("WAYLAND_DISPLAY", env.value(QStringLiteral("WAYLAND_DISPLAY")).toUtf8());
+    auto connection = WaylandConnection::open();
+    ASSERT_TRUE(connection);
+    WaylandClipboard other(connection);
+    ASSERT_TRUE(other.isAvailable()) << "sway offers data control";
+    const QByteArray png("\x89PNG\r\n\x1a\n-not-really-an-image-\0-with-a-nul", 40);
+    PasteboardItemSnapshot before;
+    before.types = {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("image/png"), QStringLiteral("text/html")};
+    before.dataByType = {{before.types[0], "clipboard before"}, {before.types[1], png}, {before.types[2], "<b>clipboard</b> before"}};
+    other.writeItems({before});
+    ASSERT_EQ(wlPaste(QStringLiteral("image/png")), png);
+
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(QStringLiteral(SCRIVO_BINARY), {});
+    ASSERT_TRUE(app.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scrivo(QStringLiteral("--state")).second == QStringLiteral("idle"); }, 15000));
+    // Without a tray Scrivo opens its settings and a note; once they are up,
+    // the user goes back to the field.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowTitles().contains(QStringLiteral("Scrivo Settings")) && windowTitles().contains(QStringLiteral("Scrivo")); }, 15000))
+        << windowTitles().join(QLatin1Char('|')).toStdString();
+    QTest::qWait(500);
+    ASSERT_EQ(swaymsg(QStringLiteral("[app_id=scrivo-test-field] focus")), 0);
+
+    qputenv("SWAYSOCK", env.value(QStringLiteral("SWAYSOCK")).toUtf8());
+    EXPECT_EQ(WaylandSession::focusedApplicationId(), QStringLiteral("scrivo-test-field"));
+    EXPECT_EQ(scrivo(QStringLiteral("--start")).first, 0);
+    play("Hello world.");
+    EXPECT_EQ(scrivo(QStringLiteral("--stop")).first, 0);
+    EXPECT_EQ(WaylandSession::focusedApplicationId(), QStringLiteral("scrivo-test-field")) << "still focused after the stop";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fieldLines.isEmpty() && fieldLines.last() != QStringLiteral("ready"); }, 40000))
+        << "nothing arrived in the field";
+    EXPECT_EQ(test::joinedWords(fieldLines.last()), test::joinedWords("Hello world"));
+
+    (void)QTest::qWaitFor([&] { return wlPaste(QStringLiteral("image/png")) == png; }, 5000);
+    EXPECT_EQ(wlPaste(QStringLiteral("text/plain;charset=utf-8")), QByteArray("clipboard before"));
+    EXPECT_EQ(wlPaste(QStringLiteral("image/png")), png) << "every type comes back, byte for byte";
+    EXPECT_EQ(wlPaste(QStringLiteral("text/html")), QByteArray("<b>clipboard</b> before"));
+}

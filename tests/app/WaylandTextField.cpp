@@ -1,0 +1,23 @@
+// A Wayland-native text field for the end-to-end tests: its app id is
+// "scrivo-test-field", and it prints its text on a line of its own whenever
+// the text changes.
+#include <QApplication>
+#include <QLineEdit>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("scrivo-test-field"));
+    QLineEdit field;
+    field.setMinimumWidth(500);
+    QObject::connect(&field, &QLineEdit::textChanged, [](const QString &text) {
+        std::printf("%s\n", text.toUtf8().constData());
+        std::fflush(stdout);
+    });
+    field.show();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}
