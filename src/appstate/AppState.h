@@ -40,6 +40,9 @@ struct AppServices {
     QNetworkAccessManager *network = nullptr;
     QString autostartFile = LoginItem::defaultPath(); // the desktop entry the login switch writes
     QString launchCommand;                             // what that entry runs
+    // How Scrivo pastes in this session and what is missing, for the paste
+    // permission's row and the wizard; empty: the X11 default text.
+    QString pastePathDescription;
     std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
@@ -59,6 +62,12 @@ public:
     const DictationStateMachine &stateMachine() const { return m_pipeline->stateMachine(); }
     bool microphoneGranted() const { return m_permissions.microphoneGranted(); }
     bool accessibilityGranted() const { return m_permissions.accessibilityGranted(); }
+    QString pastePathDescription() const
+    {
+        return m_services.pastePathDescription.isEmpty()
+                   ? QStringLiteral("Accessibility here means a way to paste: in an X11 session the X server's XTEST extension.")
+                   : m_services.pastePathDescription;
+    }
     bool incognitoMode() const { return m_settings.incognitoMode.value(); }
     const QString &selectedModelId() const { return m_settings.selectedModelId.value(); }
     const DictationLanguage &selectedLanguage() const { return m_settings.selectedLanguage.value(); }

@@ -105,9 +105,8 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
                   [&appState] { appState.requestMicrophonePermission(); });
     permissionRow(QStringLiteral("Accessibility"), m_accessibility, m_enableAccessibility,
                   [&appState] { appState.openAccessibilitySettings(); });
-    auto *explain = new QLabel(QStringLiteral("Accessibility here means a way to paste: on X11 the XTEST "
-                                              "extension, which the X server offers."),
-                               content);
+    auto *explain = new QLabel(appState.pastePathDescription(), content);
+    explain->setObjectName(QStringLiteral("pastePathDescription"));
     explain->setWordWrap(true);
     explain->setForegroundRole(QPalette::PlaceholderText);
     permissions->addRow(explain);

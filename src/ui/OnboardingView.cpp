@@ -161,8 +161,7 @@ QWidget *OnboardingView::accessibilityStep()
     column->addWidget(body(QStringLiteral("Required to paste transcribed text directly at your cursor without altering "
                                           "your clipboard."),
                            widget));
-    column->addWidget(body(QStringLiteral("In an X11 session Scrivo pastes through the X server's XTEST extension."),
-                           widget));
+    column->addWidget(body(m_appState.pastePathDescription(), widget));
     m_pasteButton = new QPushButton(widget);
     m_pasteButton->setObjectName(QStringLiteral("openAccessibility"));
     connect(m_pasteButton, &QPushButton::clicked, this, [this] { m_appState.openAccessibilitySettings(); });

@@ -68,6 +68,7 @@ struct Windows : ::testing::Test {
     std::unique_ptr<AppState> app;
     QString microphoneInUse = QStringLiteral("<unset>");
     std::unique_ptr<UpdateChecker> updateChecker;
+    QString pastePathDescription;
 
     void SetUp() override
     {
@@ -101,6 +102,7 @@ struct Windows : ::testing::Test {
         s.launchCommand = QStringLiteral("/opt/Scrivo Test/scrivo");
         s.network = &network;
         s.updateChecker = std::move(updateChecker);
+        s.pastePathDescription = pastePathDescription;
         app = std::make_unique<AppState>(std::move(s));
         test::await(app->modelManager().refreshStatuses());
         return *app;
@@ -416,4 +418,22 @@ TEST_F(Windows, WithoutAFeedTheUpdatesTabPointsToThePackageManager)
     QTest::mouseClick(settings.findChild<QPushButton *>(QStringLiteral("checkForUpdates")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.title() == QStringLiteral("Updates come from your package manager"); }, 2000));
     screenshot(&settings, "settings-updates");
+}
+
+// The paste permission says how this session pastes: the X11 words by
+// default, the session's own where the platform gives them (Wayland).
+TEST_F(Windows, PastePermissionSaysWhatWorksInThisSession)
+{
+    {
+        SettingsView x11(make(), [] {});
+        EXPECT_TRUE(x11.findChild<QLabel *>(QStringLiteral("pastePathDescription"))->text().contains(QStringLiteral("XTEST")));
+    }
+    pastePathDescription = QStringLiteral("This Wayland session does not offer a virtual keyboard, so Scrivo cannot paste here.");
+    SettingsView wayland(make(), [] {});
+    EXPECT_EQ(wayland.findChild<QLabel *>(QStringLiteral("pastePathDescription"))->text(), pastePathDescription);
+    OnboardingView wizard(*app, [] {});
+    bool shown = false;
+    for (QLabel *label : wizard.findChildren<QLabel *>())
+        shown = shown || label->text() == pastePathDescription;
+    EXPECT_TRUE(shown) << "the wizard's paste step says the same";
 }
