@@ -16,6 +16,7 @@ namespace scrivo {
 class AppState;
 class AudioCaptureService;
 class FloatingHUDPanel;
+class HudFramePublisher;
 class MenuBarPopoverView;
 class SettingsView;
 class ModelDownloader;
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<SleepMonitor> m_sleepMonitor;
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<FloatingHUDPanel> m_hud;
+    std::unique_ptr<HudFramePublisher> m_hudFrames;
     std::unique_ptr<SettingsView> m_settings;
     std::unique_ptr<MenuBarPopoverView> m_popover;
     std::unique_ptr<UpdateWindow> m_updateWindow;

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -112,6 +113,17 @@ struct WaylandEndToEnd : ::testing::Test {
         p.waitForFinished(5000);
         return p.readAllStandardOutput();
     }
+    // The bottom centre of the headless output, where the HUD sits, as sway shows it.
+    QImage hudArea()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("shot.png"));
+        QProcess grim;
+        grim.setProcessEnvironment(env);
+        grim.start(QStringLiteral("grim"), {QStringLiteral("-g"), QStringLiteral("468,698 344x54"), file});
+        grim.waitForFinished(5000);
+        return QImage(file);
+    }
     void play(const char *sentence)
     {
         const std::vector<float> samples = test::speak(sentence);
@@ -160,7 +172,15 @@ TEST_F(WaylandEndToEnd, CompositorBindingCommandsDictateIntoAWaylandField)
 
     qputenv("SWAYSOCK", env.value(QStringLiteral("SWAYSOCK")).toUtf8());
     EXPECT_EQ(WaylandSession::focusedApplicationId(), QStringLiteral("scrivo-test-field"));
+    const QImage idle = hudArea();
+    ASSERT_FALSE(idle.isNull()) << "grim could not read the output";
     EXPECT_EQ(scrivo(QStringLiteral("--start")).first, 0);
+    QTest::qWait(300);
+    const QImage recording = hudArea();
+    EXPECT_NE(recording, idle) << "the HUD is drawn on the overlay layer while recording";
+    EXPECT_EQ(WaylandSession::focusedApplicationId(), QStringLiteral("scrivo-test-field")) << "and takes no focus";
+    if (const QString folder = qEnvironmentVariable("SCRIVO_SCREENSHOTS"); !folder.isEmpty())
+        recording.save(folder + QStringLiteral("/wayland-hud.png"));
     play("Hello world.");
     EXPECT_EQ(scrivo(QStringLiteral("--stop")).first, 0);
     EXPECT_EQ(WaylandSession::focusedApplicationId(), QStringLiteral("scrivo-test-field")) << "still focused after the stop";
@@ -172,4 +192,5 @@ TEST_F(WaylandEndToEnd, CompositorBindingCommandsDictateIntoAWaylandField)
     EXPECT_EQ(wlPaste(QStringLiteral("text/plain;charset=utf-8")), QByteArray("clipboard before"));
     EXPECT_EQ(wlPaste(QStringLiteral("image/png")), png) << "every type comes back, byte for byte";
     EXPECT_EQ(wlPaste(QStringLiteral("text/html")), QByteArray("<b>clipboard</b> before"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hudArea() == idle; }, 3000)) << "the HUD is gone once idle";
 }

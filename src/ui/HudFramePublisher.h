@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/FloatingHUDPanel.h"
+
+#include <QImage>
+#include <QTimer>
+
+#include <functional>
+
+namespace scrivo {
+
+// The HUD where it is not a window of ours (a Wayland overlay layer): the same
+// view, painted off screen while the dictation is busy, each changed frame
+// handed to `present`, and `withdraw` once it is idle again.
+class HudFramePublisher : public FloatingHUDView {
+    Q_OBJECT
+public:
+    HudFramePublisher(AppState &appState, std::function<void(const QImage &)> present, std::function<void()> withdraw);
+
+private:
+    void followState();
+    void publishFrame();
+
+    std::function<void(const QImage &)> m_present;
+    std::function<void()> m_withdraw;
+    QTimer m_frames;
+    QImage m_lastFrame;
+};
+
+} // namespace scrivo
