@@ -6,6 +6,7 @@
 #include "platform/wayland/WaylandClipboard.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandSession.h"
+#include "portal/TestPortal.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,22 @@ struct WaylandEndToEnd : ::testing::Test {
             if (!p->waitForFinished(5000))
                 p->kill();
         }
+    }
+    void startScrivoAndFocusTheField()
+    {
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(SCRIVO_BINARY), {});
+        ASSERT_TRUE(app.waitForStarted(5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scrivo(QStringLiteral("--state")).second == QStringLiteral("idle"); }, 15000));
+        // Without a tray Scrivo opens its settings and a note; once they are
+        // up, the user goes back to the field.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QStringList titles = windowTitles();
+            return titles.contains(QStringLiteral("Scrivo Settings")) && titles.contains(QStringLiteral("Scrivo"));
+        }, 15000)) << windowTitles().join(QLatin1Char('|')).toStdString();
+        QTest::qWait(500);
+        ASSERT_EQ(swaymsg(QStringLiteral("[app_id=scrivo-test-field] focus")), 0);
     }
     // The titles of the windows sway shows.
     QStringList windowTitles()
@@ -158,17 +175,9 @@ TEST_F(WaylandEndToEnd, CompositorBindingCommandsDictateIntoAWaylandField)
     other.writeItems({before});
     ASSERT_EQ(wlPaste(QStringLiteral("image/png")), png);
 
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(QStringLiteral(SCRIVO_BINARY), {});
-    ASSERT_TRUE(app.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scrivo(QStringLiteral("--state")).second == QStringLiteral("idle"); }, 15000));
-    // Without a tray Scrivo opens its settings and a note; once they are up,
-    // the user goes back to the field.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windowTitles().contains(QStringLiteral("Scrivo Settings")) && windowTitles().contains(QStringLiteral("Scrivo")); }, 15000))
-        << windowTitles().join(QLatin1Char('|')).toStdString();
-    QTest::qWait(500);
-    ASSERT_EQ(swaymsg(QStringLiteral("[app_id=scrivo-test-field] focus")), 0);
+    startScrivoAndFocusTheField();
+    if (HasFatalFailure())
+        return;
 
     qputenv("SWAYSOCK", env.value(QStringLiteral("SWAYSOCK")).toUtf8());
     EXPECT_EQ(WaylandSession::focusedApplicationId(), QStringLiteral("scrivo-test-field"));
@@ -193,4 +202,24 @@ TEST_F(WaylandEndToEnd, CompositorBindingCommandsDictateIntoAWaylandField)
     EXPECT_EQ(wlPaste(QStringLiteral("image/png")), png) << "every type comes back, byte for byte";
     EXPECT_EQ(wlPaste(QStringLiteral("text/html")), QByteArray("<b>clipboard</b> before"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return hudArea() == idle; }, 3000)) << "the HUD is gone once idle";
+}
+
+// Where the desktop offers global shortcuts through its portal, push-to-talk
+// comes from the portal's press and release of the key the user bound.
+TEST_F(WaylandEndToEnd, PortalShortcutPressAndReleaseDictate)
+{
+    test::TestPortal portal;
+    ASSERT_TRUE(portal.isReady()) << portal.log().toStdString();
+    startScrivoAndFocusTheField();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal.log().contains(QStringLiteral("BindShortcuts push-to-talk")); }, 10000))
+        << portal.log().toStdString();
+    portal.press(QStringLiteral("push-to-talk"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scrivo(QStringLiteral("--state")).second == QStringLiteral("recording"); }, 3000));
+    play("Thank you very much.");
+    portal.release(QStringLiteral("push-to-talk"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fieldLines.isEmpty() && fieldLines.last() != QStringLiteral("ready"); }, 40000))
+        << "nothing arrived in the field";
+    EXPECT_EQ(test::joinedWords(fieldLines.last()), test::joinedWords("Thank you very much"));
 }

@@ -147,7 +147,11 @@ struct AtspiFocusTracker::Shared {
     {
         context = g_main_context_new();
         g_main_context_push_thread_default(context);
-        const bool bus = atspi_init() >= 0; // 1 when already initialised
+        // 0 when connected now, 1 when already; 2 (and a missing bus) when the
+        // accessibility bus did not answer, and every later call would use a
+        // connection that is not there.
+        const int init = atspi_init();
+        const bool bus = (init == 0 || init == 1) && atspi_get_a11y_bus() != nullptr;
         AtspiEventListener *listener = nullptr;
         if (bus) {
             atspi_set_main_context(context);

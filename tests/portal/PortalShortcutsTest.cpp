@@ -1,0 +1,49 @@
+// Global shortcuts through the real xdg-desktop-portal with a test backend:
+// Scrivo binds its three shortcuts once, and the backend's press and release
+// arrive as press and release.
+#include "platform/portal/PortalGlobalShortcuts.h"
+#include "portal/TestPortal.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+using namespace scrivo;
+
+TEST(PortalShortcuts, BindsOnceAndDeliversPressAndRelease)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !QFile::exists(QStringLiteral("/usr/libexec/xdg-desktop-portal")))
+        GTEST_SKIP() << "needs the test rig's session bus and xdg-desktop-portal";
+    test::TestPortal portal;
+    ASSERT_TRUE(portal.isReady()) << portal.log().toStdString();
+
+    PortalGlobalShortcuts shortcuts;
+    QStringList events;
+    shortcuts.onPressed = [&](const QString &id) { events << QStringLiteral("down ") + id; };
+    shortcuts.onReleased = [&](const QString &id) { events << QStringLiteral("up ") + id; };
+    QSignalSpy ready(&shortcuts, &PortalGlobalShortcuts::ready);
+    shortcuts.start();
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_TRUE(ready.first().first().toBool()) << portal.log().toStdString();
+    EXPECT_TRUE(portal.log().contains(QStringLiteral("BindShortcuts push-to-talk,toggle-dictation,cancel-dictation ALT_R,,")))
+        << portal.log().toStdString();
+
+    portal.press(QStringLiteral("push-to-talk"));
+    portal.release(QStringLiteral("push-to-talk"));
+    portal.press(QStringLiteral("cancel-dictation"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 3; }, 5000)) << events.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(events, (QStringList{"down push-to-talk", "up push-to-talk", "down cancel-dictation"}));
+}
+
+TEST(PortalShortcuts, WithoutThePortalItSaysSoAndBindsNothing)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "needs the test rig's session bus";
+    // No frontend is running and activation finds no GlobalShortcuts backend here.
+    PortalGlobalShortcuts shortcuts;
+    QSignalSpy ready(&shortcuts, &PortalGlobalShortcuts::ready);
+    shortcuts.start();
+    ASSERT_TRUE(ready.wait(15000));
+    EXPECT_FALSE(ready.first().first().toBool());
+    EXPECT_FALSE(shortcuts.isBound());
+}
