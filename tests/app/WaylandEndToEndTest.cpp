@@ -194,7 +194,8 @@ TEST_F(WaylandEndToEnd, CompositorBindingCommandsDictateIntoAWaylandField)
     EXPECT_EQ(scrivo(QStringLiteral("--stop")).first, 0);
     EXPECT_EQ(WaylandSession::focusedApplicationId(), QStringLiteral("scrivo-test-field")) << "still focused after the stop";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fieldLines.isEmpty() && fieldLines.last() != QStringLiteral("ready"); }, 40000))
-        << "nothing arrived in the field";
+        << "nothing arrived in the field; focused: " << WaylandSession::focusedApplicationId().toStdString() << "; "
+        << windowTitles().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(test::joinedWords(fieldLines.last()), test::joinedWords("Hello world"));
 
     (void)QTest::qWaitFor([&] { return wlPaste(QStringLiteral("image/png")) == png; }, 5000);
