@@ -143,18 +143,28 @@ struct AtspiFocusTracker::Shared {
         return G_SOURCE_REMOVE;
     }
 
-    void run()
+    // On the creating thread: libatspi first attaches its bus connection to
+    // the default GLib context, which the GUI thread's event loop iterates.
+    // Moving it to the tracker's own context before any loop can run keeps
+    // the two threads from dispatching the same connection (a crash at start).
+    bool connect()
     {
         context = g_main_context_new();
-        g_main_context_push_thread_default(context);
         // 0 when connected now, 1 when already; 2 (and a missing bus) when the
         // accessibility bus did not answer, and every later call would use a
         // connection that is not there.
         const int init = atspi_init();
         const bool bus = (init == 0 || init == 1) && atspi_get_a11y_bus() != nullptr;
+        if (bus)
+            atspi_set_main_context(context);
+        return bus;
+    }
+
+    void run(bool bus)
+    {
+        g_main_context_push_thread_default(context);
         AtspiEventListener *listener = nullptr;
         if (bus) {
-            atspi_set_main_context(context);
             atspi_set_timeout(250, 250); // one slow application must not hold the tracker
             listener = atspi_event_listener_new(&Shared::onFocusEvent, this, nullptr);
             atspi_event_listener_register(listener, "object:state-changed:focused", nullptr);
@@ -190,8 +200,9 @@ struct AtspiFocusTracker::Shared {
 AtspiFocusTracker::AtspiFocusTracker(std::chrono::milliseconds answerWait) : m_shared(std::make_shared<Shared>())
 {
     m_shared->answerWait = answerWait;
+    const bool bus = m_shared->connect();
     // Detached, with shared state: a role query stuck on a hung bus must not hold quit.
-    std::thread([shared = m_shared] { shared->run(); }).detach();
+    std::thread([shared = m_shared, bus] { shared->run(bus); }).detach();
 }
 
 AtspiFocusTracker::~AtspiFocusTracker()
