@@ -19,15 +19,6 @@ namespace scrivo {
 
 namespace {
 
-QFormLayout *section(const QString &title, QVBoxLayout *column, QWidget *parent)
-{
-    auto *box = new QGroupBox(title, parent);
-    auto *form = new QFormLayout(box);
-    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    column->addWidget(box);
-    return form;
-}
-
 QLabel *note(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -54,7 +45,7 @@ AICleanupTab::AICleanupTab(AppState &appState, QWidget *parent) : QWidget(parent
     QVBoxLayout *column = scrollingColumn(this);
     QWidget *content = column->parentWidget();
 
-    auto *general = section(QStringLiteral("Optional AI Cleanup (Off by Default)"), column, content);
+    auto *general = formSection(QStringLiteral("Optional AI Cleanup (Off by Default)"), column, content);
     m_enabled = new QCheckBox(QStringLiteral("Enable Post-Processing Cleanup"), content);
     m_enabled->setObjectName(QStringLiteral("cleanupEnabled"));
     connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) { edit([on](auto &s) { s.isEnabled = on; }); });
@@ -72,7 +63,7 @@ AICleanupTab::AICleanupTab(AppState &appState, QWidget *parent) : QWidget(parent
                                         "your raw local transcript."),
                          content));
 
-    m_providerForm = section(QStringLiteral("Provider Configuration"), column, content);
+    m_providerForm = formSection(QStringLiteral("Provider Configuration"), column, content);
     auto textRow = [&](const QString &label, const char *name, QString PostProcessingSettings::*field) {
         auto *line = new QLineEdit(content);
         line->setObjectName(QLatin1String(name));
@@ -124,7 +115,7 @@ AICleanupTab::AICleanupTab(AppState &appState, QWidget *parent) : QWidget(parent
     m_testResult->hide();
     m_providerForm->addRow(m_testResult);
 
-    auto *presets = section(QStringLiteral("Prompt Presets"), column, content);
+    auto *presets = formSection(QStringLiteral("Prompt Presets"), column, content);
     m_activePreset = new QComboBox(content);
     m_activePreset->setObjectName(QStringLiteral("activePreset"));
     connect(m_activePreset, &QComboBox::activated, this, [this](int index) {

@@ -17,19 +17,6 @@
 
 namespace scrivo {
 
-namespace {
-
-QFormLayout *section(const QString &title, QVBoxLayout *column, QWidget *parent)
-{
-    auto *box = new QGroupBox(title, parent);
-    auto *form = new QFormLayout(box);
-    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    column->addWidget(box);
-    return form;
-}
-
-} // namespace
-
 GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onOpenOnboarding, QWidget *parent)
     : QWidget(parent), m_appState(appState)
 {
@@ -37,7 +24,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     QVBoxLayout *column = scrollingColumn(this);
     QWidget *content = column->parentWidget();
 
-    auto *language = section(QStringLiteral("Dictation Language"), column, content);
+    auto *language = formSection(QStringLiteral("Dictation Language"), column, content);
     auto *languagePicker = Pickers::language(appState, content);
     languagePicker->setObjectName(QStringLiteral("speakingLanguage"));
     language->addRow(QStringLiteral("Speaking Language"), languagePicker);
@@ -50,7 +37,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
             [this](int index) { m_appState.setMicrophone(m_microphonePicker->itemData(index).toString()); });
     fillMicrophones({});
 
-    auto *hotkey = section(QStringLiteral("Push-to-Talk Hotkey"), column, content);
+    auto *hotkey = formSection(QStringLiteral("Push-to-Talk Hotkey"), column, content);
     auto *modifier = new QComboBox(content);
     modifier->setObjectName(QStringLiteral("holdToTalkModifier"));
     for (const auto &key : PushToTalkModifier::allCases())
@@ -77,7 +64,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     hotkey->addRow(doubleTap);
     hotkey->addRow(QStringLiteral("Combo Shortcut"), new ShortcutRecorder(appState, content));
 
-    auto *memory = section(QStringLiteral("Memory && Idle Unload"), column, content); // && shows one "&"
+    auto *memory = formSection(QStringLiteral("Memory && Idle Unload"), column, content); // && shows one "&"
     auto *idle = Pickers::idleUnload(appState, content);
     idle->setObjectName(QStringLiteral("idleUnload"));
     memory->addRow(QStringLiteral("Unload Model When Idle"), idle);
@@ -85,10 +72,10 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     login->setObjectName(QStringLiteral("startAtLogin"));
     login->setChecked(appState.startsAtLogin());
     connect(login, &QCheckBox::toggled, this, [&appState](bool on) { appState.setStartsAtLogin(on); });
-    auto *startup = section(QStringLiteral("Startup"), column, content);
+    auto *startup = formSection(QStringLiteral("Startup"), column, content);
     startup->addRow(login);
 
-    auto *permissions = section(QStringLiteral("Permissions"), column, content);
+    auto *permissions = formSection(QStringLiteral("Permissions"), column, content);
     auto permissionRow = [&](const QString &name, QLabel *&status, QPushButton *&enable, std::function<void()> action) {
         auto *row = new QHBoxLayout;
         status = new QLabel(content);

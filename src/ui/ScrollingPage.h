@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFormLayout>
 #include <QFrame>
+#include <QGroupBox>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -18,6 +20,16 @@ inline QVBoxLayout *scrollingColumn(QWidget *tab)
     auto *content = new QWidget(scroll);
     scroll->setWidget(content);
     return new QVBoxLayout(content);
+}
+
+// A titled group of label/field rows, added to a settings page's column.
+inline QFormLayout *formSection(const QString &title, QVBoxLayout *column, QWidget *parent)
+{
+    auto *box = new QGroupBox(title, parent);
+    auto *form = new QFormLayout(box);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    column->addWidget(box);
+    return form;
 }
 
 } // namespace scrivo

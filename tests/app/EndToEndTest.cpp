@@ -23,6 +23,7 @@
 #include "speech/ModelFiles.h"
 #include "support/HttpTestServer.h"
 #include "support/TestData.h"
+#include "app/SpokenMicrophone.h"
 
 #include <optional>
 #include <thread>
@@ -122,18 +123,7 @@ struct EndToEnd : ::testing::Test {
     void play(const char *sentence)
     {
         field.clear();
-        const auto speech = toInt16(test::speak(sentence));
-        std::thread feeder([&] {
-            const std::size_t piece = 320;
-            for (std::size_t at = 0; at < speech.size() + 16000; at += piece) {
-                std::vector<std::int16_t> chunk(piece, 0);
-                for (std::size_t i = 0; i < piece && at + i < speech.size(); ++i)
-                    chunk[i] = speech[at + i];
-                pulse->write(chunk);
-                std::this_thread::sleep_for(std::chrono::milliseconds(19));
-            }
-        });
-        feeder.join();
+        test::speakInto(*pulse, sentence);
     }
     // Runs `scrivo <verb>` as a compositor binding or a script would.
     std::pair<int, QString> control(const QString &verb)

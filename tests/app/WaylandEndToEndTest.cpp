@@ -8,6 +8,7 @@
 #include "platform/wayland/WaylandSession.h"
 #include "portal/TestPortal.h"
 #include "support/TestData.h"
+#include "app/SpokenMicrophone.h"
 
 #include <gtest/gtest.h>
 
@@ -141,21 +142,7 @@ struct WaylandEndToEnd : ::testing::Test {
         grim.waitForFinished(5000);
         return QImage(file);
     }
-    void play(const char *sentence)
-    {
-        const std::vector<float> samples = test::speak(sentence);
-        std::vector<std::int16_t> speech(samples.size());
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            speech[i] = std::int16_t(samples[i] * 32767);
-        const std::size_t piece = 320;
-        for (std::size_t at = 0; at < speech.size() + 16000; at += piece) {
-            std::vector<std::int16_t> chunk(piece, 0);
-            for (std::size_t i = 0; i < piece && at + i < speech.size(); ++i)
-                chunk[i] = speech[at + i];
-            pulse->write(chunk);
-            std::this_thread::sleep_for(std::chrono::milliseconds(19));
-        }
-    }
+    void play(const char *sentence) { test::speakInto(*pulse, sentence); }
 };
 
 } // namespace
