@@ -237,3 +237,32 @@ TEST_F(History, AnUnusableHistorySaysSo)
     EXPECT_TRUE(shown("emptyState"));
     EXPECT_FALSE(shown("clearAll"));
 }
+
+// Without a mouse: Tab reaches the switch, the search, "Clear All" and the
+// list; in the list the arrows choose a row, Ctrl+C copies it, Delete deletes it.
+TEST_F(History, KeyboardReachesEveryControlAndTheRowActions)
+{
+    make();
+    record(3);
+    open();
+    tab->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get(), 3000));
+    tab->findChild<QCheckBox *>(QStringLiteral("incognito"))->setFocus();
+    QStringList order;
+    for (int i = 0; i < 4; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (QStringList{"incognito", "search", "clearAll", "historyList"}));
+
+    QListView *list = tab->listView();
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Down);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("note 1 odd"));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->entries().size() == 2; }, 2000));
+    EXPECT_FALSE(texts().contains(QStringLiteral("note 1 odd")));
+}
