@@ -34,6 +34,8 @@ namespace scrivo {
 //   log-probability -1.0     logprob_thold = -1.0
 //   no-speech 0.6            no_speech_thold = 0.6
 //   worker count             n_threads = the cores idle while the user spoke (IdleCores), set by the engine
+//   encoder window           audio_ctx = sized to the dictation where that keeps accuracy (EncoderWindow),
+//                            set by the engine
 // No equivalent in whisper.cpp: first-token log-probability threshold (-1.5),
 // maximum window seek, clip timestamps, window clip time, chunking strategy.
 struct DecodingOptions {

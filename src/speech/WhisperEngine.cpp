@@ -1,6 +1,7 @@
 #include "speech/WhisperEngine.h"
 
 #include "base/Error.h"
+#include "speech/EncoderWindow.h"
 #include "speech/ModelFileCheck.h"
 #include "speech/ModelFiles.h"
 
@@ -107,6 +108,7 @@ QCoro::Task<QString> WhisperEngine::transcribe(std::vector<float> audioBuffer, D
         QByteArray languageStorage;
         options.apply(params, languageStorage);
         params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke
+        params.audio_ctx = EncoderWindow::forTranscription(samples.size(), whisper_model_n_audio_layer(context.get()), options.language);
         if (whisper_full(context.get(), params, samples.data(), int(samples.size())) != 0)
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -4, QStringLiteral("Transcription failed."));
         QStringList texts;
