@@ -12,22 +12,36 @@ namespace scrivo::test {
 
 // The real xdg-desktop-portal frontend on the rig's session bus with this
 // test's own backend behind it (tests/portal/test-portal-backend.py), which
-// records what it is asked and presses shortcuts on request.
+// records what it is asked and presses shortcuts on request. Or, as
+// `frontendV2`, the script alone in the frontend's place, offering the newer
+// remote-desktop interface that keeps consent.
 class TestPortal {
 public:
-    TestPortal()
+    enum class Kind { realFrontend, frontendV2 };
+    explicit TestPortal(Kind kind = Kind::realFrontend)
     {
         m_log = m_dir.filePath(QStringLiteral("backend.log"));
-        m_backend.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SCRIVO_PORTAL_DIR "/test-portal-backend.py"), m_log});
+        QStringList arguments{QStringLiteral(SCRIVO_PORTAL_DIR "/test-portal-backend.py"), m_log};
+        if (kind == Kind::frontendV2)
+            arguments << QStringLiteral("--frontend-v2");
+        m_backend.start(QStringLiteral("/usr/bin/python3"), arguments);
         m_ready = QTest::qWaitFor([&] { return log().contains(QStringLiteral("ready")); }, 10000);
+        if (kind == Kind::frontendV2)
+            return;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DESKTOP_PORTAL_DIR"), QStringLiteral(SCRIVO_PORTAL_DIR));
         env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("scrivotest"));
         m_frontend.setProcessEnvironment(env);
         m_frontend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A portal that the bus started on demand earlier (for another test)
+        // may still own the name until ours replaces it.
+        const QString name = QStringLiteral("org.freedesktop.portal.Desktop");
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        const QString earlierOwner = bus->serviceOwner(name).value();
         m_frontend.start(QStringLiteral("/usr/libexec/xdg-desktop-portal"), {QStringLiteral("--replace")});
-        m_ready = m_ready && QTest::qWaitFor([] {
-            return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop")).value();
+        m_ready = m_ready && QTest::qWaitFor([&] {
+            const QString owner = bus->serviceOwner(name).value();
+            return !owner.isEmpty() && owner != earlierOwner;
         }, 10000);
     }
     ~TestPortal()
@@ -46,14 +60,16 @@ public:
     }
     void press(const QString &id) { call(QStringLiteral("Press"), id); }
     void release(const QString &id) { call(QStringLiteral("Release"), id); }
+    // What the user answers to the remote-desktop question (0 yes, 1 no).
+    void setStartAnswer(uint answer) { call(QStringLiteral("SetStartAnswer"), answer); }
 
 private:
-    void call(const QString &method, const QString &id)
+    void call(const QString &method, const QVariant &argument)
     {
         QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.impl.portal.desktop.scrivotest"),
                                                               QStringLiteral("/org/freedesktop/portal/desktop"),
                                                               QStringLiteral("test.scrivo.PortalBackend"), method);
-        message << id;
+        message << argument;
         QDBusConnection::sessionBus().call(message, QDBus::Block, 5000);
     }
 

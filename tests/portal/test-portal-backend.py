@@ -1,8 +1,13 @@
 #!/usr/bin/python3
 # A desktop-portal backend for tests: the implementation side of
-# GlobalShortcuts that xdg-desktop-portal forwards to. It records what it was
-# asked (one line per call, in the file given as the first argument) and lets
-# the test press and release a shortcut through test.scrivo.PortalBackend.
+# GlobalShortcuts and RemoteDesktop that xdg-desktop-portal forwards to. It
+# records what it was asked (one line per call, in the file given as the first
+# argument) and lets the test press and release a shortcut, or make the user
+# decline, through test.scrivo.PortalBackend.
+#
+# With --frontend-v2 it stands in for the frontend itself instead, offering
+# version 2 of org.freedesktop.portal.RemoteDesktop (consent kept with restore
+# tokens), which the frontend in Debian 12 does not have yet.
 import sys
 import time
 
@@ -12,8 +17,16 @@ import dbus.service
 from gi.repository import GLib
 
 NAME = 'org.freedesktop.impl.portal.desktop.scrivotest'
+REMOTE_NAME = 'org.freedesktop.impl.portal.desktop.scrivotestremote'
 PATH = '/org/freedesktop/portal/desktop'
 SHORTCUTS = 'org.freedesktop.impl.portal.GlobalShortcuts'
+REMOTE = 'org.freedesktop.impl.portal.RemoteDesktop'
+FRONTEND_REMOTE = 'org.freedesktop.portal.RemoteDesktop'
+TEST = 'test.scrivo.PortalBackend'
+
+
+def options_text(options):
+    return ' '.join('%s=%s' % (k, options[k]) for k in sorted(options) if k not in ('handle_token', 'session_handle_token'))
 
 
 class Backend(dbus.service.Object):
@@ -21,6 +34,7 @@ class Backend(dbus.service.Object):
         super().__init__(bus, PATH)
         self.log_path = log_path
         self.sessions = []
+        self.remote = None
 
     def log(self, *words):
         with open(self.log_path, 'a') as log:
@@ -53,31 +67,137 @@ class Backend(dbus.service.Object):
     def Deactivated(self, session_handle, shortcut_id, timestamp, options):
         pass
 
+    def properties(self, interface):
+        return {'version': dbus.UInt32(1)}
+
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature='ss', out_signature='v')
     def Get(self, interface, prop):
-        return dbus.UInt32(1)
+        return self.properties(interface)[prop]
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature='s', out_signature='a{sv}')
     def GetAll(self, interface):
-        return dbus.Dictionary({'version': dbus.UInt32(1)}, signature='sv')
+        return dbus.Dictionary(self.properties(interface), signature='sv')
 
-    @dbus.service.method('test.scrivo.PortalBackend', in_signature='s', out_signature='')
+    @dbus.service.method(TEST, in_signature='u', out_signature='')
+    def SetStartAnswer(self, answer):
+        self.remote.start_answer = int(answer)
+
+    @dbus.service.method(TEST, in_signature='s', out_signature='')
     def Press(self, shortcut_id):
         self.log('Press', shortcut_id)
         self.Activated(self.sessions[-1], shortcut_id, dbus.UInt64(int(time.time() * 1000)), dbus.Dictionary({}, signature='sv'))
 
-    @dbus.service.method('test.scrivo.PortalBackend', in_signature='s', out_signature='')
+    @dbus.service.method(TEST, in_signature='s', out_signature='')
     def Release(self, shortcut_id):
         self.log('Release', shortcut_id)
         self.Deactivated(self.sessions[-1], shortcut_id, dbus.UInt64(int(time.time() * 1000)), dbus.Dictionary({}, signature='sv'))
 
 
+class RemoteBackend(dbus.service.Object):
+    """RemoteDesktop's implementation side, on a connection of its own: it
+    shares the object path with the shortcuts and has methods of the same
+    names."""
+
+    def __init__(self, bus, log_path):
+        super().__init__(bus, PATH)
+        self.log_path = log_path
+        self.start_answer = 0
+
+    log = Backend.log
+
+    @dbus.service.method(REMOTE, in_signature='oosa{sv}', out_signature='ua{sv}')
+    def CreateSession(self, handle, session_handle, app_id, options):
+        self.log('RemoteDesktop.CreateSession')
+        return dbus.UInt32(0), dbus.Dictionary({}, signature='sv')
+
+    @dbus.service.method(REMOTE, in_signature='oosa{sv}', out_signature='ua{sv}')
+    def SelectDevices(self, handle, session_handle, app_id, options):
+        self.log('RemoteDesktop.SelectDevices', options_text(options))
+        return dbus.UInt32(0), dbus.Dictionary({}, signature='sv')
+
+    @dbus.service.method(REMOTE, in_signature='oossa{sv}', out_signature='ua{sv}')
+    def Start(self, handle, session_handle, app_id, parent_window, options):
+        self.log('RemoteDesktop.Start', 'answer=%d' % self.start_answer)
+        return dbus.UInt32(self.start_answer), dbus.Dictionary({'devices': dbus.UInt32(1)}, signature='sv')
+
+    @dbus.service.method(REMOTE, in_signature='oa{sv}iu', out_signature='')
+    def NotifyKeyboardKeysym(self, session_handle, options, keysym, state):
+        self.log('Keysym', int(keysym), int(state))
+
+    @dbus.service.method(REMOTE, in_signature='oa{sv}iu', out_signature='')
+    def NotifyKeyboardKeycode(self, session_handle, options, keycode, state):
+        self.log('Keycode', int(keycode), int(state))
+
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature='ss', out_signature='v')
+    def Get(self, interface, prop):
+        return self.GetAll(interface)[prop]
+
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature='s', out_signature='a{sv}')
+    def GetAll(self, interface):
+        return dbus.Dictionary({'version': dbus.UInt32(1), 'AvailableDeviceTypes': dbus.UInt32(1)}, signature='sv')
+
+
+class Request(dbus.service.Object):
+    @dbus.service.signal('org.freedesktop.portal.Request', signature='ua{sv}')
+    def Response(self, response, results):
+        pass
+
+
+class FrontendV2(dbus.service.Object):
+    """The frontend's side of RemoteDesktop, version 2: requests answer through
+    Response signals, and Start hands out a fresh restore token each time."""
+
+    def __init__(self, bus, log_path):
+        super().__init__(bus, PATH)
+        self.bus = bus
+        self.log_path = log_path
+        self.tokens = 0
+        self.requests = []
+
+    log = Backend.log
+
+    def answer(self, sender, options, results):
+        path = '/org/freedesktop/portal/desktop/request/%s/%s' % (sender[1:].replace('.', '_'), options['handle_token'])
+        request = Request(self.bus, path)
+        self.requests.append(request)
+        GLib.idle_add(lambda: request.Response(dbus.UInt32(0), dbus.Dictionary(results, signature='sv')) and False)
+        return dbus.ObjectPath(path)
+
+    @dbus.service.method(FRONTEND_REMOTE, in_signature='a{sv}', out_signature='o', sender_keyword='sender')
+    def CreateSession(self, options, sender=None):
+        self.log('RemoteDesktop.CreateSession')
+        session = '/org/freedesktop/portal/desktop/session/test/%s' % options['session_handle_token']
+        return self.answer(sender, options, {'session_handle': session})
+
+    @dbus.service.method(FRONTEND_REMOTE, in_signature='oa{sv}', out_signature='o', sender_keyword='sender')
+    def SelectDevices(self, session, options, sender=None):
+        self.log('RemoteDesktop.SelectDevices', options_text(options))
+        return self.answer(sender, options, {})
+
+    @dbus.service.method(FRONTEND_REMOTE, in_signature='osa{sv}', out_signature='o', sender_keyword='sender')
+    def Start(self, session, parent_window, options, sender=None):
+        self.tokens += 1
+        self.log('RemoteDesktop.Start')
+        return self.answer(sender, options, {'devices': dbus.UInt32(1), 'restore_token': 'token-%d' % self.tokens})
+
+    @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature='s', out_signature='a{sv}')
+    def GetAll(self, interface):
+        return dbus.Dictionary({'version': dbus.UInt32(2), 'AvailableDeviceTypes': dbus.UInt32(3)}, signature='sv')
+
+
 def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    backend = Backend(bus, sys.argv[1])
-    name = dbus.service.BusName(NAME, bus)
-    backend.log('ready')
+    if '--frontend-v2' in sys.argv:
+        service = FrontendV2(bus, sys.argv[1])
+        name = dbus.service.BusName('org.freedesktop.portal.Desktop', bus, replace_existing=True, do_not_queue=True)
+    else:
+        service = Backend(bus, sys.argv[1])
+        name = dbus.service.BusName(NAME, bus)
+        remote_bus = dbus.SessionBus(private=True)
+        service.remote = RemoteBackend(remote_bus, sys.argv[1])
+        remote_name = dbus.service.BusName(REMOTE_NAME, remote_bus)
+    service.log('ready')
     GLib.MainLoop().run()
 
 

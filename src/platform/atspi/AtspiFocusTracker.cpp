@@ -12,7 +12,7 @@ namespace scrivo {
 
 namespace {
 
-enum class Focus { none, plain, password, unknown };
+enum class Focus { none, plain, password, terminal, unknown };
 
 Focus focusOf(AtspiAccessible *object)
 {
@@ -22,7 +22,9 @@ Focus focusOf(AtspiAccessible *object)
         g_error_free(error);
         return Focus::unknown; // its application did not answer in time
     }
-    return role == ATSPI_ROLE_PASSWORD_TEXT ? Focus::password : Focus::plain;
+    if (role == ATSPI_ROLE_PASSWORD_TEXT)
+        return Focus::password;
+    return role == ATSPI_ROLE_TERMINAL ? Focus::terminal : Focus::plain;
 }
 
 bool hasState(AtspiAccessible *object, AtspiStateType state)
@@ -239,6 +241,12 @@ bool AtspiFocusTracker::passwordFieldFocused()
         return true; // a slow bus must not turn into a paste into a password field
     }
     return m_shared->focus == Focus::password;
+}
+
+bool AtspiFocusTracker::terminalFocused()
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->focus == Focus::terminal;
 }
 
 } // namespace scrivo

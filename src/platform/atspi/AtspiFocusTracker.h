@@ -22,6 +22,9 @@ public:
     // Any thread. False when there is no accessibility bus at all (the
     // keyboard-grab check still holds then).
     bool passwordFieldFocused();
+    // Any thread, without waiting: the focused object is a terminal (VTE and
+    // Qt terminals say so), which pastes with Control+Shift+V.
+    bool terminalFocused();
     // The bus answered and focus events are followed (tests).
     bool isFollowing();
 
