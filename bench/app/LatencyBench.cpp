@@ -130,7 +130,8 @@ int main(int argc, char **argv)
             ms["cleanup"].push_back(span(PipelineStage::transcribed, PipelineStage::cleanedUp));
             ms["paste"].push_back(span(PipelineStage::cleanedUp, PipelineStage::finished));
             ms["total"].push_back(span(PipelineStage::stopRequested, PipelineStage::finished));
-            ms["direct"].push_back(directWhisperFullMs(folder + QStringLiteral("/ggml-base.en.bin"), capture->samples));
+            if (i == 1) // once: under load it takes many seconds
+                ms["direct"].push_back(directWhisperFullMs(folder + QStringLiteral("/ggml-base.en.bin"), capture->samples));
         }
         auto median = [&](const char *name) {
             auto &values = ms[name];

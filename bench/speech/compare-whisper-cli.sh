@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # whisper.cpp's own whisper-cli on the benchmark utterances, for comparison
 # with latency_bench: its defaults (4 threads, beam 5) and 8 threads greedy
-# (Scrivo's decoding), compute time (total minus model load), median of 3.
+# (Scrivo's decoding), compute time (total minus model load), median of 3 on a
+# quiet machine, one run under load (where a run takes many seconds).
 # Usage: compare-whisper-cli.sh [busy-threads]   the busy loops are started here
 # and stopped when the script ends.
 set -euo pipefail
@@ -23,10 +24,12 @@ done
 
 compute_ms() { # compute_ms <wav> <extra args...>
   local wav="$1"; shift
-  for run in 1 2 3; do
-    "$cli" -m "$model" -f "$wav" -l en -np "$@" 2>&1 >/dev/null |
+  local runs=3
+  [ "$busy" -gt 0 ] && runs=1
+  for ((run = 0; run < runs; run++)); do
+    "$cli" -m "$model" -f "$wav" -l en "$@" 2>&1 >/dev/null |
       awk '/load time/ { load = $(NF-1) } /total time/ { total = $(NF-1) } END { printf "%.0f\n", total - load }'
-  done | sort -n | sed -n 2p
+  done | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
 }
 
 echo "cores $(nproc), busy threads $busy, model base"
