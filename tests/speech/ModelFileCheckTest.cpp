@@ -134,7 +134,8 @@ TEST_F(ModelFile, MutatedHeadersNeverCrash)
     const QString path = write(tiny, QStringLiteral("mutated.bin"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    while (budget.elapsed() < 8000 && checked < 3000) {
+    // At least 100 even where a sanitizer makes each load in a child slow.
+    while ((budget.elapsed() < 8000 || checked < 100) && checked < 3000) {
         // Half the time somewhere before the weights, half in a tensor header.
         const qint64 at = random.bounded(2) ? random.bounded(vocabularyEnd)
                                             : headers[random.bounded(int(headers.size()))] + random.bounded(40);
@@ -162,6 +163,6 @@ TEST_F(ModelFile, MutatedHeadersNeverCrash)
     RecordProperty("mutations", checked);
     RecordProperty("passed_check", passed);
     RecordProperty("loaded_in_child", loaded);
-    EXPECT_GT(checked, 100);
+    EXPECT_GE(checked, 100);
     EXPECT_EQ(loadInAChild(path), 0) << "the undamaged file still loads";
 }
