@@ -255,7 +255,7 @@ TEST_F(Clients, TimeLimitAbortsAStalledRequest)
         EXPECT_EQ(outcome.fallbackReason, QStringLiteral("timed out after 0.3 s"));
         QElapsedTimer wait;
         wait.start();
-        while (server.disconnects == 0 && wait.elapsed() < 5000) // generous: sanitizer builds are slow
+        while (server.disconnects == 0 && wait.elapsed() < 15000) // generous: sanitizer builds under load are slow
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(server.disconnects, 1) << "the server sees the request aborted (endless=" << endless << ")";
     }
