@@ -245,10 +245,12 @@ TEST_F(Dictation, EdgeCases)
 
 TEST_F(Dictation, LatchedStartRefusedWhileBusyClearsTheLatch)
 {
+    capture->stopDelayMs = 100; // still transcribing at the presses below, however the fakes are scheduled
     make();
     pipeline->triggerStartRecording(false);
     advance(1);
-    pipeline->triggerStopRecording(false); // transcribing now
+    pipeline->triggerStopRecording(false);
+    ASSERT_TRUE(pipeline->stateMachine().state().isBusy());
     pipeline->triggerStartRecording(true);
     EXPECT_EQ(latchResets, 1);
     pipeline->triggerStartRecording(false);

@@ -23,6 +23,7 @@ public:
     QStringList calls;
     std::vector<float> samples = std::vector<float>(16000, 0.1f);
     std::map<std::uint64_t, int> failStartAfterMs; // session -> fail after this delay
+    int stopDelayMs = 0; // keeps the pipeline busy for this long after a release
     LevelHandler level;
     FailureHandler failure;
 
@@ -51,6 +52,12 @@ public:
     QCoro::Task<std::vector<float>> stopCapture(std::optional<std::uint64_t> id) override
     {
         calls << QStringLiteral("stop %1").arg(id.value_or(0));
+        if (stopDelayMs > 0) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(stopDelayMs);
+            co_await timer;
+        }
         co_return std::vector<float>(samples);
     }
     QCoro::Task<void> cancelCapture(std::optional<std::uint64_t> id) override
