@@ -428,12 +428,21 @@ TEST_F(Windows, PastePermissionSaysWhatWorksInThisSession)
         SettingsView x11(make(), [] {});
         EXPECT_TRUE(x11.findChild<QLabel *>(QStringLiteral("pastePathDescription"))->text().contains(QStringLiteral("XTEST")));
     }
-    pastePathDescription = QStringLiteral("This Wayland session does not offer a virtual keyboard, so Scrivo cannot paste here.");
+    // The longest of the Wayland wordings, for the screenshots.
+    pastePathDescription = QStringLiteral(
+        "Scrivo pastes through your desktop's remote-desktop portal, which asks you once whether Scrivo may use the keyboard; "
+        "if you declined, restart Scrivo to be asked again. Push-to-talk comes from your desktop's global shortcuts where it "
+        "offers them, or from key bindings: bind \"scrivo --start\" to the key's press and \"scrivo --stop\" to its release.");
     SettingsView wayland(make(), [] {});
     EXPECT_EQ(wayland.findChild<QLabel *>(QStringLiteral("pastePathDescription"))->text(), pastePathDescription);
+    wayland.present();
+    screenshot(&wayland, "settings-general-wayland");
     OnboardingView wizard(*app, [] {});
     bool shown = false;
     for (QLabel *label : wizard.findChildren<QLabel *>())
         shown = shown || label->text() == pastePathDescription;
     EXPECT_TRUE(shown) << "the wizard's paste step says the same";
+    wizard.show();
+    wizard.goTo(2);
+    screenshot(&wizard, "wizard-paste-wayland");
 }
