@@ -8,6 +8,7 @@
 #include "platform/wayland/WaylandSession.h"
 #include "portal/TestPortal.h"
 #include "support/TestData.h"
+#include "support/WaylandFieldProcess.h"
 #include "app/SpokenMicrophone.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,8 @@ struct WaylandEndToEnd : ::testing::Test {
     QTemporaryDir home;
     std::unique_ptr<PrivatePulseServer> pulse;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QProcess field, app;
-    QStringList fieldLines;
+    QProcess app;
+    test::WaylandFieldProcess field;
 
     void SetUp() override
     {
@@ -54,17 +55,11 @@ struct WaylandEndToEnd : ::testing::Test {
             .setValue(QStringLiteral("scrivo.hasCompletedOnboarding"), true);
         test::installTinyModel(home.filePath(QStringLiteral("data/Scrivo/Models")), QStringLiteral("openai_whisper-base.en"));
 
-        field.setProcessEnvironment(env);
-        QObject::connect(&field, &QProcess::readyReadStandardOutput, [this] {
-            while (field.canReadLine())
-                fieldLines << QString::fromUtf8(field.readLine()).chopped(1);
-        });
-        field.start(QStringLiteral(SCRIVO_WAYLAND_FIELD), {});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fieldLines.contains(QStringLiteral("ready")); }, 10000));
+        ASSERT_TRUE(field.start(env));
     }
     void TearDown() override
     {
-        for (QProcess *p : {&app, &field}) {
+        for (QProcess *p : {&app, &field.process}) {
             if (p->state() == QProcess::NotRunning)
                 continue;
             p->terminate();
@@ -180,10 +175,10 @@ TEST_F(WaylandEndToEnd, CompositorBindingCommandsDictateIntoAWaylandField)
     play("Hello world.");
     EXPECT_EQ(scrivo(QStringLiteral("--stop")).first, 0);
     EXPECT_EQ(WaylandSession::focusedApplicationId(), QStringLiteral("scrivo-test-field")) << "still focused after the stop";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fieldLines.isEmpty() && fieldLines.last() != QStringLiteral("ready"); }, 40000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field.lines.isEmpty() && field.lines.last() != QStringLiteral("ready"); }, 40000))
         << "nothing arrived in the field; focused: " << WaylandSession::focusedApplicationId().toStdString() << "; "
         << windowTitles().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(test::joinedWords(fieldLines.last()), test::joinedWords("Hello world"));
+    EXPECT_EQ(test::joinedWords(field.lines.last()), test::joinedWords("Hello world"));
 
     (void)QTest::qWaitFor([&] { return wlPaste(QStringLiteral("image/png")) == png; }, 5000);
     EXPECT_EQ(wlPaste(QStringLiteral("text/plain;charset=utf-8")), QByteArray("clipboard before"));
@@ -207,7 +202,7 @@ TEST_F(WaylandEndToEnd, PortalShortcutPressAndReleaseDictate)
     EXPECT_TRUE(QTest::qWaitFor([&] { return scrivo(QStringLiteral("--state")).second == QStringLiteral("recording"); }, 3000));
     play("Thank you very much.");
     portal.release(QStringLiteral("push-to-talk"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fieldLines.isEmpty() && fieldLines.last() != QStringLiteral("ready"); }, 40000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field.lines.isEmpty() && field.lines.last() != QStringLiteral("ready"); }, 40000))
         << "nothing arrived in the field";
-    EXPECT_EQ(test::joinedWords(fieldLines.last()), test::joinedWords("Thank you very much"));
+    EXPECT_EQ(test::joinedWords(field.lines.last()), test::joinedWords("Thank you very much"));
 }
