@@ -115,10 +115,10 @@ struct Setting {
     double margin;         // < 0: the full window
     double minimumSeconds; // the smallest window used
     double fromSeconds;    // shorter audio gets the full window
+    bool appsRule = false; // EncoderWindow::forTranscription, as the engine applies it
 };
-// "Scrivo's rule" is EncoderWindow::forTranscription, as the engine applies it.
 const Setting settings[] = {{"full window", -1, 0, 0}, {"+0.5 s", 0.5, 0, 0}, {"+1 s", 1.0, 0, 0}, {"+1 s from 3 s", 1.0, 0, 3},
-                            {"Scrivo's rule", 0, 0, 0}};
+                            {"Scrivo's rule", 0, 0, 0, true}};
 
 struct Tally {
     int errors = 0, words = 0, lastWordMissing = 0;
@@ -179,7 +179,7 @@ int main(int argc, char **argv)
                 params.n_threads = threads;
                 const bool sized = setting.margin >= 0 && audio[i].size() >= std::size_t(setting.fromSeconds * 16000);
                 params.audio_ctx = sized ? EncoderWindow::positionsFor(audio[i].size(), setting.margin, setting.minimumSeconds) : 0;
-                if (setting.name == QByteArray("Scrivo's rule"))
+                if (setting.appsRule)
                     params.audio_ctx = EncoderWindow::forTranscription(audio[i].size(), whisper_model_n_audio_layer(context), options.language);
                 // A fresh state per run: the sampler's random numbers for temperature
                 // fallbacks then do not depend on what ran before.
