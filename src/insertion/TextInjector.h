@@ -44,6 +44,7 @@ public:
         std::chrono::milliseconds maxReadWait{2000};
         std::function<bool()> isAccessibilityTrusted;
         std::function<bool()> isSecureFieldFocused;
+        // Runs on the injector's worker; throws TextInjectionError when the keystroke was refused.
         std::function<void()> synthesizePaste;
         // Reads another application's clipboard on the injector's worker,
         // bounded in time and size; none when it cannot. Without it the

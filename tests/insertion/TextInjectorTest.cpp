@@ -103,6 +103,16 @@ TEST_F(Injector, RefusalsInTheirOrder)
     EXPECT_EQ(pastes, 0);
 }
 
+TEST_F(Injector, ARefusedKeystrokeLeavesTheDictationOnTheClipboard)
+{
+    auto injector = make();
+    pasteboard.contents = {item({{"text/plain", "mine"}})};
+    duringPaste = [] { throw TextInjectionError(Case::accessibilityDeniedCopiedToClipboard); };
+    EXPECT_EQ(insert(injector, QStringLiteral("dictated")), Case::accessibilityDeniedCopiedToClipboard);
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("dictated")) << "not lost to the restore";
+    EXPECT_FALSE(pasteboard.lastWriteTransient);
+}
+
 TEST_F(Injector, PastesThenRestoresTheEarlierClipboard)
 {
     auto injector = make();
