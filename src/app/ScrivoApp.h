@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QAction;
 class QMenu;
 class QNetworkAccessManager;
 class QSystemTrayIcon;
@@ -32,12 +33,15 @@ public:
     explicit ScrivoApp(QObject *parent = nullptr);
     ~ScrivoApp() override;
     AppState &appState();
+    // Brings the settings window to the front (a second start, --settings, the bus).
+    void showSettings();
 
 private:
     void updateTrayIcon();
     void togglePopover();
     void openOnboarding();
     void notifyIfUnseen();
+    void updateTrayMenu();
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ModelDownloader> m_downloader;
@@ -54,6 +58,7 @@ private:
     QTimer m_pulse;
     bool m_pulseOn = true;
     std::unique_ptr<QMenu> m_menu;
+    QAction *m_dictationAction = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
 };
 

@@ -1,7 +1,9 @@
 #include "appstate/AppState.h"
 
+#include "base/Logging.h"
 #include "cleanup/CleanupChain.h"
 
+#include <QLocale>
 #include <QPointer>
 
 namespace scrivo {
@@ -13,6 +15,20 @@ AppState::AppState(AppServices services, QObject *parent)
       m_history(m_services.openHistory), m_softwareUpdater(std::move(m_services.updateChecker))
 {
     wireSettings();
+    m_hudNoticeTimer.setSingleShot(true);
+    m_hudNoticeTimer.setInterval(m_services.noticeDuration);
+    connect(&m_hudNoticeTimer, &QTimer::timeout, this, [this] {
+        m_hudNotice.clear();
+        emit hudNoticeChanged();
+    });
+    // A key chosen on another system that no client sees here: say so once and
+    // use the default (the stored choice then is the default).
+    if (!PushToTalkModifier::selectableCases().contains(selectedModifier())) {
+        const QString unseen = selectedModifier().displayName();
+        setSelectedModifier(PushToTalkModifier::rightOption);
+        m_status.set(tr("%1 can't be seen by applications on this desktop, so Scrivo now listens to %2 instead.")
+                         .arg(unseen, selectedModifier().displayName()));
+    }
     connect(&m_status, &StatusLine::changed, this, &AppState::lastStatusMessageChanged);
     connect(&m_permissions, &Permissions::changed, this, &AppState::permissionsChanged);
     connect(&m_history, &HistoryModel::recentEntriesChanged, this, &AppState::recentEntriesChanged);
@@ -51,7 +67,7 @@ AppState::AppState(AppServices services, QObject *parent)
     hotkeys.start();
     if (!toggleDictationShortcut().isEmpty())
         if (const auto problem = hotkeys.setToggleShortcut(toggleDictationShortcut()))
-            m_status.set(QStringLiteral("The toggle shortcut %1 is not available: %2").arg(toggleDictationShortcut(), *problem));
+            m_status.set(tr("The hands-free shortcut %1 is not available: %2").arg(toggleDictationShortcut(), *problem));
 }
 
 AppState::~AppState()
@@ -143,9 +159,35 @@ bool AppState::needsMultilingualModelForSelectedLanguage() const
 QString AppState::activePresetName() const
 {
     if (!postProcessingSettings().isEnabled)
-        return QStringLiteral("Off");
+        return tr("Off");
     const auto preset = postProcessingSettings().activePreset();
-    return preset ? preset->name : QStringLiteral("Enabled");
+    return preset ? preset->name : tr("Enabled");
+}
+
+void AppState::triggerStartRecording(bool toggleMode)
+{
+    ModelManager &models = *m_services.modelManager;
+    const QString &id = selectedModelId();
+    using Kind = ModelManager::ModelStatus::Kind;
+    const auto status = models.status(id);
+    const bool missing = models.knowsStatus(id) && (status.kind == Kind::notDownloaded || status.kind == Kind::error
+                                                    || status.kind == Kind::downloading);
+    if (!missing || stateMachine().state().isBusy()) {
+        m_pipeline->triggerStartRecording(toggleMode);
+        return;
+    }
+    m_services.hotkeyManager->resetLatch();
+    m_hudNotice = status.kind == Kind::downloading
+                      ? tr("The speech model is still downloading (%1).")
+                            .arg(QLocale().toString(int(status.progress * 100)) + QLocale().percent())
+                      : tr("No speech model on this computer yet.");
+    m_status.set(status.kind == Kind::downloading
+                     ? m_hudNotice
+                     : tr("%1 is not on this computer: download it or choose another model in Settings ▸ Models.")
+                           .arg(selectedModelDisplayName()));
+    qCWarning(lcApp).noquote() << "The dictation did not start:" << *m_status.message();
+    m_hudNoticeTimer.start();
+    emit hudNoticeChanged();
 }
 
 // ---- models and languages ---------------------------------------------
@@ -157,10 +199,10 @@ void AppState::selectLanguage(const DictationLanguage &language)
         if (const auto preferred = m_services.modelManager->preferredDownloadedMultilingualModelId()) {
             setSelectedModelId(*preferred);
             const auto info = WhisperModelInfo::info(*preferred);
-            m_status.set(QStringLiteral("Switched model to %1 for %2.")
+            m_status.set(tr("Switched model to %1 for %2.")
                              .arg(info ? info->displayName : *preferred, language.displayName()));
         } else {
-            m_status.set(QStringLiteral("%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.")
+            m_status.set(tr("%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.")
                              .arg(selectedModelDisplayName(), language.displayName()),
                          StatusKind::englishOnlyWarning);
         }
@@ -185,7 +227,7 @@ QCoro::Task<void> AppState::downloadAndActivateRecommendedMultilingualModel()
     if (!self || !m_services.modelManager->isModelAvailableLocally(id))
         co_return;
     setSelectedModelId(id);
-    m_status.set(QStringLiteral("Ready: Small Multilingual (Fast) active for %1.").arg(selectedLanguage().displayName()));
+    m_status.set(tr("Ready: Small Multilingual (Fast) active for %1.").arg(selectedLanguage().displayName()));
 }
 
 QCoro::Task<PostProcessingOutcome> AppState::runPostProcessing(QString rawText)

@@ -13,6 +13,7 @@
 #include "speech/ModelManager.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,7 @@ struct AppServices {
     std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
+    std::chrono::milliseconds noticeDuration{5000}; // how long a HUD notice stays
     std::function<void(PipelineStage)> onStage; // optional, for timing
 };
 
@@ -65,7 +67,8 @@ public:
     QString pastePathDescription() const
     {
         return m_services.pastePathDescription.isEmpty()
-                   ? QStringLiteral("Accessibility here means a way to paste: in an X11 session the X server's XTEST extension.")
+                   ? tr("Scrivo types the text into other applications by sending Ctrl+V through the X server "
+                        "(its XTEST extension).")
                    : m_services.pastePathDescription;
     }
     bool incognitoMode() const { return m_settings.incognitoMode.value(); }
@@ -138,7 +141,11 @@ public:
     QCoro::Task<void> reloadRecentEntries() { return m_history.reloadRecentEntries(); }
 
     // The pipeline.
-    void triggerStartRecording(bool toggleMode) { m_pipeline->triggerStartRecording(toggleMode); }
+    // Without a model on disk nothing is recorded: the HUD says so at once.
+    void triggerStartRecording(bool toggleMode);
+    // A short message for the HUD when the key was pressed but no dictation
+    // started (no model yet); empty otherwise. It clears itself.
+    const QString &hudNotice() const { return m_hudNotice; }
     void triggerStopRecording(bool toggleMode) { m_pipeline->triggerStopRecording(toggleMode); }
     void triggerCancelRecording() { m_pipeline->triggerCancelRecording(); }
     QCoro::Task<PostProcessingOutcome> runPostProcessing(QString rawText);
@@ -157,6 +164,7 @@ signals:
     void audioLevelChanged();
     void dictationActivityChanged();
     void lastStatusMessageChanged();
+    void hudNoticeChanged();
     void recentEntriesChanged();
 
 private:
@@ -173,6 +181,8 @@ private:
     SoftwareUpdaterManager m_softwareUpdater;
     SerialExecutor m_probeExecutor; // asks the display server which window has focus
     std::unique_ptr<DictationPipeline> m_pipeline;
+    QString m_hudNotice;
+    QTimer m_hudNoticeTimer;
 };
 
 } // namespace scrivo

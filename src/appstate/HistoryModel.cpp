@@ -93,9 +93,9 @@ QCoro::Task<void> HistoryModel::reloadRecentEntries()
     if (!self)
         co_return;
     if (attempt.value && !attempt.error.isEmpty())
-        report(Failure::open, QStringLiteral("History is unavailable: %1 — dictations are not being saved.").arg(attempt.error));
+        report(Failure::open, tr("History is unavailable: %1 — dictations are not being saved.").arg(attempt.error));
     if (!attempt.value)
-        report(Failure::read, QStringLiteral("History is unavailable: %1 — recent dictations cannot be shown.").arg(attempt.error));
+        report(Failure::read, tr("History is unavailable: %1 — recent dictations cannot be shown.").arg(attempt.error));
     m_recentEntries = attempt.value.value_or(QList<TranscriptEntry>());
     emit recentEntriesChanged();
 }
@@ -123,7 +123,7 @@ QCoro::Task<void> HistoryModel::save(DictationRecord record)
     } else if (m_reported.contains(Failure::open)) {
         qCWarning(lcHistory) << "A dictation was not recorded: the history could not be opened";
     } else {
-        report(Failure::save, QStringLiteral("History is unavailable: %1 — dictations are not being saved.").arg(error));
+        report(Failure::save, tr("History is unavailable: %1 — dictations are not being saved.").arg(error));
     }
     co_await reloadRecentEntries();
 }
@@ -157,7 +157,7 @@ QCoro::Task<std::optional<QList<TranscriptEntry>>> HistoryModel::searchPage(QStr
     if (!attempt.value) {
         // An unopened history has said so already, in words about saving.
         if (self && !m_reported.contains(Failure::open))
-            report(Failure::read, QStringLiteral("History is unavailable: %1 — it cannot be searched.").arg(attempt.error));
+            report(Failure::read, tr("History is unavailable: %1 — it cannot be searched.").arg(attempt.error));
         co_return QList<TranscriptEntry>();
     }
     co_return *attempt.value;
@@ -204,7 +204,7 @@ QCoro::Task<bool> HistoryModel::finishChange(QString error)
     if (error.isEmpty())
         recovered(Failure::change);
     else
-        report(Failure::change, QStringLiteral("History is unavailable: %1 — entries cannot be deleted.").arg(error));
+        report(Failure::change, tr("History is unavailable: %1 — entries cannot be deleted.").arg(error));
     QCoro::Task<void> reloading = reloadRecentEntries();
     co_await reloading;
     co_return error.isEmpty();

@@ -3,6 +3,7 @@
 #include "cleanup/PostProcessor.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -15,7 +16,7 @@ ScrivoError networkError(int code, const QString &text) { return ScrivoError(QSt
 
 ScrivoError oversizedReply()
 {
-    return networkError(-2, QStringLiteral("the reply was larger than %1 MiB; Scrivo stopped reading it")
+    return networkError(-2, QCoreApplication::translate("HttpExchange", "the reply was larger than %1 MiB; Scrivo stopped reading it")
                                 .arg(maxReplyBytes / (1024 * 1024)));
 }
 
@@ -26,23 +27,23 @@ ScrivoError describeTransportFailure(QNetworkReply::NetworkError error, const QS
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
-        return networkError(error, QStringLiteral("could not connect to %1").arg(host));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "could not connect to %1").arg(host));
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
-        return networkError(error, QStringLiteral("the request to %1 timed out").arg(host));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "the request to %1 timed out").arg(host));
     case QNetworkReply::RemoteHostClosedError:
-        return networkError(error, QStringLiteral("%1 closed the connection before replying").arg(host));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "%1 closed the connection before replying").arg(host));
     case QNetworkReply::SslHandshakeFailedError:
     case QNetworkReply::UnknownNetworkError:
-        return networkError(error, QStringLiteral("a secure connection to %1 could not be made").arg(host));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "a secure connection to %1 could not be made").arg(host));
     case QNetworkReply::InsecureRedirectError:
     case QNetworkReply::TooManyRedirectsError:
-        return networkError(error, QStringLiteral("the server redirected the request elsewhere; Scrivo did not follow"));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "the server redirected the request elsewhere; Scrivo did not follow"));
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-        return networkError(error, QStringLiteral("the network is not available"));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "the network is not available"));
     default:
-        return networkError(error, QStringLiteral("the request to %1 failed (network error %2)").arg(host).arg(int(error)));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "the request to %1 failed (network error %2)").arg(host).arg(int(error)));
     }
 }
 
@@ -63,7 +64,7 @@ QUrl formUrl(const QString &base, const QString &path)
     const QUrl url(base + path, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        throw networkError(-3, QStringLiteral("the server address is not a valid http or https address"));
+        throw networkError(-3, QCoreApplication::translate("HttpExchange", "the server address is not a valid http or https address"));
     return url;
 }
 

@@ -39,12 +39,12 @@ QString pasteFailureMessage(const std::exception_ptr &failure)
         std::rethrow_exception(failure);
     } catch (const TextInjectionError &e) {
         if (e.errorCase() == TextInjectionError::Case::secureFieldActive)
-            return QStringLiteral("Skipped paste into secure password field.");
+            return QCoreApplication::translate("DictationPipeline", "Skipped paste into secure password field.");
         if (e.errorCase() == TextInjectionError::Case::accessibilityDeniedCopiedToClipboard)
-            return QStringLiteral("Accessibility disabled — transcript copied to clipboard.");
-        return QStringLiteral("Paste error: ") + e.description();
+            return QCoreApplication::translate("DictationPipeline", "Can't type into this application — transcript copied to clipboard.");
+        return QCoreApplication::translate("DictationPipeline", "Paste error: ") + e.description();
     } catch (...) {
-        return QStringLiteral("Paste error: ") + describeError(std::current_exception());
+        return QCoreApplication::translate("DictationPipeline", "Paste error: ") + describeError(std::current_exception());
     }
 }
 
@@ -76,10 +76,10 @@ void DictationPipeline::captureBroke(std::uint64_t sessionID, const QString &rea
     // Only the recording in progress ends; what it heard is transcribed as usual.
     if (sessionID != m_recordingSessionID || !m_stateMachine.state().isRecording())
         return;
-    const QString message = QStringLiteral("Microphone error: %1 — what was heard until then is transcribed.").arg(reason);
+    const QString message = tr("Microphone error: %1 — what was heard until then is transcribed.").arg(reason);
     qCWarning(lcAudio).noquote() << message;
     m_captureLostMessage = message;
-    setActivity(QStringLiteral("Microphone lost — transcribing…"));
+    setActivity(tr("Microphone lost — transcribing…"));
     emit statusMessage(message, StatusKind::problem);
     const bool toggleMode = m_stateMachine.state().isToggleMode;
     if (m_services.resetLatch)
@@ -178,7 +178,7 @@ QCoro::Task<void> DictationPipeline::startCapture(std::uint64_t sessionID)
     }
     if (!failure || !self || m_recordingSessionID != sessionID)
         co_return; // a failure of an older session changes nothing
-    const QString message = QStringLiteral("Microphone error: ") + describeError(failure);
+    const QString message = tr("Microphone error: ") + describeError(failure);
     qCWarning(lcAudio).noquote() << message;
     handle(Event::cancelPressed());
     if (m_services.resetLatch)
@@ -226,9 +226,9 @@ void DictationPipeline::followModelProgress(const QString &modelId)
     m_modelProgress = connect(m_services.modelManager, &ModelManager::statusesChanged, this, [this, modelId] {
         const auto status = m_services.modelManager->status(modelId);
         if (status.kind == ModelManager::ModelStatus::Kind::downloading)
-            setActivity(QStringLiteral("Downloading model… %1 %").arg(int(std::floor(status.progress * 100))));
+            setActivity(tr("Downloading model… %1 %").arg(int(std::floor(status.progress * 100))));
         else if (status.kind == ModelManager::ModelStatus::Kind::loading)
-            setActivity(QStringLiteral("Loading model…"));
+            setActivity(tr("Loading model…"));
     });
 }
 
@@ -266,7 +266,7 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
     setActivity({});
     stage(PipelineStage::transcribed);
     if (failure) {
-        const QString message = QStringLiteral("Transcription failed: ") + describeError(failure);
+        const QString message = tr("Transcription failed: ") + describeError(failure);
         qCWarning(lcSpeech).noquote() << message;
         handle(Event::transcriptionFailed());
         emit statusMessage(message, StatusKind::problem);
@@ -275,7 +275,7 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
     qCDebug(lcDictation) << "transcript of" << text.size() << "characters";
     if (settings.language.requiresMultilingualModel() && !WhisperModelInfo::isMultilingualModel(settings.modelId)) {
         const auto info = WhisperModelInfo::info(settings.modelId);
-        emit statusMessage(QStringLiteral("%1 is English-only. Download Small Multilingual (~216 MB) for %2.")
+        emit statusMessage(tr("%1 is English-only. Download Small Multilingual (~216 MB) for %2.")
                                .arg(info ? info->displayName : settings.modelId, settings.language.displayName()),
                                StatusKind::englishOnlyWarning);
     }
@@ -297,7 +297,7 @@ QCoro::Task<void> DictationPipeline::cleanupStep(QString raw, double duration)
     stage(PipelineStage::cleanedUp);
     if (outcome.didFallbackToRaw && outcome.fallbackReason) {
         qCWarning(lcCleanup).noquote() << "cleanup fell back to the raw transcript:" << *outcome.fallbackReason;
-        emit statusMessage(QStringLiteral("AI cleanup fell back to raw transcript (%1).").arg(*outcome.fallbackReason),
+        emit statusMessage(tr("AI cleanup fell back to raw transcript (%1).").arg(*outcome.fallbackReason),
                            StatusKind::problem);
     }
     const auto result = handle(Event::postProcessingFinished(outcome.text));

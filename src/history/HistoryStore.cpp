@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -168,10 +169,10 @@ void HistoryStore::prepareSchema()
 
     if (!empty && foundApplicationId != applicationId)
         throw ScrivoError(QStringLiteral("SQLite"), SQLITE_NOTADB,
-                          QStringLiteral("The file is a database of another application, not a Scrivo history."));
+                          QCoreApplication::translate("HistoryStore", "The file is a database of another application, not a Scrivo history."));
     if (foundVersion > schemaVersion)
         throw ScrivoError(QStringLiteral("SQLite"), SQLITE_NOTADB,
-                          QStringLiteral("The history was written by a newer version of Scrivo."));
+                          QCoreApplication::translate("HistoryStore", "The history was written by a newer version of Scrivo."));
 
     exec(m_db, "PRAGMA journal_mode=WAL");
     exec(m_db, "PRAGMA synchronous=FULL");

@@ -112,6 +112,20 @@ QCoro::Task<void> ModelManager::refreshStatuses()
     emit statusesChanged();
 }
 
+QString ModelManager::withWhatToDo(const QString &id, QString problem) const
+{
+    if (!problem.endsWith(QLatin1Char('.')))
+        problem += QLatin1Char('.');
+    const auto remote = ModelFiles::remoteFile(id);
+    const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
+    if (!remote || !folder)
+        return problem + QLatin1Char(' ') + QCoreApplication::translate("ModelManager", "Connect to the network and try again.");
+    return problem + QLatin1Char(' ')
+           + QCoreApplication::translate("ModelManager", "Connect to the network and try again, or download %1 "
+                                                         "yourself and put it in the folder %2.")
+                 .arg(remote->fileName, *folder);
+}
+
 QCoro::Task<void> ModelManager::downloadModel(QString id)
 {
     setStatus(id, ModelStatus::downloading(0));
@@ -119,7 +133,7 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
     std::exception_ptr failure;
     try {
         if (!m_downloader)
-            throw ScrivoError(QStringLiteral("Scrivo.Download"), 0, QStringLiteral("Downloads are not available."));
+            throw ScrivoError(QStringLiteral("Scrivo.Download"), 0, QCoreApplication::translate("ModelManager", "Downloads are not available."));
         ModelDownloader::ProgressHandler progress = [self, id](double fraction) {
             QMetaObject::invokeMethod(qApp, [self, id, fraction] {
                 if (self && self->status(id).kind == ModelStatus::Kind::downloading)
@@ -136,7 +150,7 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
     if (failure) {
         const QString message = describeError(failure);
         qCWarning(lcSpeech).noquote() << "Download of" << id << "failed:" << message;
-        setStatus(id, ModelStatus::error(message));
+        setStatus(id, ModelStatus::error(withWhatToDo(id, message)));
         co_return;
     }
     QCoro::Task<ModelStatus> reading = statusFromDisk(id);
@@ -166,15 +180,9 @@ QCoro::Task<void> ModelManager::ensureOnDisk(QString id)
     const auto info = WhisperModelInfo::info(id);
     const auto remote = ModelFiles::remoteFile(id);
     const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
-    QString message = QStringLiteral("%1 is not on this computer and could not be downloaded: %2")
-                          .arg(info ? QStringLiteral("%1 (%2)").arg(info->displayName, info->sizeLabel) : id,
-                               status(id).message);
-    if (!message.endsWith(QLatin1Char('.')))
-        message += QLatin1Char('.');
-    message += QStringLiteral(" Connect to the network and try again");
-    if (remote && folder)
-        message += QStringLiteral(", or place %1 in %2").arg(remote->fileName, *folder);
-    message += QLatin1Char('.');
+    const QString message = QCoreApplication::translate("ModelManager", "%1 is not on this computer and could not be downloaded: %2")
+                                .arg(info ? QStringLiteral("%1 (%2)").arg(info->displayName, info->sizeLabel) : id,
+                                     status(id).message);
     throw ScrivoError(QStringLiteral("Scrivo.Model"), 1, message);
 }
 

@@ -7,6 +7,7 @@
 
 #include <whisper.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -21,13 +22,13 @@ void silence(enum ggml_log_level, const char *, void *) {}
 
 ScrivoError notLoaded()
 {
-    return ScrivoError(QStringLiteral("Scrivo.Transcription"), -1, QStringLiteral("No Whisper model is currently loaded."));
+    return ScrivoError(QStringLiteral("Scrivo.Transcription"), -1, QCoreApplication::translate("WhisperEngine", "No Whisper model is currently loaded."));
 }
 
 ScrivoError loadFailed(const QString &id)
 {
     return ScrivoError(QStringLiteral("Scrivo.Transcription"), -2,
-                       QStringLiteral("The Whisper model \"%1\" could not be loaded.").arg(id));
+                       QCoreApplication::translate("WhisperEngine", "The Whisper model \"%1\" could not be loaded.").arg(id));
 }
 
 using Context = std::shared_ptr<whisper_context>;
@@ -71,11 +72,11 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
         const auto file = ModelFiles::modelFileIn(folder, id);
         if (!file)
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -3,
-                              QStringLiteral("There is no model file for \"%1\" in %2.").arg(id, folder));
+                              QCoreApplication::translate("WhisperEngine", "There is no model file for \"%1\" in %2.").arg(id, folder));
         // A damaged file would abort the process inside whisper.cpp.
         if (const auto problem = ggmlModelProblem(*file))
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -5,
-                              QStringLiteral("The model file %1 could not be loaded: %2.").arg(*file, *problem));
+                              QCoreApplication::translate("WhisperEngine", "The model file %1 could not be loaded: %2.").arg(*file, *problem));
         const QByteArray path = QFile::encodeName(*file);
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = false;
@@ -110,7 +111,7 @@ QCoro::Task<QString> WhisperEngine::transcribe(std::vector<float> audioBuffer, D
         params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke
         params.audio_ctx = EncoderWindow::forTranscription(samples.size(), whisper_model_n_audio_layer(context.get()), options.language);
         if (whisper_full(context.get(), params, samples.data(), int(samples.size())) != 0)
-            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -4, QStringLiteral("Transcription failed."));
+            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -4, QCoreApplication::translate("WhisperEngine", "Transcription failed."));
         QStringList texts;
         for (int i = 0, n = whisper_full_n_segments(context.get()); i < n; ++i)
             texts << QString::fromUtf8(whisper_full_get_segment_text(context.get(), i));

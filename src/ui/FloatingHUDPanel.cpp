@@ -3,10 +3,13 @@
 #include "appstate/AppState.h"
 #include "ui/HudContent.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+
+#include <cmath>
 
 namespace scrivo {
 
@@ -25,8 +28,56 @@ FloatingHUDView::FloatingHUDView(AppState &appState, QWidget *parent) : QWidget(
         m_levelAnimation.setEndValue(double(m_appState.audioLevel()));
         m_levelAnimation.start();
     });
-    for (auto signal : {&AppState::stateChanged, &AppState::preferencesChanged, &AppState::dictationActivityChanged})
+    for (auto signal : {&AppState::stateChanged, &AppState::preferencesChanged, &AppState::dictationActivityChanged,
+                        &AppState::hudNoticeChanged}) {
+        connect(&appState, signal, this, &FloatingHUDView::followText);
         connect(&appState, signal, this, qOverload<>(&QWidget::update));
+    }
+    setAccessibleName(QStringLiteral("Scrivo"));
+    followText();
+}
+
+bool FloatingHUDView::showsNotice() const
+{
+    return !m_appState.stateMachine().state().isBusy() && !m_appState.hudNotice().isEmpty();
+}
+
+QString FloatingHUDView::hintText() const
+{
+    if (showsNotice())
+        return tr("Click here to open the Models settings.");
+    return HudContent::hint(m_appState.stateMachine().state(), m_appState.selectedModifier());
+}
+
+QString FloatingHUDView::titleText() const
+{
+    if (showsNotice())
+        return m_appState.hudNotice();
+    const QString activity = m_appState.dictationActivity();
+    return activity.isEmpty() ? HudContent::title(m_appState.stateMachine().state()) : activity;
+}
+
+void FloatingHUDView::followText()
+{
+    const QString hint = hintText();
+    QFont titleFont = font(), hintFont = font();
+    titleFont.setPixelSize(13);
+    titleFont.setWeight(QFont::DemiBold);
+    hintFont.setPixelSize(11);
+    const double text = std::max(QFontMetricsF(titleFont).horizontalAdvance(titleText()),
+                                 QFontMetricsF(hintFont).horizontalAdvance(hint));
+    // Meter and gap on the left (56), badge and gaps on the right (70).
+    int width = std::max(HudContent::panelWidth, int(std::ceil(56 + text + 70)));
+    if (const QScreen *shown = screen())
+        width = std::min(width, shown->availableGeometry().width() - 32);
+    if (width != this->width())
+        setFixedSize(width, HudContent::panelHeight);
+    const QString description = hint.isEmpty() ? titleText() : titleText() + QStringLiteral(" ") + hint;
+    if (description != accessibleDescription()) {
+        setAccessibleDescription(description);
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void FloatingHUDView::paintEvent(QPaintEvent *)
@@ -57,7 +108,7 @@ void FloatingHUDView::paintEvent(QPaintEvent *)
 
     // Title and hint.
     const double textX = meterX + 28 + 12;
-    const QString hint = HudContent::hint(state, m_appState.selectedModifier());
+    const QString hint = hintText();
     QFont titleFont = font();
     titleFont.setPixelSize(13);
     titleFont.setWeight(QFont::DemiBold);
@@ -68,8 +119,7 @@ void FloatingHUDView::paintEvent(QPaintEvent *)
     const QFontMetricsF titleMetrics(titleFont), hintMetrics(hintFont);
     const double block = titleMetrics.height() + (hint.isEmpty() ? 0 : 1 + hintMetrics.height());
     double y = (height() - block) / 2 + titleMetrics.ascent();
-    const QString activity = m_appState.dictationActivity();
-    p.drawText(QPointF(textX, y), activity.isEmpty() ? HudContent::title(state) : activity);
+    p.drawText(QPointF(textX, y), titleText());
     if (!hint.isEmpty()) {
         p.setFont(hintFont);
         p.setPen(QColor(255, 255, 255, int(0.68 * 255)));
@@ -104,11 +154,21 @@ FloatingHUDPanel::FloatingHUDPanel(AppState &appState) : FloatingHUDView(appStat
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
     connect(&appState, &AppState::stateChanged, this, &FloatingHUDPanel::followState);
+    connect(&appState, &AppState::hudNoticeChanged, this, &FloatingHUDPanel::followState);
+}
+
+void FloatingHUDPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (showsNotice() && onNoticeClicked) {
+        hide();
+        onNoticeClicked();
+    }
+    FloatingHUDView::mousePressEvent(event);
 }
 
 void FloatingHUDPanel::followState()
 {
-    const bool busy = m_appState.stateMachine().state().isBusy();
+    const bool busy = m_appState.stateMachine().state().isBusy() || showsNotice();
     if (busy && !isVisible())
         showNearBottomCenter();
     else if (!busy && isVisible())

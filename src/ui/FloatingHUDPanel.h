@@ -17,8 +17,16 @@ class FloatingHUDView : public QWidget {
 public:
     explicit FloatingHUDView(AppState &appState, QWidget *parent = nullptr);
 
+    // The title line: the dictation's activity or phase, or a notice.
+    QString titleText() const;
+    QString hintText() const;
+    bool showsNotice() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Widens the capsule to fit its texts (larger fonts, longer languages) and
+    // tells screen readers the state and hint.
+    void followText();
     AppState &m_appState;
 
 private:
@@ -37,6 +45,11 @@ public:
     // Called with the window id once the window exists, so the platform can
     // make it sticky on all workspaces and keep it out of the task bar.
     std::function<void(WId)> onFirstShow;
+    // A click on a notice (no model yet): open where it can be fixed.
+    std::function<void()> onNoticeClicked;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void followState();

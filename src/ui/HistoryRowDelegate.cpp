@@ -18,7 +18,7 @@ const QColor destructive(0xc0, 0x1c, 0x28);
 
 QString buttonText(HistoryRowDelegate::Button button)
 {
-    return button == HistoryRowDelegate::Button::copy ? QStringLiteral("Copy") : QStringLiteral("Delete");
+    return button == HistoryRowDelegate::Button::copy ? HistoryRowDelegate::tr("Copy") : HistoryRowDelegate::tr("Delete");
 }
 
 } // namespace

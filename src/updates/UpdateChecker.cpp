@@ -4,6 +4,7 @@
 #include "base/Logging.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -36,13 +37,13 @@ QString transportProblem(QNetworkReply::NetworkError error, const QString &host,
     switch (error) {
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
-        return QStringLiteral("timed out after %1 s").arg(timeoutMs / 1000);
+        return QCoreApplication::translate("UpdateChecker", "timed out after %1 s").arg(timeoutMs / 1000);
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("the secure connection to %1 could not be verified").arg(host);
+        return QCoreApplication::translate("UpdateChecker", "the secure connection to %1 could not be verified").arg(host);
     case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral("the feed redirected to an address that is not https");
+        return QCoreApplication::translate("UpdateChecker", "the feed redirected to an address that is not https");
     default:
-        return QStringLiteral("could not connect to %1").arg(host);
+        return QCoreApplication::translate("UpdateChecker", "could not connect to %1").arg(host);
     }
 }
 
@@ -56,10 +57,10 @@ QCoro::Task<UpdateCheckResult> UpdateChecker::check()
     if (!source.isConfigured())
         co_return UpdateCheckResult{UpdateCheckResult::Outcome::fromPackageManager, std::nullopt, {}};
     if (source.feed.scheme() != QLatin1String("https") || source.feed.host().isEmpty())
-        co_return failure(QStringLiteral("the feed address is not an https address"));
+        co_return failure(QCoreApplication::translate("UpdateChecker", "the feed address is not an https address"));
     const auto current = VersionNumber::parse(currentText);
     if (!current)
-        co_return failure(QStringLiteral("this copy's version \"%1\" is not a version number").arg(currentText));
+        co_return failure(QCoreApplication::translate("UpdateChecker", "this copy's version \"%1\" is not a version number").arg(currentText));
 
     QNetworkRequest request(source.feed);
     request.setTransferTimeout(timeoutMs);
@@ -80,15 +81,15 @@ QCoro::Task<UpdateCheckResult> UpdateChecker::check()
     if (reply->isRunning())
         co_await qCoro(reply.data(), &QNetworkReply::finished);
     if (!reply)
-        co_return failure(QStringLiteral("the check was stopped"));
+        co_return failure(QCoreApplication::translate("UpdateChecker", "the check was stopped"));
     if (reply->isOpen())
         body += reply->readAll();
     const QString host = source.feed.host();
     if (tooLarge)
-        co_return failure(QStringLiteral("the release information is malformed (it is larger than %1 KiB)").arg(ReleaseFeed::maxBytes / 1024));
+        co_return failure(QCoreApplication::translate("UpdateChecker", "the release information is malformed (it is larger than %1 KiB)").arg(ReleaseFeed::maxBytes / 1024));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0 && status != 200)
-        co_return failure(QStringLiteral("the server answered %1").arg(status));
+        co_return failure(QCoreApplication::translate("UpdateChecker", "the server answered %1").arg(status));
     if (reply->error() != QNetworkReply::NoError)
         co_return failure(transportProblem(reply->error(), host, timeoutMs));
 

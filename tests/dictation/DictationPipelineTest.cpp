@@ -160,7 +160,7 @@ TEST_F(Dictation, EdgeCases)
              EXPECT_EQ(d.records.size(), 1) << "still recorded";
          }},
         {"no input injection", [](Dictation &d) { d.injector->failWith = TextInjectionError::Case::accessibilityDeniedCopiedToClipboard; d.dictate(); },
-         [](Dictation &d) { EXPECT_EQ(d.status, QStringLiteral("Accessibility disabled — transcript copied to clipboard.")); }},
+         [](Dictation &d) { EXPECT_EQ(d.status, QStringLiteral("Can't type into this application — transcript copied to clipboard.")); }},
         {"incognito is handed to the record", [](Dictation &d) { d.settings.incognito = true; d.dictate(); },
          [](Dictation &d) {
              EXPECT_EQ(d.injector->pasted.size(), 1);
@@ -300,7 +300,7 @@ TEST_F(Dictation, MissingModelDownloadsWithProgressOrExplains)
     EXPECT_TRUE(status->contains(QStringLiteral("downloaded: Could not connect to 127.0.0.1. ")));
     EXPECT_FALSE(QFileInfo::exists(*ModelFiles::localModelFolder(settings.modelId, modelsDir()) + "/ggml-small.en.bin.part"))
         << "no empty partial file is left behind";
-    EXPECT_TRUE(status->contains(QStringLiteral("Connect to the network and try again, or place ggml-small.en.bin in ")));
+    EXPECT_TRUE(status->contains(QStringLiteral("Connect to the network and try again, or download ggml-small.en.bin yourself and put it in the folder ")));
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 

@@ -204,7 +204,7 @@ TEST_F(CleanupTab, TrialCleanupReportsCleanedTextOrTheFallback)
     url->selectAll();
     QTest::keyClicks(url, QStringLiteral("http://127.0.0.1:1"));
     const QString fallback = runTest();
-    EXPECT_TRUE(fallback.startsWith(QStringLiteral("Fallback to raw: could not connect"))) << fallback.toStdString();
+    EXPECT_TRUE(fallback.startsWith(QStringLiteral("Not cleaned, the dictation would be pasted as heard: could not connect"))) << fallback.toStdString();
     EXPECT_TRUE(app->history().recentEntries().isEmpty()) << "a trial records nothing";
     chooseProvider(AIProvider::openAI);
     screenshot(tab.get(), "ai-cleanup-tab");
