@@ -255,7 +255,7 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
         if (!m_captureLostMessage)
             setActivity({});
         stage(PipelineStage::modelReady);
-        QCoro::Task<QString> transcribing = m_services.transcriptionEngine->transcribe(std::move(samples), settings.language);
+        QCoro::Task<QString> transcribing = m_services.transcriptionEngine->transcribeText(std::move(samples), settings.language);
         text = co_await transcribing;
     } catch (...) {
         failure = std::current_exception();

@@ -77,12 +77,14 @@ public:
         calls << "load " + id;
         co_return;
     }
-    QCoro::Task<QString> transcribe(std::vector<float>, DictationLanguage language) override
+    QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override
     {
-        calls << "transcribe " + language.rawValue();
+        calls << "transcribe " + request.language.rawValue();
         if (failTranscription)
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -1, QStringLiteral("No Whisper model is currently loaded."));
-        co_return QString(transcript); // a copy: GCC 12 would move the member out
+        TranscriptionResult result;
+        result.text = transcript;
+        co_return result;
     }
     QCoro::Task<void> unloadModel() override { co_return; }
 };
