@@ -149,6 +149,10 @@ QCoro::Task<void> DictationPipeline::streamAudio(std::shared_ptr<Stream> stream)
     try {
         QCoro::Task<bool> beginning = vad->begin();
         stream->detecting = co_await beginning;
+    } catch (...) {
+        qCWarning(lcSpeech).noquote() << "Voice activity detection failed:" << describeError(std::current_exception());
+    }
+    {
         while (stream->detecting && !stream->dropped && !stream->stopRequested) {
             QTimer tick;
             tick.setSingleShot(true);
@@ -161,17 +165,24 @@ QCoro::Task<void> DictationPipeline::streamAudio(std::shared_ptr<Stream> stream)
             std::vector<float> samples = co_await taking;
             if (stream->dropped || samples.empty())
                 continue;
-            QCoro::Task<std::vector<float>> detecting = vad->probabilities(samples);
-            const std::vector<float> probabilities = co_await detecting;
+            std::vector<float> probabilities;
+            bool broke = false;
+            try {
+                QCoro::Task<std::vector<float>> detecting = vad->probabilities(samples);
+                probabilities = co_await detecting;
+            } catch (...) {
+                // The detector broke: this chunk counts as speech, the rest waits for the release.
+                qCWarning(lcSpeech).noquote() << "Voice activity detection failed:" << describeError(std::current_exception());
+                probabilities.assign((samples.size() + VoiceActivityDetecting::frameSamples - 1) / VoiceActivityDetecting::frameSamples, 1.0f);
+                broke = true;
+            }
             if (stream->dropped || !self)
                 break;
             for (SpeechSegment &segment : stream->segmenter.add(samples, probabilities))
                 enqueue(stream, std::move(segment));
+            if (broke)
+                break;
         }
-    } catch (...) {
-        // Voice activity detection broke: the rest is transcribed at release.
-        qCWarning(lcSpeech).noquote() << "Voice activity detection failed:" << describeError(std::current_exception());
-        stream->detecting = false;
     }
     stream->feeding = false;
     stream->progress.notify();
@@ -245,14 +256,23 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
 QCoro::Task<void> DictationPipeline::finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail)
 {
     QPointer<DictationPipeline> self(this);
+    std::vector<float> probabilities;
     if (stream->detecting) {
-        QCoro::Task<std::vector<float>> detecting = m_services.voiceActivity->probabilities(tail);
-        std::vector<float> probabilities = co_await detecting;
-        QCoro::Task<std::vector<float>> flushing = m_services.voiceActivity->flush();
-        const std::vector<float> last = co_await flushing;
-        probabilities.insert(probabilities.end(), last.begin(), last.end());
+        try {
+            QCoro::Task<std::vector<float>> detecting = m_services.voiceActivity->probabilities(tail);
+            probabilities = co_await detecting;
+            QCoro::Task<std::vector<float>> flushing = m_services.voiceActivity->flush();
+            const std::vector<float> last = co_await flushing;
+            probabilities.insert(probabilities.end(), last.begin(), last.end());
+        } catch (...) {
+            // Without an answer the tail counts as speech: better a blank piece than lost words.
+            qCWarning(lcSpeech).noquote() << "Voice activity detection failed:" << describeError(std::current_exception());
+            probabilities.assign((tail.size() + VoiceActivityDetecting::frameSamples - 1) / VoiceActivityDetecting::frameSamples, 1.0f);
+        }
         if (!self || stream->dropped)
             co_return;
+    }
+    if (stream->detecting) {
         for (SpeechSegment &segment : stream->segmenter.add(tail, probabilities))
             enqueue(stream, std::move(segment));
         if (auto open = stream->segmenter.finish())
