@@ -116,6 +116,29 @@ std::optional<QString> AppState::setToggleDictationShortcut(const QString &value
     return std::nullopt;
 }
 
+QCoro::Task<QList<DiagnosticResult>> AppState::checkThisComputer()
+{
+    QPointer<AppState> self(this);
+    if (m_doctorRunning) {
+        while (self && m_doctorRunning)
+            co_await m_doctorDone.wait();
+        QList<DiagnosticResult> earlier;
+        if (self)
+            earlier = m_doctorResults;
+        co_return earlier;
+    }
+    m_doctorRunning = true;
+    m_doctor = std::make_unique<Doctor>(m_services.diagnosticChecks ? m_services.diagnosticChecks() : QList<DiagnosticCheck>());
+    QCoro::Task<QList<DiagnosticResult>> running = m_doctor->run();
+    const QList<DiagnosticResult> results = co_await running;
+    if (!self)
+        co_return results;
+    m_doctorResults = results;
+    m_doctorRunning = false;
+    m_doctorDone.notify();
+    co_return results;
+}
+
 QCoro::Task<void> AppState::refreshAndWatchPermissions()
 {
     QPointer<AppState> self(this);

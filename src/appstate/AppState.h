@@ -8,6 +8,7 @@
 #include "appstate/StatusLine.h"
 #include "audio/AudioInput.h"
 #include "cleanup/KeychainStoring.h"
+#include "diagnostics/Doctor.h"
 #include "dictation/DictationPipeline.h"
 #include "hotkeys/HotkeyManager.h"
 #include "speech/ModelManager.h"
@@ -48,6 +49,8 @@ struct AppServices {
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
     std::function<void(PipelineStage)> onStage; // optional, for timing
+    // The checks of this computer ("Check This Computer"), made afresh for each run.
+    std::function<QList<DiagnosticCheck>()> diagnosticChecks;
 };
 
 // The one observable application object that every view binds to: a façade
@@ -124,6 +127,11 @@ public:
     bool needsMultilingualModelForSelectedLanguage() const;
     QString activePresetName() const;
 
+    // Checks this computer as `scrivo --doctor` does; results in their order.
+    // One run at a time: a second call while one runs gets that run's results.
+    QCoro::Task<QList<DiagnosticResult>> checkThisComputer();
+    bool isCheckingThisComputer() const { return m_doctorRunning; }
+
     // Permissions.
     QCoro::Task<void> refreshPermissions() { return m_permissions.refresh(); }
     QCoro::Task<void> requestMicrophonePermission() { return m_permissions.requestMicrophone(); }
@@ -177,6 +185,10 @@ private:
     SoftwareUpdaterManager m_softwareUpdater;
     SerialExecutor m_probeExecutor; // asks the display server which window has focus
     std::unique_ptr<DictationPipeline> m_pipeline;
+    std::unique_ptr<Doctor> m_doctor;
+    bool m_doctorRunning = false;
+    QList<DiagnosticResult> m_doctorResults;
+    Notifier m_doctorDone;
 };
 
 } // namespace scrivo
