@@ -119,6 +119,263 @@
         </message>
     </context>
     <context>
+        <name>Doctor</name>
+        <message numerus="yes">
+            <source>what was on it (%n formats) came back after the test paste</source>
+            <translation>
+                <numerusform>was darin lag (%n Format), war nach dem Testeinfügen wieder da</numerusform>
+                <numerusform>was darin lag (%n Formate), war nach dem Testeinfügen wieder da</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>the check itself failed: %1</source>
+            <translation>die Prüfung selbst ist fehlgeschlagen: %1</translation>
+        </message>
+        <message numerus="yes">
+            <source>no answer within %n s</source>
+            <translation>
+                <numerusform>keine Antwort innerhalb von %n s</numerusform>
+                <numerusform>keine Antwort innerhalb von %n s</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>run the check again; if it keeps hanging, the service it asks does not answer</source>
+            <translation>Prüfung erneut ausführen; hängt sie weiterhin, antwortet der gefragte Dienst nicht</translation>
+        </message>
+        <message>
+            <source>microphone</source>
+            <translation>Mikrofon</translation>
+        </message>
+        <message>
+            <source>no sound server answers</source>
+            <translation>kein Soundserver antwortet</translation>
+        </message>
+        <message>
+            <source>start PipeWire (systemctl --user start pipewire pipewire-pulse) or PulseAudio (pulseaudio --start)</source>
+            <translation>PipeWire starten (systemctl --user start pipewire pipewire-pulse) oder PulseAudio (pulseaudio --start)</translation>
+        </message>
+        <message>
+            <source>%1 has no microphone as its default input</source>
+            <translation>%1 hat kein Mikrofon als Standardeingang</translation>
+        </message>
+        <message>
+            <source>connect a microphone, or choose one as the input in your desktop's sound settings</source>
+            <translation>ein Mikrofon anschließen oder in den Klangeinstellungen als Eingang wählen</translation>
+        </message>
+        <message>
+            <source>%1 would not record from %2: %3</source>
+            <translation>%1 wollte nicht von %2 aufnehmen: %3</translation>
+        </message>
+        <message>
+            <source>check that no other program holds the microphone, then try again</source>
+            <translation>prüfen, dass kein anderes Programm das Mikrofon belegt, dann erneut versuchen</translation>
+        </message>
+        <message>
+            <source>%1, default input %2</source>
+            <translation>%1, Standardeingang %2</translation>
+        </message>
+        <message>
+            <source>%1: the recording broke off</source>
+            <translation>%1: die Aufnahme brach ab</translation>
+        </message>
+        <message>
+            <source>check the microphone's connection and the sound server's log</source>
+            <translation>den Anschluss des Mikrofons und das Protokoll des Soundservers prüfen</translation>
+        </message>
+        <message>
+            <source>%1: no sound arrived in %2 s</source>
+            <translation>%1: in %2 s kam kein Ton an</translation>
+        </message>
+        <message>
+            <source>check that the microphone is switched on and not muted</source>
+            <translation>prüfen, dass das Mikrofon eingeschaltet und nicht stummgeschaltet ist</translation>
+        </message>
+        <message>
+            <source>%1: silent (peak %2 dBFS)</source>
+            <translation>%1: still (Spitze %2 dBFS)</translation>
+        </message>
+        <message>
+            <source>unmute the microphone or raise its level in the sound settings</source>
+            <translation>das Mikrofon in den Klangeinstellungen einschalten oder lauter stellen</translation>
+        </message>
+        <message>
+            <source>%1: peak level %2 dBFS over %3 s</source>
+            <translation>%1: Spitzenpegel %2 dBFS über %3 s</translation>
+        </message>
+        <message>
+            <source>paste</source>
+            <translation>Einfügen</translation>
+        </message>
+        <message>
+            <source>clipboard</source>
+            <translation>Zwischenablage</translation>
+        </message>
+        <message>
+            <source>Scrivo cannot set the clipboard while another window has the focus here</source>
+            <translation>Scrivo kann hier die Zwischenablage nicht setzen, während ein anderes Fenster den Fokus hat</translation>
+        </message>
+        <message>
+            <source>see the table of desktops in Scrivo's README for what this desktop needs</source>
+            <translation>was diese Arbeitsumgebung braucht, steht in der Tabelle der Arbeitsumgebungen in Scrivos README</translation>
+        </message>
+        <message>
+            <source>dictated text stays on the clipboard: paste it with Control+V. See the table of desktops in Scrivo's README</source>
+            <translation>diktierter Text bleibt in der Zwischenablage: mit Strg+V einfügen. Siehe die Tabelle der Arbeitsumgebungen in Scrivos README</translation>
+        </message>
+        <message>
+            <source>no display to open a test window on</source>
+            <translation>kein Bildschirm, auf dem ein Testfenster geöffnet werden kann</translation>
+        </message>
+        <message>
+            <source>%1 Not tried: %2.</source>
+            <translation>%1 Nicht ausprobiert: %2.</translation>
+        </message>
+        <message>
+            <source>dictate into a text field once to see it work</source>
+            <translation>einmal in ein Textfeld diktieren, um es zu sehen</translation>
+        </message>
+        <message>
+            <source>Scrivo: checking the paste</source>
+            <translation>Scrivo: Einfügen wird geprüft</translation>
+        </message>
+        <message>
+            <source>Scrivo is checking that it can paste here. This window closes by itself.</source>
+            <translation>Scrivo prüft, ob es hier einfügen kann. Dieses Fenster schließt sich von selbst.</translation>
+        </message>
+        <message>
+            <source>%1 Not tried: the test window did not get the keyboard focus.</source>
+            <translation>%1 Nicht ausprobiert: Das Testfenster hat den Tastaturfokus nicht erhalten.</translation>
+        </message>
+        <message>
+            <source>%1 A test paste into a window of Scrivo's own arrived.</source>
+            <translation>%1 Ein Testeinfügen in ein eigenes Fenster von Scrivo ist angekommen.</translation>
+        </message>
+        <message>
+            <source>%1 The test paste was refused: %2</source>
+            <translation>%1 Das Testeinfügen wurde abgelehnt: %2</translation>
+        </message>
+        <message>
+            <source>%1 A test paste into a window of Scrivo's own did not arrive.</source>
+            <translation>%1 Ein Testeinfügen in ein eigenes Fenster von Scrivo ist nicht angekommen.</translation>
+        </message>
+        <message>
+            <source>dictated text stays on the clipboard: paste it with Control+V. See the table of desktops in Scrivo's README for what this desktop needs</source>
+            <translation>diktierter Text bleibt in der Zwischenablage: mit Strg+V einfügen. Was diese Arbeitsumgebung braucht, steht in der Tabelle der Arbeitsumgebungen in Scrivos README</translation>
+        </message>
+        <message>
+            <source>empty before the test paste, and empty again after it</source>
+            <translation>vor dem Testeinfügen leer und danach wieder leer</translation>
+        </message>
+        <message>
+            <source>the clipboard differs after the test paste</source>
+            <translation>die Zwischenablage ist nach dem Testeinfügen anders</translation>
+        </message>
+        <message>
+            <source>if you copied something just now, run the check again; otherwise your clipboard is not put back after a dictation</source>
+            <translation>wenn Sie gerade etwas kopiert haben, die Prüfung erneut ausführen; sonst wird Ihre Zwischenablage nach einem Diktat nicht wiederhergestellt</translation>
+        </message>
+        <message>
+            <source>secret store</source>
+            <translation>Schlüsselbund</translation>
+        </message>
+        <message>
+            <source>no Secret Service answers, so API keys for AI cleanup cannot be saved</source>
+            <translation>kein Secret Service antwortet, daher können API-Schlüssel für die KI-Überarbeitung nicht gespeichert werden</translation>
+        </message>
+        <message>
+            <source>start a keyring (GNOME Keyring, KWallet or KeePassXC's Secret Service); dictation works without one</source>
+            <translation>einen Schlüsselbund starten (GNOME Keyring, KWallet oder den Secret Service von KeePassXC); Diktieren funktioniert auch ohne</translation>
+        </message>
+        <message>
+            <source>the Secret Service answers; API keys are kept there</source>
+            <translation>der Secret Service antwortet; API-Schlüssel werden dort aufbewahrt</translation>
+        </message>
+        <message>
+            <source>tray</source>
+            <translation>Infobereich</translation>
+        </message>
+        <message>
+            <source>not checked: no display</source>
+            <translation>nicht geprüft: kein Bildschirm</translation>
+        </message>
+        <message>
+            <source>a system tray shows Scrivo's icon</source>
+            <translation>ein Infobereich zeigt das Symbol von Scrivo</translation>
+        </message>
+        <message>
+            <source>this desktop shows no system tray, so Scrivo opens its settings window at start</source>
+            <translation>diese Arbeitsumgebung zeigt keinen Infobereich, daher öffnet Scrivo beim Start sein Einstellungsfenster</translation>
+        </message>
+        <message>
+            <source>on GNOME, install the AppIndicator extension (gnome-shell-extension-appindicator) to get the icon</source>
+            <translation>unter GNOME die AppIndicator-Erweiterung (gnome-shell-extension-appindicator) installieren, um das Symbol zu bekommen</translation>
+        </message>
+        <message>
+            <source>autostart</source>
+            <translation>Autostart</translation>
+        </message>
+        <message>
+            <source>off: start Scrivo yourself after logging in</source>
+            <translation>aus: Scrivo nach der Anmeldung selbst starten</translation>
+        </message>
+        <message>
+            <source>the autostart entry %1 runs "%2", which is not there</source>
+            <translation>der Autostart-Eintrag %1 startet „%2“, das es nicht gibt</translation>
+        </message>
+        <message>
+            <source>turn "Start at login" off and on again in Settings &gt; General</source>
+            <translation>„Beim Anmelden starten“ unter Einstellungen &gt; Allgemein aus- und wieder einschalten</translation>
+        </message>
+        <message>
+            <source>on: %1 starts at login</source>
+            <translation>an: %1 startet beim Anmelden</translation>
+        </message>
+        <message>
+            <source>speech model</source>
+            <translation>Sprachmodell</translation>
+        </message>
+        <message>
+            <source>this processor lacks %1, which the speech engine needs (AVX, AVX2, FMA, F16C)</source>
+            <translation>diesem Prozessor fehlt %1, das die Spracherkennung braucht (AVX, AVX2, FMA, F16C)</translation>
+        </message>
+        <message>
+            <source>Scrivo needs an Intel Haswell, AMD Excavator or newer processor</source>
+            <translation>Scrivo braucht einen Prozessor ab Intel Haswell oder AMD Excavator</translation>
+        </message>
+        <message>
+            <source>the selected model "%1" is not a model name</source>
+            <translation>das gewählte Modell „%1“ ist kein Modellname</translation>
+        </message>
+        <message>
+            <source>choose a model in Settings &gt; Models</source>
+            <translation>ein Modell unter Einstellungen &gt; Modelle wählen</translation>
+        </message>
+        <message>
+            <source>%1 is not downloaded yet (%2)</source>
+            <translation>%1 ist noch nicht heruntergeladen (%2)</translation>
+        </message>
+        <message>
+            <source>it has %1 bytes instead of %2</source>
+            <translation>sie hat %1 Byte statt %2</translation>
+        </message>
+        <message>
+            <source>%1 is damaged: %2 (%3)</source>
+            <translation>%1 ist beschädigt: %2 (%3)</translation>
+        </message>
+        <message>
+            <source>%1, %2 MB, intact; the processor supports the engine</source>
+            <translation>%1, %2 MB, intakt; der Prozessor unterstützt die Spracherkennung</translation>
+        </message>
+        <message>
+            <source>download it (%1) in Settings &gt; Models</source>
+            <translation>unter Einstellungen &gt; Modelle herunterladen (%1)</translation>
+        </message>
+        <message>
+            <source>delete that file and download the model again in Settings &gt; Models</source>
+            <translation>diese Datei löschen und das Modell unter Einstellungen &gt; Modelle erneut herunterladen</translation>
+        </message>
+    </context>
+    <context>
         <name>Error</name>
         <message>
             <source>An unknown error occurred.</source>
@@ -150,10 +407,6 @@
     <context>
         <name>HttpExchange</name>
         <message>
-            <source>the reply was larger than %1 MiB; Scrivo stopped reading it</source>
-            <translation>die Antwort war größer als %1 MiB; Scrivo hat das Lesen abgebrochen</translation>
-        </message>
-        <message>
             <source>could not connect to %1</source>
             <translation>keine Verbindung zu %1 möglich</translation>
         </message>
@@ -184,6 +437,30 @@
         <message>
             <source>the server address is not a valid http or https address</source>
             <translation>die Serveradresse ist keine gültige http- oder https-Adresse</translation>
+        </message>
+        <message>
+            <source>the reply was larger than %1; Scrivo stopped reading it</source>
+            <translation>die Antwort war größer als %1; Scrivo hat das Lesen abgebrochen</translation>
+        </message>
+        <message>
+            <source>Scrivo sends an API key only over https or to this computer; %1 is plain http, where anyone on the network could read the key</source>
+            <translation>Scrivo sendet einen API-Schlüssel nur über https oder an diesen Computer; %1 ist unverschlüsseltes http, wo jeder im Netzwerk den Schlüssel lesen könnte</translation>
+        </message>
+        <message>
+            <source>Scrivo sends recordings only over https or to this computer; %1 is plain http, where anyone on the network could listen</source>
+            <translation>Scrivo sendet Aufnahmen nur über https oder an diesen Computer; %1 ist unverschlüsseltes http, wo jeder im Netzwerk mithören könnte</translation>
+        </message>
+        <message>
+            <source>could not connect to %1 within %2 s</source>
+            <translation>keine Verbindung zu %1 innerhalb von %2 s</translation>
+        </message>
+        <message>
+            <source>%1 did not answer within %2 s</source>
+            <translation>%1 hat nicht innerhalb von %2 s geantwortet</translation>
+        </message>
+        <message>
+            <source>%1 did not answer in HTTP</source>
+            <translation>%1 hat nicht mit HTTP geantwortet</translation>
         </message>
     </context>
     <context>
@@ -405,6 +682,110 @@
         <message>
             <source>Scrivo pastes by sending keystrokes through the X server's XTEST extension, which this session does not offer. Use an X11 session with XTEST; Scrivo notices within a second.</source>
             <translation>Scrivo fügt Text ein, indem es Tastendrücke über die XTEST-Erweiterung des X-Servers sendet, und diese Sitzung bietet sie nicht an. Melden Sie sich in einer X11-Sitzung mit XTEST an; Scrivo bemerkt das innerhalb einer Sekunde.</translation>
+        </message>
+        <message>
+            <source>a desktop that does not name itself (XDG_CURRENT_DESKTOP is unset)</source>
+            <translation>eine Arbeitsumgebung, die sich nicht zu erkennen gibt (XDG_CURRENT_DESKTOP ist nicht gesetzt)</translation>
+        </message>
+        <message>
+            <source>in Settings &gt; Keyboard &gt; Keyboard Shortcuts &gt; Custom Shortcuts, add the command "scrivo --toggle" on a key of your choice: press it to start, again to stop (GNOME offers programs global shortcuts from GNOME 48 on)</source>
+            <translation>unter Einstellungen &gt; Tastatur &gt; Tastaturkürzel &gt; Eigene Tastaturkürzel den Befehl „scrivo --toggle“ auf eine Taste Ihrer Wahl legen: einmal drücken zum Beginnen, nochmals zum Beenden (GNOME bietet Programmen ab GNOME 48 globale Tastenkürzel an)</translation>
+        </message>
+        <message>
+            <source>update xdg-desktop-portal-kde (Plasma 5.27 and newer offer global shortcuts), or add a command shortcut for "scrivo --toggle" in System Settings &gt; Shortcuts</source>
+            <translation>xdg-desktop-portal-kde aktualisieren (Plasma 5.27 und neuer bieten globale Tastenkürzel) oder in den Systemeinstellungen &gt; Kurzbefehle einen Befehl für „scrivo --toggle“ anlegen</translation>
+        </message>
+        <message>
+            <source>add to your sway config: bindsym --no-repeat Mod4+space exec scrivo --start and bindsym --release Mod4+space exec scrivo --stop</source>
+            <translation>in die sway-Konfiguration aufnehmen: bindsym --no-repeat Mod4+space exec scrivo --start und bindsym --release Mod4+space exec scrivo --stop</translation>
+        </message>
+        <message>
+            <source>add to hyprland.conf: bind = SUPER, space, exec, scrivo --start and bindr = SUPER, space, exec, scrivo --stop</source>
+            <translation>in hyprland.conf aufnehmen: bind = SUPER, space, exec, scrivo --start und bindr = SUPER, space, exec, scrivo --stop</translation>
+        </message>
+        <message>
+            <source>in your compositor's key bindings, run "scrivo --start" on a key's press and "scrivo --stop" on its release (or "scrivo --toggle" on one key)</source>
+            <translation>in den Tastenbelegungen des Compositors „scrivo --start“ beim Drücken einer Taste und „scrivo --stop“ beim Loslassen ausführen (oder „scrivo --toggle“ auf einer Taste)</translation>
+        </message>
+        <message>
+            <source>session</source>
+            <translation>Sitzung</translation>
+        </message>
+        <message>
+            <source>X11, %1</source>
+            <translation>X11, %1</translation>
+        </message>
+        <message>
+            <source>push-to-talk</source>
+            <translation>Diktiertaste</translation>
+        </message>
+        <message>
+            <source>the X server reports key presses and releases (XInput 2); hold the key chosen in Settings &gt; General</source>
+            <translation>der X-Server meldet Drücken und Loslassen von Tasten (XInput 2); halten Sie die unter Einstellungen &gt; Allgemein gewählte Taste</translation>
+        </message>
+        <message>
+            <source>Scrivo cannot follow the keyboard on this X display</source>
+            <translation>Scrivo kann die Tastatur auf diesem X-Display nicht verfolgen</translation>
+        </message>
+        <message>
+            <source>run Scrivo inside your desktop session, where DISPLAY names its X server</source>
+            <translation>Scrivo in Ihrer Desktop-Sitzung starten, in der DISPLAY den X-Server nennt</translation>
+        </message>
+        <message>
+            <source>Scrivo pastes with XTEST keystrokes: Control+V, Control+Shift+V in terminals, Shift+Insert with the primary selection in xterm.</source>
+            <translation>Scrivo fügt mit XTEST-Tastendrücken ein: Strg+V, in Terminals Strg+Umschalt+V, in xterm Umschalt+Einfg mit der primären Auswahl.</translation>
+        </message>
+        <message>
+            <source>the X11 CLIPBOARD selection: read before a paste, put back after it</source>
+            <translation>die X11-Zwischenablage (CLIPBOARD): vor dem Einfügen gelesen, danach wiederhergestellt</translation>
+        </message>
+        <message>
+            <source>no keyboard to follow outside a graphical session</source>
+            <translation>außerhalb einer grafischen Sitzung gibt es keine Tastatur zu verfolgen</translation>
+        </message>
+        <message>
+            <source>There is no window to paste into outside a graphical session.</source>
+            <translation>Außerhalb einer grafischen Sitzung gibt es kein Fenster zum Einfügen.</translation>
+        </message>
+        <message>
+            <source>no graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set</source>
+            <translation>keine grafische Sitzung: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt</translation>
+        </message>
+        <message>
+            <source>run this inside your desktop session, for example in its terminal</source>
+            <translation>dies in Ihrer Desktop-Sitzung ausführen, zum Beispiel in deren Terminal</translation>
+        </message>
+        <message>
+            <source>Wayland, %1; Scrivo's windows run %2</source>
+            <translation>Wayland, %1; die Fenster von Scrivo laufen %2</translation>
+        </message>
+        <message>
+            <source>on XWayland</source>
+            <translation>unter XWayland</translation>
+        </message>
+        <message>
+            <source>natively</source>
+            <translation>nativ</translation>
+        </message>
+        <message>
+            <source>the desktop's global-shortcuts portal: Scrivo asks it for push-to-talk (press and release) at start; choose the key when the desktop asks</source>
+            <translation>das Portal für globale Tastenkürzel: Scrivo fragt es beim Start nach der Diktiertaste (Drücken und Loslassen); wählen Sie die Taste, wenn die Arbeitsumgebung fragt</translation>
+        </message>
+        <message>
+            <source>this Wayland desktop offers programs no global shortcuts, so the key must be bound by the desktop</source>
+            <translation>diese Wayland-Arbeitsumgebung bietet Programmen keine globalen Tastenkürzel, daher muss die Arbeitsumgebung die Taste belegen</translation>
+        </message>
+        <message>
+            <source>the desktop asks for consent before the remote-desktop portal types, and a check must not ask</source>
+            <translation>die Arbeitsumgebung fragt um Erlaubnis, bevor das Fernsteuerungsportal tippt, und eine Prüfung darf nicht fragen</translation>
+        </message>
+        <message>
+            <source>the compositor's data-control protocol: read before a paste, put back after it</source>
+            <translation>das Data-Control-Protokoll des Compositors: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
+        </message>
+        <message>
+            <source>XWayland's clipboard, which the compositor keeps in step: read before a paste, put back after it</source>
+            <translation>die Zwischenablage von XWayland, die der Compositor abgleicht: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
         </message>
     </context>
     <context>
@@ -987,12 +1368,24 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>AI cleanup fell back to raw transcript (%1).</source>
             <translation>Die KI-Überarbeitung ist fehlgeschlagen, der Text wurde unverändert eingefügt (%1).</translation>
         </message>
+        <message>
+            <source>Still finishing the last dictation — speak again in a moment</source>
+            <translation>Das letzte Diktat wird noch abgeschlossen – gleich noch einmal sprechen</translation>
+        </message>
+        <message>
+            <source> (part %1 of %2 of this dictation failed twice; nothing was pasted)</source>
+            <translation> (Teil %1 von %2 dieses Diktats ist zweimal fehlgeschlagen; nichts wurde eingefügt)</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::FloatingHUDView</name>
         <message>
             <source>Click here to open the Models settings.</source>
             <translation>Hier klicken, um die Modell-Einstellungen zu öffnen.</translation>
+        </message>
+        <message>
+            <source>Scrivo dictation</source>
+            <translation>Scrivo-Diktat</translation>
         </message>
     </context>
     <context>
@@ -1042,10 +1435,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Start</translation>
         </message>
         <message>
-            <source>System Check</source>
-            <translation>Systemprüfung</translation>
-        </message>
-        <message>
             <source>Microphone:</source>
             <translation>Mikrofon:</translation>
         </message>
@@ -1092,6 +1481,46 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>%1 (not connected)</source>
             <translation>%1 (nicht verbunden)</translation>
+        </message>
+        <message>
+            <source>Microphone and Typing</source>
+            <translation>Mikrofon und Schreiben</translation>
+        </message>
+        <message>
+            <source>This Computer</source>
+            <translation>Dieser Computer</translation>
+        </message>
+        <message>
+            <source>Checks the session, push-to-talk, pasting, the clipboard, the microphone, the speech model, the keyring, the tray and autostart, and says what to do where something is missing. The same checks run with "scrivo --doctor".</source>
+            <translation>Prüft Sitzung, Diktiertaste, Einfügen, Zwischenablage, Mikrofon, Sprachmodell, Schlüsselbund, Infobereich und Autostart und sagt, was zu tun ist, wo etwas fehlt. Dieselben Prüfungen laufen mit „scrivo --doctor“.</translation>
+        </message>
+        <message>
+            <source>C&amp;heck This Computer</source>
+            <translation>Diesen Computer &amp;prüfen</translation>
+        </message>
+        <message>
+            <source>Results of the checks</source>
+            <translation>Ergebnisse der Prüfungen</translation>
+        </message>
+        <message>
+            <source>Checking… (a small window may appear for a moment)</source>
+            <translation>Wird geprüft … (kurz kann ein kleines Fenster erscheinen)</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>OK</translation>
+        </message>
+        <message>
+            <source>Warning</source>
+            <translation>Warnung</translation>
+        </message>
+        <message>
+            <source>Problem</source>
+            <translation>Problem</translation>
+        </message>
+        <message>
+            <source>What to do: %1</source>
+            <translation>Was tun: %1</translation>
         </message>
     </context>
     <context>

@@ -27,6 +27,8 @@ protected:
     // Widens the capsule to fit its texts (larger fonts, longer languages) and
     // tells screen readers the state and hint.
     void followText();
+    // Room for the preview when there is one; the panel keeps its bottom edge.
+    virtual void followPreview();
     AppState &m_appState;
 
 private:
@@ -53,6 +55,7 @@ protected:
 
 private:
     void followState();
+    void followPreview() override;
     bool m_shownOnce = false;
 };
 

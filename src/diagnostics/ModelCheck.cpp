@@ -1,0 +1,45 @@
+#include "diagnostics/ModelCheck.h"
+
+#include "speech/CpuSupport.h"
+#include "speech/ModelFileCheck.h"
+#include "speech/ModelFiles.h"
+#include "speech/WhisperModelInfo.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace scrivo {
+
+DiagnosticResult checkModel(const QString &modelId, const QString &modelsDirectory)
+{
+    const QString check = QCoreApplication::translate("Doctor", "speech model");
+    if (const std::optional<QString> missing = missingCpuFeatures())
+        return {DiagnosticResult::Level::fail, check,
+                QCoreApplication::translate("Doctor", "this processor lacks %1, which the speech engine needs (AVX, AVX2, FMA, F16C)").arg(*missing),
+                QCoreApplication::translate("Doctor", "Scrivo needs an Intel Haswell, AMD Excavator or newer processor")};
+    const std::optional<WhisperModelInfo> info = WhisperModelInfo::info(modelId);
+    const QString name = info ? info->displayName : modelId;
+    const std::optional<QString> folder = ModelFiles::localModelFolder(modelId, modelsDirectory);
+    if (!folder)
+        return {DiagnosticResult::Level::fail, check, QCoreApplication::translate("Doctor", "the selected model \"%1\" is not a model name").arg(modelId),
+                QCoreApplication::translate("Doctor", "choose a model in Settings > Models")};
+    const std::optional<QString> file = ModelFiles::modelFileIn(*folder, modelId);
+    if (!file) {
+        const QString size = info ? info->sizeLabel : QString();
+        return {DiagnosticResult::Level::warn, check, QCoreApplication::translate("Doctor", "%1 is not downloaded yet (%2)").arg(name, *folder),
+                QCoreApplication::translate("Doctor", "download it (%1) in Settings > Models").arg(size)};
+    }
+    const std::optional<ModelFiles::RemoteFile> published = ModelFiles::remoteFile(modelId);
+    const qint64 bytes = QFileInfo(*file).size();
+    std::optional<QString> problem = ggmlModelProblem(*file);
+    if (!problem && published && published->sizeBytes > 0 && QFileInfo(*file).fileName() == published->fileName
+        && bytes != published->sizeBytes)
+        problem = QCoreApplication::translate("Doctor", "it has %1 bytes instead of %2").arg(bytes).arg(published->sizeBytes);
+    if (problem)
+        return {DiagnosticResult::Level::fail, check, QCoreApplication::translate("Doctor", "%1 is damaged: %2 (%3)").arg(name, *problem, *file),
+                QCoreApplication::translate("Doctor", "delete that file and download the model again in Settings > Models")};
+    return {DiagnosticResult::Level::ok, check, QCoreApplication::translate("Doctor", "%1, %2 MB, intact; the processor supports the engine").arg(name).arg(bytes / 1000000),
+            QString()};
+}
+
+} // namespace scrivo
