@@ -222,7 +222,7 @@ GERMAN = {
 'Keys': 'Tasten',
 '&Hold to dictate:': 'Zum Diktieren &halten:',
 '&Double-tap the key for hands-free dictation': 'Taste &zweimal tippen für freihändiges Diktieren',
-'Hands-free &shortcut:': '&Tastenkürzel für freihändig:',
+'Hands-free &shortcut:': '&Kürzel für freihändiges Diktat:',
 'Memory': 'Arbeitsspeicher',
 "&Free the model's memory:": 'Speicher des Modells &freigeben:',
 'Start Scrivo when I &log in': 'Scrivo beim &Anmelden starten',
@@ -478,4 +478,13 @@ GERMAN.update({
 'the desktop asks for consent before the remote-desktop portal types, and a check must not ask': 'die Arbeitsumgebung fragt um Erlaubnis, bevor das Fernsteuerungsportal tippt, und eine Prüfung darf nicht fragen',
 "the compositor's data-control protocol: read before a paste, put back after it": 'das Data-Control-Protokoll des Compositors: vor dem Einfügen gelesen, danach wiederhergestellt',
 "XWayland's clipboard, which the compositor keeps in step: read before a paste, put back after it": 'die Zwischenablage von XWayland, die der Compositor abgleicht: vor dem Einfügen gelesen, danach wiederhergestellt',
+})
+
+GERMAN.update({
+'Default fast model for English dictation.': 'Schnelles Standardmodell für englisches Diktieren.',
+'Lightest 99-language model; best when you pin a specific speaking language.': 'Leichtestes Modell für 99 Sprachen; am besten, wenn Sie eine bestimmte Sprache festlegen.',
+'Quantized 99-language model; best balance of size, speed, and accuracy.': 'Komprimiertes Modell für 99 Sprachen; das beste Verhältnis von Größe, Tempo und Genauigkeit.',
+'Balanced accuracy and speed for English technical terms.': 'Ausgewogene Genauigkeit und Geschwindigkeit für englische Fachbegriffe.',
+'High-accuracy 99-language model, a third smaller.': 'Sehr genaues Modell für 99 Sprachen, ein Drittel kleiner.',
+'Highest accuracy and 99-language multilingual support.': 'Höchste Genauigkeit, 99 Sprachen.',
 })

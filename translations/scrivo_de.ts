@@ -1125,6 +1125,33 @@
         </message>
     </context>
     <context>
+        <name>WhisperModelInfo</name>
+        <message>
+            <source>Default fast model for English dictation.</source>
+            <translation>Schnelles Standardmodell für englisches Diktieren.</translation>
+        </message>
+        <message>
+            <source>Lightest 99-language model; best when you pin a specific speaking language.</source>
+            <translation>Leichtestes Modell für 99 Sprachen; am besten, wenn Sie eine bestimmte Sprache festlegen.</translation>
+        </message>
+        <message>
+            <source>Quantized 99-language model; best balance of size, speed, and accuracy.</source>
+            <translation>Komprimiertes Modell für 99 Sprachen; das beste Verhältnis von Größe, Tempo und Genauigkeit.</translation>
+        </message>
+        <message>
+            <source>Balanced accuracy and speed for English technical terms.</source>
+            <translation>Ausgewogene Genauigkeit und Geschwindigkeit für englische Fachbegriffe.</translation>
+        </message>
+        <message>
+            <source>High-accuracy 99-language model, a third smaller.</source>
+            <translation>Sehr genaues Modell für 99 Sprachen, ein Drittel kleiner.</translation>
+        </message>
+        <message>
+            <source>Highest accuracy and 99-language multilingual support.</source>
+            <translation>Höchste Genauigkeit, 99 Sprachen.</translation>
+        </message>
+    </context>
+    <context>
         <name>X11Keyboard</name>
         <message>
             <source>Another application already uses this shortcut.</source>
@@ -1416,7 +1443,7 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         </message>
         <message>
             <source>Hands-free &amp;shortcut:</source>
-            <translation>&amp;Tastenkürzel für freihändig:</translation>
+            <translation>&amp;Kürzel für freihändiges Diktat:</translation>
         </message>
         <message>
             <source>Memory</source>
@@ -1950,10 +1977,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Scrivo &amp;beenden</translation>
         </message>
         <message>
-            <source>This desktop shows no system tray, so Scrivo has no icon. Closing this window leaves Scrivo running and dictation keeps working. To come back here, start Scrivo again from the applications menu.</source>
-            <translation>Diese Arbeitsumgebung zeigt keinen Infobereich (System-Tray), daher hat Scrivo kein Symbol. Wenn Sie dieses Fenster schließen, läuft Scrivo weiter und das Diktieren funktioniert. Um hierher zurückzukehren, starten Sie Scrivo erneut aus dem Anwendungsmenü.</translation>
-        </message>
-        <message>
             <source>Stop &amp;Dictation</source>
             <translation>Diktat &amp;beenden</translation>
         </message>
@@ -2005,6 +2028,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>&amp;Updates</source>
             <translation>A&amp;ktualisierungen</translation>
+        </message>
+        <message>
+            <source>This desktop shows no system tray, so Scrivo has no icon. Closing this window leaves Scrivo running and dictation keeps working. To come back here, start Scrivo again from the applications menu.</source>
+            <translation>Diese Arbeitsumgebung zeigt keinen Infobereich (System-Tray), daher hat Scrivo kein Symbol. Wenn Sie dieses Fenster schließen, läuft Scrivo weiter und das Diktieren funktioniert. Um hierher zurückzukehren, starten Sie Scrivo erneut aus dem Anwendungsmenü.</translation>
         </message>
     </context>
     <context>

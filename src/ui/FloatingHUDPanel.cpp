@@ -70,6 +70,7 @@ void FloatingHUDView::followText()
                                  QFontMetricsF(hintFont).horizontalAdvance(hint));
     // Meter and gap on the left (56), badge and gaps on the right (70).
     int width = std::max(HudContent::panelWidth, int(std::ceil(56 + text + 70)));
+    width += width % 2; // even, so it centres exactly
     if (const QScreen *shown = screen())
         width = std::min(width, shown->availableGeometry().width() - 32);
     const QString &preview = m_appState.dictationPreview();
@@ -206,11 +207,21 @@ void FloatingHUDPanel::mousePressEvent(QMouseEvent *event)
 
 void FloatingHUDPanel::followPreview()
 {
-    // Keeps its bottom edge and its centre as it grows.
-    const QPoint bottomCentre(x() + width() / 2, y() + height());
+    // Keeps its bottom edge and stays centred as it grows.
     FloatingHUDView::followPreview();
     if (isVisible())
-        move(bottomCentre.x() - width() / 2, bottomCentre.y() - height());
+        place();
+}
+
+void FloatingHUDPanel::place()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen && !QGuiApplication::screens().isEmpty())
+        screen = QGuiApplication::screens().first();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + area.height() - HudContent::bottomMargin - height());
 }
 
 void FloatingHUDPanel::followState()
@@ -224,13 +235,7 @@ void FloatingHUDPanel::followState()
 
 void FloatingHUDPanel::showNearBottomCenter()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen && !QGuiApplication::screens().isEmpty())
-        screen = QGuiApplication::screens().first();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + area.height() - HudContent::bottomMargin - height());
-    }
+    place();
     show();
     raise();
     if (!m_shownOnce) {

@@ -56,6 +56,8 @@ protected:
 private:
     void followState();
     void followPreview() override;
+    // Centred above the bottom of the primary screen.
+    void place();
     bool m_shownOnce = false;
 };
 

@@ -127,10 +127,10 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     m_checkComputer = new QPushButton(tr("C&heck This Computer"), content);
     m_checkComputer->setObjectName(QStringLiteral("checkThisComputer"));
     connect(m_checkComputer, &QPushButton::clicked, this, [this] { checkThisComputer(); });
-    auto *checkRow = new QHBoxLayout;
-    checkRow->addWidget(m_checkComputer);
-    checkRow->addStretch();
-    computer->addRow(checkRow);
+    auto *checkButtonRow = new QHBoxLayout;
+    checkButtonRow->addWidget(m_checkComputer);
+    checkButtonRow->addStretch();
+    computer->addRow(checkButtonRow);
     m_checks = new QListWidget(content);
     m_checks->setObjectName(QStringLiteral("computerChecks"));
     m_checks->setAccessibleName(tr("Results of the checks"));

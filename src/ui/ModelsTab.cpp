@@ -5,6 +5,7 @@
 #include "ui/Pickers.h"
 #include "ui/ScrollingPage.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFormLayout>
@@ -62,7 +63,8 @@ ModelRow::ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent)
     nameLine->addWidget(m_active);
     nameLine->addStretch();
     text->addLayout(nameLine);
-    auto *summary = new QLabel(m_model.summary, this);
+    // The catalogue's summaries are English source texts.
+    auto *summary = new QLabel(QCoreApplication::translate("WhisperModelInfo", m_model.summary.toUtf8().constData()), this);
     summary->setWordWrap(true);
     ThemeColours::useSecondaryText(summary);
     text->addWidget(summary);

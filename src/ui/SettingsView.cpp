@@ -53,6 +53,12 @@ void SettingsView::setNotice(const QString &text)
     m_notice->setVisible(!text.isEmpty());
 }
 
+void SettingsView::showNoTrayNotice()
+{
+    setNotice(tr("This desktop shows no system tray, so Scrivo has no icon. Closing this window leaves Scrivo running "
+                 "and dictation keeps working. To come back here, start Scrivo again from the applications menu."));
+}
+
 void SettingsView::present(Tab tab)
 {
     if (!m_sized) {

@@ -24,6 +24,8 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
     // A note above the tabs (how to come back without a tray icon); empty hides it.
     void setNotice(const QString &text);
+    // The note for a desktop without a system tray.
+    void showNoTrayNotice();
 
 private:
     QTabWidget *m_tabs = nullptr;

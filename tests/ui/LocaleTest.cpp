@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -154,9 +155,7 @@ struct Locale : ::testing::Test {
         };
         {
             SettingsView settings(*app, [] {});
-            settings.setNotice(SettingsView::tr("This desktop shows no system tray, so Scrivo has no icon. Closing this "
-                                                "window leaves Scrivo running and dictation keeps working. To come back "
-                                                "here, start Scrivo again from the applications menu."));
+            settings.showNoTrayNotice();
             const char *names[] = {"general", "models", "cleanup", "history", "updates"};
             for (int tab = 0; tab < settings.tabs()->count(); ++tab) {
                 settings.present(SettingsView::Tab(tab));
@@ -214,7 +213,8 @@ struct Locale : ::testing::Test {
 // purpose or it is a name (Scrivo, a model, a folder).
 TEST_F(Locale, EveryWindowInGermanHasNoEnglishLeft)
 {
-    const QSet<QString> english(walk("en").begin(), walk("en").end());
+    const QStringList englishTexts = walk("en");
+    const QSet<QString> english(englishTexts.begin(), englishTexts.end());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_TRUE(Translations::install(QLocale())) << "the German translation is compiled in";
     const QStringList germanTexts = walk("de", true);
@@ -225,6 +225,10 @@ TEST_F(Locale, EveryWindowInGermanHasNoEnglishLeft)
     QStringList untranslated;
     for (const QString &text : germanTexts) {
         if (!english.contains(text) || same.contains(text) || text.startsWith(dir.path()))
+            continue;
+        // Names, and signs and numbers without words.
+        if (text == QLatin1String("Scrivo") || text == QLatin1String("Anthropic")
+            || !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
             continue;
         if (std::any_of(names.begin(), names.end(), [&](const QString &name) { return text.startsWith(name); }))
             continue;

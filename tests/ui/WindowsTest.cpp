@@ -6,6 +6,7 @@
 #include "hotkeys/FakeKeyboard.h"
 #include "hotkeys/ShortcutText.h"
 #include "speech/ModelDownloader.h"
+#include "speech/ModelFiles.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
 #include "support/Screenshot.h"
@@ -305,7 +306,9 @@ TEST_F(Windows, ModelsTabRowsFollowTheStatuses)
     qunsetenv("HF_ENDPOINT");
     bool explained = false;
     for (QLabel *label : small->findChildren<QLabel *>())
-        explained = explained || (label->text().contains(QStringLiteral("ggml-small.bin")) && label->text().contains(modelsDir()));
+        explained = explained
+                    || (label->text().contains(ModelFiles::remoteFile(QStringLiteral("openai_whisper-small_216MB"))->fileName)
+                        && label->text().contains(modelsDir()));
     EXPECT_TRUE(explained) << "the file to place by hand, and where";
     screenshot(&settings, "settings-models-failed");
 
