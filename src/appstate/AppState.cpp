@@ -23,6 +23,7 @@ AppState::AppState(AppServices services, QObject *parent)
     DictationServices dictation;
     dictation.audioCapture = m_services.audioCapture;
     dictation.transcriptionEngine = m_services.transcriptionEngine;
+    dictation.voiceActivity = m_services.voiceActivity;
     dictation.modelManager = m_services.modelManager.get();
     dictation.textInjector = m_services.textInjector;
     dictation.settings = [this] {
@@ -39,6 +40,7 @@ AppState::AppState(AppServices services, QObject *parent)
     connect(m_pipeline.get(), &DictationPipeline::stateChanged, this, &AppState::stateChanged);
     connect(m_pipeline.get(), &DictationPipeline::audioLevelChanged, this, &AppState::audioLevelChanged);
     connect(m_pipeline.get(), &DictationPipeline::activityChanged, this, &AppState::dictationActivityChanged);
+    connect(m_pipeline.get(), &DictationPipeline::previewChanged, this, &AppState::dictationPreviewChanged);
     connect(m_pipeline.get(), &DictationPipeline::statusMessage, &m_status, &StatusLine::set);
 
     HotkeyManager &hotkeys = *m_services.hotkeyManager;

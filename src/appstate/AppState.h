@@ -29,6 +29,7 @@ struct AppServices {
     std::unique_ptr<Preferences> preferences;
     std::shared_ptr<KeychainStoring> keychain;
     std::shared_ptr<TranscriptionEngine> transcriptionEngine;
+    std::shared_ptr<VoiceActivityDetecting> voiceActivity; // none: each dictation is transcribed at release
     std::unique_ptr<ModelManager> modelManager;
     std::shared_ptr<AudioCapturing> audioCapture;
     std::shared_ptr<TextInjector> textInjector;
@@ -89,6 +90,8 @@ public:
     float audioLevel() const { return m_pipeline->audioLevel(); }
     // What the dictation waits for beyond its phase ("Downloading model… 42 %"); empty otherwise.
     const QString &dictationActivity() const { return m_pipeline->activity(); }
+    // The words of the dictation being spoken, as far as they are transcribed.
+    const QString &dictationPreview() const { return m_pipeline->preview(); }
     const std::optional<QString> &lastStatusMessage() const { return m_status.message(); }
     const QList<TranscriptEntry> &recentEntries() const { return m_history.recentEntries(); }
     ModelManager &modelManager() { return *m_services.modelManager; }
@@ -164,6 +167,7 @@ signals:
     void preferencesChanged();
     void audioLevelChanged();
     void dictationActivityChanged();
+    void dictationPreviewChanged();
     void lastStatusMessageChanged();
     void recentEntriesChanged();
 
