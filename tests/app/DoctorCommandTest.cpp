@@ -144,6 +144,16 @@ TEST(DoctorCommand, ThisSwaySessionCanDictate)
     wayland.insert(QStringLiteral("WAYLAND_DISPLAY"), display);
     wayland.insert(QStringLiteral("SWAYSOCK"), qEnvironmentVariable("SCRIVO_TEST_SWAYSOCK"));
     wayland.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
+    QProcessEnvironment tools = QProcessEnvironment::systemEnvironment();
+    tools.insert(wayland);
+    auto onWayland = [&](const QString &command) {
+        QProcess shell;
+        shell.setProcessEnvironment(tools);
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+        shell.waitForFinished(5000);
+        return shell.readAllStandardOutput();
+    };
+    onWayland(QStringLiteral("printf 'kept on sway' | wl-copy"));
     const DoctorRun run = runDoctor(home, wayland);
     SCOPED_TRACE(run.lines.join(QLatin1Char('\n')).toStdString());
     expectEveryLineALevel(run);
@@ -151,6 +161,7 @@ TEST(DoctorCommand, ThisSwaySessionCanDictate)
     EXPECT_TRUE(hasLine(run, QStringLiteral("warn push-to-talk:")) && run.lines.join(QString()).contains(QStringLiteral("bindsym --release")))
         << "the exact bindings to set up";
     EXPECT_TRUE(hasLine(run, QStringLiteral("ok   paste: Scrivo pastes with the compositor's virtual keyboard. A test paste")));
-    EXPECT_TRUE(hasLine(run, QStringLiteral("ok   clipboard:")));
+    EXPECT_TRUE(hasLine(run, QStringLiteral("ok   clipboard: what was on it")));
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(onWayland(QStringLiteral("wl-paste --no-newline")), "kept on sway") << "still there after the doctor left";
 }
