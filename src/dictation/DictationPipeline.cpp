@@ -146,8 +146,14 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     startCapture(m_recordingSessionID);
     noteTargetApplication(m_recordingSessionID);
     // Ready by the time the key is released, also after an idle unload.
+    const DictationSettings settings = m_services.settings();
+    if (settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine) {
+        // The server transcribes: no local model is loaded, let alone downloaded.
+        m_services.remoteTranscriptionEngine->dictationStarted();
+        return;
+    }
     m_services.transcriptionEngine->dictationStarted();
-    m_services.modelManager->preload(m_services.settings().modelId);
+    m_services.modelManager->preload(settings.modelId);
 }
 
 QCoro::Task<void> DictationPipeline::noteTargetApplication(std::uint64_t sessionID)
@@ -241,24 +247,105 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
         co_return;
     stage(PipelineStage::captureStopped);
     qCDebug(lcDictation) << "captured" << samples.size() / 16000.0 << "s of audio in" << duration << "s";
+    QCoro::Task<void> transcribing = transcriptionStep(std::move(samples), duration);
+    co_await transcribing;
+}
+
+void DictationPipeline::retryKeptRecording()
+{
+    if (!m_keptRecording || m_stateMachine.state().isBusy())
+        return;
+    const auto result = handle(Event::retryRequested());
+    if (result.effect.kind != Effect::Kind::transcribeKeptRecording)
+        return;
+    KeptRecording kept = std::move(*m_keptRecording);
+    m_keptRecording.reset();
+    emit keptRecordingChanged();
+    // A new session: the paste goes where the focus is now.
+    m_recordingSessionID = m_recordingSessionID == std::numeric_limits<std::uint64_t>::max() ? 0 : m_recordingSessionID + 1;
+    m_activeTargetBundleId.reset();
+    m_captureLostMessage.reset();
+    qCDebug(lcDictation) << "retrying a kept recording of" << kept.samples.size() / 16000.0 << "s";
+    noteTargetApplication(m_recordingSessionID);
+    stage(PipelineStage::stopRequested);
+    transcriptionStep(std::move(kept.samples), kept.duration);
+}
+
+void DictationPipeline::keepRecording(std::vector<float> samples, double duration)
+{
+    m_keptRecording = KeptRecording{std::move(samples), duration};
+    emit keptRecordingChanged();
+}
+
+QCoro::Task<QString> DictationPipeline::transcribeLocally(std::vector<float> samples, DictationSettings settings)
+{
+    QPointer<DictationPipeline> self(this);
+    followModelProgress(settings.modelId);
+    // Tasks go into locals before co_await (GCC 12 loses temporaries otherwise).
+    QCoro::Task<void> loading = m_services.modelManager->loadModel(settings.modelId);
+    co_await loading;
+    if (!self)
+        throw CancelledError();
+    disconnect(m_modelProgress);
+    if (!m_captureLostMessage)
+        setActivity({});
+    stage(PipelineStage::modelReady);
+    QCoro::Task<QString> transcribing = m_services.transcriptionEngine->transcribe(std::move(samples), settings.language);
+    co_return co_await transcribing;
+}
+
+QCoro::Task<void> DictationPipeline::transcriptionStep(std::vector<float> samples, double duration)
+{
+    QPointer<DictationPipeline> self(this);
     const DictationSettings settings = m_services.settings();
+    const bool useServer = settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine;
     QString text;
     std::exception_ptr failure;
-    try {
-        followModelProgress(settings.modelId);
-        // Tasks go into locals before co_await (GCC 12 loses temporaries otherwise).
-        QCoro::Task<void> loading = m_services.modelManager->loadModel(settings.modelId);
-        co_await loading;
+    std::optional<QString> serverProblem; // the server failed and nothing here could stand in
+    m_fallbackMessage.reset();
+    if (useServer) {
+        std::exception_ptr serverFailure;
+        try {
+            stage(PipelineStage::modelReady);
+            QCoro::Task<QString> asking =
+                m_services.remoteTranscriptionEngine->transcribe(std::vector<float>(samples), settings.language);
+            text = co_await asking;
+            m_transcribedWith = settings.remoteModel;
+        } catch (...) {
+            serverFailure = std::current_exception();
+        }
         if (!self)
             co_return;
-        disconnect(m_modelProgress);
-        if (!m_captureLostMessage)
-            setActivity({});
-        stage(PipelineStage::modelReady);
-        QCoro::Task<QString> transcribing = m_services.transcriptionEngine->transcribe(std::move(samples), settings.language);
-        text = co_await transcribing;
-    } catch (...) {
-        failure = std::current_exception();
+        if (serverFailure) {
+            const QString reason = describeError(serverFailure);
+            qCWarning(lcSpeech).noquote() << "The transcription server failed:" << reason;
+            // Never download here: the user chose the server, perhaps to keep models off this computer.
+            QCoro::Task<bool> looking = m_services.modelManager->isOnDisk(settings.modelId);
+            const bool localModel = co_await looking;
+            if (!self)
+                co_return;
+            if (localModel) {
+                try {
+                    QCoro::Task<QString> local = transcribeLocally(std::vector<float>(samples), settings);
+                    text = co_await local;
+                    m_transcribedWith = settings.modelId;
+                    m_fallbackMessage = tr("Server unreachable — transcribed on this computer");
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            } else {
+                failure = serverFailure;
+                serverProblem = reason;
+            }
+        }
+    } else {
+        try {
+            QCoro::Task<QString> local = transcribeLocally(std::vector<float>(samples), settings);
+            text = co_await local;
+            m_transcribedWith = settings.modelId;
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
     if (!self)
         co_return;
@@ -266,14 +353,23 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
     setActivity({});
     stage(PipelineStage::transcribed);
     if (failure) {
-        const QString message = QStringLiteral("Transcription failed: ") + describeError(failure);
+        QString message;
+        if (serverProblem)
+            message = tr("The server could not transcribe: %1. No model is on this computer to fall back on.")
+                          .arg(*serverProblem);
+        else
+            message = tr("Transcription failed: %1").arg(describeError(failure));
+        if (!message.endsWith(QLatin1Char('.')))
+            message += QLatin1Char('.');
+        message += QLatin1Char(' ') + tr("The recording is kept — choose Retry to transcribe it again.");
         qCWarning(lcSpeech).noquote() << message;
+        keepRecording(std::move(samples), duration);
         handle(Event::transcriptionFailed());
         emit statusMessage(message, StatusKind::problem);
         co_return;
     }
     qCDebug(lcDictation) << "transcript of" << text.size() << "characters";
-    if (settings.language.requiresMultilingualModel() && !WhisperModelInfo::isMultilingualModel(settings.modelId)) {
+    if (!useServer && settings.language.requiresMultilingualModel() && !WhisperModelInfo::isMultilingualModel(settings.modelId)) {
         const auto info = WhisperModelInfo::info(settings.modelId);
         emit statusMessage(QStringLiteral("%1 is English-only. Download Small Multilingual (~216 MB) for %2.")
                                .arg(info ? info->displayName : settings.modelId, settings.language.displayName()),
@@ -325,8 +421,12 @@ QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QS
     stage(PipelineStage::pasted);
     if (!failure) {
         // A paste clears the status line, except the word that the microphone
-        // went away: this dictation may be missing its end.
-        emit statusMessage(m_captureLostMessage, StatusKind::problem);
+        // went away (this dictation may be missing its end) or that the server
+        // failed and this computer stood in.
+        std::optional<QString> note = m_captureLostMessage;
+        if (m_fallbackMessage)
+            note = note ? *note + QLatin1Char(' ') + *m_fallbackMessage : *m_fallbackMessage;
+        emit statusMessage(note, StatusKind::problem);
     } else {
         const QString message = pasteFailureMessage(failure);
         qCWarning(lcInsertion).noquote() << message;
@@ -350,7 +450,7 @@ QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QS
         entry.rawText = raw;
         entry.cleanedText = cleaned;
         entry.durationSeconds = duration;
-        entry.modelId = settings.modelId;
+        entry.modelId = m_transcribedWith.isEmpty() ? settings.modelId : m_transcribedWith;
         const auto preset = settings.cleanup.activePreset();
         if (settings.cleanup.isEnabled && preset)
             entry.presetName = preset->name;

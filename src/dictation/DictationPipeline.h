@@ -9,6 +9,7 @@
 #include "insertion/TextInjector.h"
 #include "speech/DictationLanguage.h"
 #include "speech/ModelManager.h"
+#include "speech/RemoteTranscriptionEngine.h"
 #include "speech/TranscriptionEngine.h"
 
 #include <QElapsedTimer>
@@ -32,10 +33,12 @@ enum class StatusKind { problem, englishOnlyWarning };
 
 // The settings one dictation uses, read when it needs them.
 struct DictationSettings {
-    QString modelId;
+    QString modelId; // the local model; with a server, the one to fall back on
     DictationLanguage language = DictationLanguage::english;
     PostProcessingSettings cleanup;
     bool incognito = false;
+    TranscriptionPlace place = TranscriptionPlace::local;
+    QString remoteModel; // what the server is asked for, for the history
 };
 
 // What a finished dictation leaves behind for the history.
@@ -54,6 +57,9 @@ struct DictationRecord {
 struct DictationServices {
     std::shared_ptr<AudioCapturing> audioCapture;
     std::shared_ptr<TranscriptionEngine> transcriptionEngine;
+    // The server's engine, used when the settings say so; the local engine
+    // stands in when it fails and the local model is on disk.
+    std::shared_ptr<TranscriptionEngine> remoteTranscriptionEngine;
     ModelManager *modelManager = nullptr;
     std::shared_ptr<TextInjector> textInjector;
     std::function<DictationSettings()> settings;
@@ -88,6 +94,10 @@ public:
     void triggerStartRecording(bool toggleMode);
     void triggerStopRecording(bool toggleMode);
     void triggerCancelRecording();
+    // A recording whose transcription failed is kept until it is transcribed
+    // again; this starts that when idle.
+    bool hasKeptRecording() const { return m_keptRecording.has_value(); }
+    void retryKeptRecording();
 
     // Resolves when the dictation in flight (if any) has returned to idle.
     QCoro::Task<void> waitUntilIdle();
@@ -96,6 +106,7 @@ signals:
     void stateChanged();
     void audioLevelChanged();
     void activityChanged();
+    void keptRecordingChanged();
     // The status line: a message to show, or none to clear it.
     void statusMessage(std::optional<QString> message, StatusKind kind);
 
@@ -108,6 +119,9 @@ private:
     QCoro::Task<void> noteTargetApplication(std::uint64_t sessionID);
     QCoro::Task<void> cancelCapture(std::uint64_t sessionID);
     QCoro::Task<void> transcriptionFlow(std::uint64_t sessionID, double duration);
+    QCoro::Task<void> transcriptionStep(std::vector<float> samples, double duration);
+    QCoro::Task<QString> transcribeLocally(std::vector<float> samples, DictationSettings settings);
+    void keepRecording(std::vector<float> samples, double duration);
     QCoro::Task<void> cleanupStep(QString raw, double duration);
     QCoro::Task<void> insertionStep(QString raw, std::optional<QString> cleaned, QString finalText, double duration);
     void followModelProgress(const QString &modelId);
@@ -121,6 +135,14 @@ private:
     std::optional<QString> m_activeTargetBundleId;
     // Set when this recording's microphone went away; said again after the paste.
     std::optional<QString> m_captureLostMessage;
+    // Said after the paste: the server failed and this computer transcribed.
+    std::optional<QString> m_fallbackMessage;
+    QString m_transcribedWith; // the model of the transcript being pasted, for the history
+    struct KeptRecording {
+        std::vector<float> samples;
+        double duration = 0;
+    };
+    std::optional<KeptRecording> m_keptRecording;
     bool m_targetPending = false; // the focused application's id is still being asked
     Notifier m_targetAnswered;
     std::uint64_t m_recordingSessionID = 0;

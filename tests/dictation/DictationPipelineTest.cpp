@@ -151,8 +151,18 @@ TEST_F(Dictation, EdgeCases)
          }},
         {"transcription failure", [](Dictation &d) { d.engine->failTranscription = true; d.dictate(); },
          [](Dictation &d) {
-             EXPECT_EQ(d.status, QStringLiteral("Transcription failed: No Whisper model is currently loaded."));
+             EXPECT_EQ(d.status, QStringLiteral("Transcription failed: No Whisper model is currently loaded. The recording "
+                                                "is kept — choose Retry to transcribe it again."));
              EXPECT_TRUE(d.records.isEmpty());
+             // Retry transcribes the same recording again, pasting where the focus is now.
+             ASSERT_TRUE(d.pipeline->hasKeptRecording());
+             d.engine->failTranscription = false;
+             d.pipeline->retryKeptRecording();
+             test::await(d.pipeline->waitUntilIdle());
+             EXPECT_EQ(d.injector->pasted, QStringList{"um hello world"});
+             EXPECT_FALSE(d.pipeline->hasKeptRecording());
+             EXPECT_EQ(d.records.size(), 1);
+             EXPECT_EQ(d.capture->calls.filter(QStringLiteral("stop")).size(), 1) << "nothing recorded again";
          }},
         {"secure field", [](Dictation &d) { d.injector->failWith = TextInjectionError::Case::secureFieldActive; d.dictate(); },
          [](Dictation &d) {
