@@ -64,11 +64,11 @@ RemoteTranscriptionEngine::RemoteTranscriptionEngine(std::function<RemoteTranscr
 
 std::vector<float> RemoteTranscriptionEngine::connectionTestRecording() { return std::vector<float>(16000, 0.0f); }
 
-QCoro::Task<QString> RemoteTranscriptionEngine::transcribe(std::vector<float> audioBuffer, DictationLanguage language)
+QCoro::Task<TranscriptionResult> RemoteTranscriptionEngine::transcribe(TranscriptionRequest request)
 {
-    QCoro::Task<RemoteAnswer> asking = request(std::move(audioBuffer), language, QString());
+    QCoro::Task<RemoteAnswer> asking = this->request(std::move(request.samples), request.language, request.prompt);
     const RemoteAnswer answer = co_await asking;
-    co_return answer.text;
+    co_return TranscriptionResult{answer.text, std::nullopt};
 }
 
 QCoro::Task<RemoteAnswer> RemoteTranscriptionEngine::request(std::vector<float> audioBuffer, DictationLanguage language,

@@ -59,11 +59,13 @@ public:
 
     QCoro::Task<void> loadModel(QString) override { co_return; }
     QCoro::Task<void> unloadModel() override { co_return; }
-    QCoro::Task<QString> transcribe(std::vector<float> audioBuffer, DictationLanguage language) override;
-    using TranscriptionEngine::transcribe;
+    // The prompt (the dictation's text so far, a vocabulary) goes along when
+    // there is one; the language detected is not reported (the plain JSON
+    // answer has none), so a later segment is detected again.
+    QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override;
 
-    // With a decoder prompt and a cancellation; the text as the server wrote
-    // it, cleaned like a local transcript.
+    // The text as the server wrote it, cleaned like a local transcript, and
+    // the round trip.
     QCoro::Task<RemoteAnswer> request(std::vector<float> audioBuffer, DictationLanguage language, QString prompt,
                                       CancellationToken cancel = {});
 
