@@ -558,9 +558,12 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
     stage(PipelineStage::transcribed);
     if (stream->failure) {
         QString message;
-        if (stream->serverProblem)
-            message = tr("The server could not transcribe: %1. No model is on this computer to fall back on")
-                          .arg(*stream->serverProblem);
+        if (stream->serverProblem) {
+            QString reason = *stream->serverProblem;
+            if (reason.endsWith(QLatin1Char('.')))
+                reason.chop(1);
+            message = tr("The server could not transcribe: %1. No model is on this computer to fall back on").arg(reason);
+        }
         else
             message = QStringLiteral("Transcription failed: ") + describeError(stream->failure);
         if (stream->segments > 1)
