@@ -2,7 +2,7 @@
 // dictation transcribed here: the same utterances (2, 5, 10, 20 s from
 // bench/speech/make-utterances.sh) and the same model file (base, tiny when
 // base is absent), whisper.cpp's own server from the pinned source on
-// 127.0.0.1 with as many threads as Scrivo may use. A third column sends to a
+// 127.0.0.1 with its default threads (at most 4). A third column sends to a
 // loopback server that answers at once: Scrivo's own cost of the remote path
 // (WAV, form, HTTP). Capture and paste are instant stand-ins, cleanup is off.
 // `--busy N` starts N busy threads for the length of the run.
@@ -49,7 +49,8 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     QFile::link(modelFile, folder + QStringLiteral("/ggml-base.en.bin"));
 
-    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    // The server's own default (at most 4); Scrivo picks its threads from the idle cores.
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     WhisperServer whisperServer(modelFile, threads);
     HttpTestServer instant;
     instant.handler = [](const auto &) { return HttpTestServer::Response{200, R"({"text":"Ask not."})"}; };
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     s.textInjector = std::make_shared<FakeInjector>();
     s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
     s.network = &network;
+    s.remoteTranscriptionLimits.baseMs = 120000; // a slow server is measured, not replaced
     AppState state(std::move(s));
     state.setSelectedModelId(modelId);
     state.setSelectedLanguage(DictationLanguage::english);
