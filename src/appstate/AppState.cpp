@@ -174,6 +174,9 @@ bool AppState::isSelectedModelMultilingual() const { return WhisperModelInfo::is
 
 bool AppState::needsMultilingualModelForSelectedLanguage() const
 {
+    // The server's model decides the languages; nothing here needs downloading.
+    if (transcriptionPlace() == TranscriptionPlace::remote)
+        return false;
     return selectedLanguage().requiresMultilingualModel() && !isSelectedModelMultilingual();
 }
 
@@ -190,7 +193,7 @@ QString AppState::activePresetName() const
 void AppState::selectLanguage(const DictationLanguage &language)
 {
     setSelectedLanguage(language);
-    if (language.requiresMultilingualModel() && !isSelectedModelMultilingual()) {
+    if (needsMultilingualModelForSelectedLanguage()) {
         if (const auto preferred = m_services.modelManager->preferredDownloadedMultilingualModelId()) {
             setSelectedModelId(*preferred);
             const auto info = WhisperModelInfo::info(*preferred);
