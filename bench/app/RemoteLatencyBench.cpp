@@ -5,7 +5,8 @@
 // 127.0.0.1 with its default threads (at most 4). A third column sends to a
 // loopback server that answers at once: Scrivo's own cost of the remote path
 // (WAV, form, HTTP). Capture and paste are instant stand-ins, cleanup is off.
-// `--busy N` starts N busy threads for the length of the run.
+// `--busy N` starts N busy threads for the length of the run; `--runs N`
+// sets the runs per cell (median; default 5).
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
 #include "hotkeys/FakeKeyboard.h"
@@ -36,10 +37,14 @@ using scrivo::bench::BusyLoad;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each row as it is measured
     int busyThreads = 0;
+    int runs = 5;
     for (int i = 1; i + 1 < argc; ++i)
         if (QByteArray(argv[i]) == "--busy")
             busyThreads = QByteArray(argv[i + 1]).toInt();
+        else if (QByteArray(argv[i]) == "--runs")
+            runs = std::max(1, QByteArray(argv[i + 1]).toInt());
     QTemporaryDir dir;
     const QString modelId = QStringLiteral("openai_whisper-base.en");
     const QString models = dir.filePath(QStringLiteral("Models"));
@@ -81,7 +86,6 @@ int main(int argc, char **argv)
     const Way ways[] = {{"local", TranscriptionPlace::local, {}},
                         {"remote", TranscriptionPlace::remote, whisperServer.baseUrl()},
                         {"instant", TranscriptionPlace::remote, instant.baseUrl() + QStringLiteral("/v1")}};
-    const int runs = 5;
     std::printf("cores %u, busy threads %d, model %s, server threads %d, median of %d\n",
                 std::thread::hardware_concurrency(), busyThreads, QFile::exists(base) ? "base" : "tiny", threads, runs);
     std::printf("%-6s %14s %14s %22s\n", "audio", "local", "remote", "remote, instant server");
@@ -113,7 +117,8 @@ int main(int argc, char **argv)
                 }
             }
             std::sort(ms.begin(), ms.end());
-            std::printf(way.place == TranscriptionPlace::local ? " %11.0f ms" : " %11.1f ms", ms[ms.size() / 2]);
+            std::printf(" %11.0f ms", ms[ms.size() / 2]);
+            std::fflush(stdout);
         }
         std::printf("\n");
     }
