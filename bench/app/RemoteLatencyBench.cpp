@@ -6,7 +6,9 @@
 // loopback server that answers at once: Scrivo's own cost of the remote path
 // (WAV, form, HTTP). Capture and paste are instant stand-ins, cleanup is off.
 // `--busy N` starts N busy threads for the length of the run; `--runs N`
-// sets the runs per cell (median; default 5).
+// sets the runs per cell (median; default 5), `--server-threads N` the
+// server's threads (default its own, at most 4; on a loaded machine fewer
+// threads are much faster: ggml's threads wait for each other).
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
 #include "hotkeys/FakeKeyboard.h"
@@ -40,11 +42,15 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each row as it is measured
     int busyThreads = 0;
     int runs = 5;
+    // The server's own default (at most 4); Scrivo picks its threads from the idle cores.
+    int serverThreads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     for (int i = 1; i + 1 < argc; ++i)
         if (QByteArray(argv[i]) == "--busy")
             busyThreads = QByteArray(argv[i + 1]).toInt();
         else if (QByteArray(argv[i]) == "--runs")
             runs = std::max(1, QByteArray(argv[i + 1]).toInt());
+        else if (QByteArray(argv[i]) == "--server-threads")
+            serverThreads = std::max(1, QByteArray(argv[i + 1]).toInt());
     QTemporaryDir dir;
     const QString modelId = QStringLiteral("openai_whisper-base.en");
     const QString models = dir.filePath(QStringLiteral("Models"));
@@ -54,8 +60,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     QFile::link(modelFile, folder + QStringLiteral("/ggml-base.en.bin"));
 
-    // The server's own default (at most 4); Scrivo picks its threads from the idle cores.
-    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int threads = serverThreads;
     WhisperServer whisperServer(modelFile, threads);
     HttpTestServer instant;
     instant.handler = [](const auto &) { return HttpTestServer::Response{200, R"({"text":"Ask not."})"}; };

@@ -386,15 +386,16 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     m_stream = std::make_shared<Stream>(m_recordingSessionID, m_services.segmentation);
     m_stream->modelId = settings.modelId;
     m_stream->language = settings.language;
+    m_stream->useServer = settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine;
+    m_stream->remoteModel = settings.remoteModel;
+    const bool useServer = m_stream->useServer;
     setActivity({});
     startCapture(m_recordingSessionID);
     noteTargetApplication(m_recordingSessionID);
-    m_stream->useServer = settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine;
-    m_stream->remoteModel = settings.remoteModel;
     if (m_services.voiceActivity)
         streamAudio(m_stream);
     // Ready by the time the key is released, also after an idle unload.
-    if (m_stream->useServer) {
+    if (useServer) {
         // The server transcribes: no local model is loaded, let alone downloaded.
         m_services.remoteTranscriptionEngine->dictationStarted();
         return;
