@@ -433,6 +433,22 @@ TEST_F(Streaming, WithoutVoiceActivityTheWholeRecordingIsTranscribedAtRelease)
     EXPECT_EQ(injector->pasted, QStringList{"um hello world"});
 }
 
+TEST_F(Streaming, ADetectorThatBreaksMidRecordingLosesNoAudio)
+{
+    make();
+    vad->broken = true;
+    capture->live = {fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0)};
+    pipeline->triggerStartRecording(false);
+    QTest::qWait(50);
+    capture->samples = fakeSpeech(1.0);
+    release();
+    std::size_t heard = 0;
+    for (const auto &request : engine->requests)
+        heard += request.samples;
+    EXPECT_GE(heard, std::size_t(16000 * 4)) << "every sample reaches the engine";
+    EXPECT_EQ(injector->pasted.size(), 1);
+}
+
 TEST_F(Streaming, TheLanguageDetectedOnTheFirstStretchIsKept)
 {
     settings.language = DictationLanguage::automatic;
