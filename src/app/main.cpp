@@ -2,6 +2,7 @@
 #include "app/ClipboardHolder.h"
 #include "app/ControlInterface.h"
 #include "app/DoctorCommand.h"
+#include "app/PlatformChoice.h"
 #include "app/QuitGuard.h"
 #include "app/ScrivoApp.h"
 #include "speech/CpuSupport.h"
@@ -88,6 +89,7 @@ int main(int argc, char **argv)
         scrivo::Translations::install();
         return processCommandLine(text);
     }
+    scrivo::PlatformChoice::chooseQtPlatform();
     int guiArgc = settingsAtStart ? 1 : argc; // Qt would take --settings for one of its own
     QApplication app(guiArgc, argv);
     describeApplication();

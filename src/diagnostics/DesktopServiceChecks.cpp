@@ -28,7 +28,8 @@ DiagnosticResult checkTray()
     if (QSystemTrayIcon::isSystemTrayAvailable())
         return {DiagnosticResult::Level::ok, check, QCoreApplication::translate("Doctor", "a system tray shows Scrivo's icon"), QString()};
     return {DiagnosticResult::Level::warn, check, QCoreApplication::translate("Doctor", "this desktop shows no system tray, so Scrivo opens its settings window at start"),
-            QCoreApplication::translate("Doctor", "on GNOME, install the AppIndicator extension (gnome-shell-extension-appindicator) to get the icon")};
+            QCoreApplication::translate("Doctor", "use a panel with a system tray to get the icon (on GNOME, the AppIndicator extension: "
+               "gnome-shell-extension-appindicator)")};
 }
 
 DiagnosticResult checkAutostart(const QString &entryPath)

@@ -73,10 +73,11 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     QFont headline = title->font();
     headline.setBold(true);
     title->setFont(headline);
-    auto *subtitle = caption(tr("100% Local Dictation"), this);
-    ThemeColours::useSecondaryText(subtitle);
+    m_subtitle = caption(QString(), this);
+    m_subtitle->setObjectName(QStringLiteral("subtitle"));
+    ThemeColours::useSecondaryText(m_subtitle);
     titles->addWidget(title);
-    titles->addWidget(subtitle);
+    titles->addWidget(m_subtitle);
     header->addLayout(titles);
     header->addStretch();
     m_statusDot = new QWidget(this);
@@ -91,7 +92,15 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     m_status->setObjectName(QStringLiteral("statusLine"));
     m_status->setWordWrap(true);
     ThemeColours::useTextColour(m_status, ThemeColours::warning(palette()));
-    column->addWidget(m_status);
+    // A recording whose transcription failed is kept: one click tries again.
+    m_retry = new QPushButton(tr("&Retry"), this);
+    m_retry->setObjectName(QStringLiteral("retryRecording"));
+    m_retry->setAccessibleName(tr("Retry the kept recording"));
+    connect(m_retry, &QPushButton::clicked, this, [this] { m_appState.retryKeptRecording(); });
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(m_status, 1);
+    statusRow->addWidget(m_retry, 0, Qt::AlignTop);
+    column->addLayout(statusRow);
 
     column->addWidget(divider(this));
 
@@ -212,7 +221,8 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     addButton(tr("&Quit Scrivo"), [] { QCoreApplication::quit(); });
     column->addLayout(row);
 
-    for (auto signal : {&AppState::stateChanged, &AppState::lastStatusMessageChanged, &AppState::preferencesChanged})
+    for (auto signal : {&AppState::stateChanged, &AppState::lastStatusMessageChanged, &AppState::preferencesChanged,
+                        &AppState::keptRecordingChanged})
         connect(&appState, signal, this, &MenuBarPopoverView::refresh);
     connect(&appState.modelManager(), &ModelManager::statusesChanged, this, &MenuBarPopoverView::refresh);
     connect(&appState, &AppState::recentEntriesChanged, this, &MenuBarPopoverView::rebuildRecent);
@@ -226,9 +236,14 @@ void MenuBarPopoverView::refresh()
                                    .arg(dotColour(m_appState.stateMachine().state()).name()));
     m_statusDot->setToolTip(HudContent::title(m_appState.stateMachine().state()));
     m_statusDot->setAccessibleDescription(m_statusDot->toolTip());
+    // Not "local" when the recordings go to a server.
+    m_subtitle->setText(m_appState.transcriptionPlace() == TranscriptionPlace::remote ? tr("Dictation on Your Server")
+                                                                                     : tr("100% Local Dictation"));
     const auto &message = m_appState.lastStatusMessage();
     m_status->setVisible(message.has_value());
     m_status->setText(message.value_or(QString()));
+    m_retry->setVisible(m_appState.hasKeptRecording());
+    m_retry->setEnabled(!m_appState.stateMachine().state().isBusy());
 
     const bool warn = m_appState.needsMultilingualModelForSelectedLanguage();
     m_warning->setVisible(warn);

@@ -4,6 +4,7 @@
 #include "appstate/AppState.h"
 #include "ui/Pickers.h"
 #include "ui/ScrollingPage.h"
+#include "ui/TranscriptionServerSection.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -142,6 +143,8 @@ ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("modelsTab"));
     QVBoxLayout *column = scrollingColumn(this);
     QWidget *content = column->parentWidget();
+
+    column->addWidget(new TranscriptionServerSection(appState, content));
 
     auto *languageBox = new QGroupBox(tr("Language"), content);
     auto *languageForm = new QFormLayout(languageBox);
