@@ -110,12 +110,12 @@
             <translation>Nicht in ein Passwortfeld eingefügt.</translation>
         </message>
         <message>
-            <source>Can't type into this application — transcript copied to clipboard.</source>
-            <translation>Scrivo kann in diese Anwendung nicht schreiben – der Text liegt in der Zwischenablage.</translation>
-        </message>
-        <message>
             <source>Paste error: </source>
             <translation>Fehler beim Einfügen: </translation>
+        </message>
+        <message>
+            <source>Can't type into this application — transcript copied to clipboard. "Check This Computer" in the settings (or scrivo --doctor) says why.</source>
+            <translation>Scrivo kann in diese Anwendung nicht schreiben – der Text liegt in der Zwischenablage. „Diesen Computer prüfen“ in den Einstellungen (oder scrivo --doctor) sagt, warum.</translation>
         </message>
     </context>
     <context>
@@ -307,10 +307,6 @@
             <translation>diese Arbeitsumgebung zeigt keinen Infobereich, daher öffnet Scrivo beim Start sein Einstellungsfenster</translation>
         </message>
         <message>
-            <source>on GNOME, install the AppIndicator extension (gnome-shell-extension-appindicator) to get the icon</source>
-            <translation>unter GNOME die AppIndicator-Erweiterung (gnome-shell-extension-appindicator) installieren, um das Symbol zu bekommen</translation>
-        </message>
-        <message>
             <source>autostart</source>
             <translation>Autostart</translation>
         </message>
@@ -373,6 +369,10 @@
         <message>
             <source>delete that file and download the model again in Settings &gt; Models</source>
             <translation>diese Datei löschen und das Modell unter Einstellungen &gt; Modelle erneut herunterladen</translation>
+        </message>
+        <message>
+            <source>use a panel with a system tray to get the icon (on GNOME, the AppIndicator extension: gnome-shell-extension-appindicator)</source>
+            <translation>eine Leiste mit Infobereich verwenden, um das Symbol zu bekommen (unter GNOME die AppIndicator-Erweiterung: gnome-shell-extension-appindicator)</translation>
         </message>
     </context>
     <context>
@@ -696,14 +696,6 @@
             <translation>xdg-desktop-portal-kde aktualisieren (Plasma 5.27 und neuer bieten globale Tastenkürzel) oder in den Systemeinstellungen &gt; Kurzbefehle einen Befehl für „scrivo --toggle“ anlegen</translation>
         </message>
         <message>
-            <source>add to your sway config: bindsym --no-repeat Mod4+space exec scrivo --start and bindsym --release Mod4+space exec scrivo --stop</source>
-            <translation>in die sway-Konfiguration aufnehmen: bindsym --no-repeat Mod4+space exec scrivo --start und bindsym --release Mod4+space exec scrivo --stop</translation>
-        </message>
-        <message>
-            <source>add to hyprland.conf: bind = SUPER, space, exec, scrivo --start and bindr = SUPER, space, exec, scrivo --stop</source>
-            <translation>in hyprland.conf aufnehmen: bind = SUPER, space, exec, scrivo --start und bindr = SUPER, space, exec, scrivo --stop</translation>
-        </message>
-        <message>
             <source>in your compositor's key bindings, run "scrivo --start" on a key's press and "scrivo --stop" on its release (or "scrivo --toggle" on one key)</source>
             <translation>in den Tastenbelegungen des Compositors „scrivo --start“ beim Drücken einer Taste und „scrivo --stop“ beim Loslassen ausführen (oder „scrivo --toggle“ auf einer Taste)</translation>
         </message>
@@ -786,6 +778,22 @@
         <message>
             <source>XWayland's clipboard, which the compositor keeps in step: read before a paste, put back after it</source>
             <translation>die Zwischenablage von XWayland, die der Compositor abgleicht: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
+        </message>
+        <message>
+            <source>add to your sway config: bindsym --no-repeat Alt_R exec scrivo --start and bindsym --release Alt_R exec scrivo --stop</source>
+            <translation>in die sway-Konfiguration aufnehmen: bindsym --no-repeat Alt_R exec scrivo --start und bindsym --release Alt_R exec scrivo --stop</translation>
+        </message>
+        <message>
+            <source>add to hyprland.conf: bind = , Alt_R, exec, scrivo --start and bindr = , Alt_R, exec, scrivo --stop</source>
+            <translation>in hyprland.conf aufnehmen: bind = , Alt_R, exec, scrivo --start und bindr = , Alt_R, exec, scrivo --stop</translation>
+        </message>
+        <message>
+            <source>Scrivo pastes with the compositor's virtual keyboard.</source>
+            <translation>Scrivo fügt mit der virtuellen Tastatur des Compositors ein.</translation>
+        </message>
+        <message>
+            <source>Scrivo pastes through the desktop's remote-desktop portal, which asks once whether Scrivo may use the keyboard.</source>
+            <translation>Scrivo fügt über das Fernsteuerungsportal der Arbeitsumgebung ein, das einmal fragt, ob Scrivo die Tastatur verwenden darf.</translation>
         </message>
     </context>
     <context>
@@ -1403,6 +1411,22 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source> (part %1 of %2 of this dictation failed twice; nothing was pasted)</source>
             <translation> (Teil %1 von %2 dieses Diktats ist zweimal fehlgeschlagen; nichts wurde eingefügt)</translation>
         </message>
+        <message>
+            <source>The server could not transcribe: %1. No model is on this computer to fall back on</source>
+            <translation>Der Server konnte nicht umwandeln: %1. Auf diesem Computer gibt es kein Modell als Ersatz</translation>
+        </message>
+        <message>
+            <source> (part %1 of %2 of this dictation; nothing was pasted)</source>
+            <translation> (Teil %1 von %2 dieses Diktats; nichts wurde eingefügt)</translation>
+        </message>
+        <message>
+            <source>The recording is kept — choose Retry to transcribe it again.</source>
+            <translation>Die Aufnahme ist aufbewahrt – wählen Sie „Erneut versuchen“, um sie noch einmal umzuwandeln.</translation>
+        </message>
+        <message>
+            <source>Server unreachable — transcribed on this computer</source>
+            <translation>Server nicht erreichbar – auf diesem Computer umgewandelt</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::FloatingHUDView</name>
@@ -1705,6 +1729,18 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>Model</source>
             <translation>Modell</translation>
         </message>
+        <message>
+            <source>&amp;Retry</source>
+            <translation>&amp;Erneut versuchen</translation>
+        </message>
+        <message>
+            <source>Retry the kept recording</source>
+            <translation>Die aufbewahrte Aufnahme erneut umwandeln</translation>
+        </message>
+        <message>
+            <source>Dictation on Your Server</source>
+            <translation>Diktieren über Ihren Server</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::ModelRow</name>
@@ -2002,6 +2038,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>Set&amp;up…</source>
             <translation>&amp;Einrichtung …</translation>
         </message>
+        <message>
+            <source>The desktop ended Scrivo's global shortcuts and did not bind them again: push-to-talk works again after a restart of Scrivo, or through key bindings that run scrivo --start and scrivo --stop.</source>
+            <translation>Die Arbeitsumgebung hat die globalen Tastenkürzel von Scrivo beendet und nicht wieder belegt: Die Diktiertaste funktioniert nach einem Neustart von Scrivo wieder, oder über Tastenbelegungen, die scrivo --start und scrivo --stop ausführen.</translation>
+        </message>
+        <message>
+            <source>The desktop ended Scrivo's permission to type into other applications and did not grant it again: transcripts stay on the clipboard. Restart Scrivo to be asked again.</source>
+            <translation>Die Arbeitsumgebung hat Scrivo die Erlaubnis entzogen, in andere Anwendungen zu schreiben, und nicht wieder erteilt: Texte bleiben in der Zwischenablage. Starten Sie Scrivo neu, um erneut gefragt zu werden.</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::SettingsView</name>
@@ -2051,6 +2095,81 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>%1 cannot be used: %2</source>
             <translation>%1 kann nicht verwendet werden: %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>scrivo::TranscriptionServerSection</name>
+        <message>
+            <source>Transcription</source>
+            <translation>Umwandlung</translation>
+        </message>
+        <message>
+            <source>On this computer</source>
+            <translation>Auf diesem Computer</translation>
+        </message>
+        <message>
+            <source>On a server</source>
+            <translation>Auf einem Server</translation>
+        </message>
+        <message>
+            <source>Server Address</source>
+            <translation>Serveradresse</translation>
+        </message>
+        <message>
+            <source>Model on the Server</source>
+            <translation>Modell auf dem Server</translation>
+        </message>
+        <message>
+            <source>Model</source>
+            <translation>Modell</translation>
+        </message>
+        <message>
+            <source>Save</source>
+            <translation>Speichern</translation>
+        </message>
+        <message>
+            <source>Clear</source>
+            <translation>Leeren</translation>
+        </message>
+        <message>
+            <source>API Key</source>
+            <translation>API-Schlüssel</translation>
+        </message>
+        <message>
+            <source>Test Connection</source>
+            <translation>Verbindung testen</translation>
+        </message>
+        <message>
+            <source>Any server with the OpenAI audio API will do: whisper.cpp's server, vLLM, speaches or a hosted service. Scrivo sends each recording to the address followed by /audio/transcriptions, over https unless the server runs on this computer. When the server cannot be reached, the model chosen below transcribes here if it is downloaded.</source>
+            <translation>Jeder Server mit der Audio-API von OpenAI eignet sich: der Server von whisper.cpp, vLLM, speaches oder ein gehosteter Dienst. Scrivo sendet jede Aufnahme an die Adresse mit angehängtem /audio/transcriptions, über https, sofern der Server nicht auf diesem Computer läuft. Ist der Server nicht erreichbar, wandelt das unten gewählte Modell hier um, wenn es heruntergeladen ist.</translation>
+        </message>
+        <message>
+            <source>Saved in system keyring</source>
+            <translation>Im Schlüsselbund des Systems gespeichert</translation>
+        </message>
+        <message>
+            <source>Optional; sent as a bearer token</source>
+            <translation>Optional; wird als Bearer-Token gesendet</translation>
+        </message>
+        <message>
+            <source>Server API Key</source>
+            <translation>API-Schlüssel des Servers</translation>
+        </message>
+        <message>
+            <source>Testing…</source>
+            <translation>Wird getestet …</translation>
+        </message>
+        <message>
+            <source>Connected: the server answered in %1 ms, with no words for the second of silence Scrivo sent.</source>
+            <translation>Verbunden: Der Server antwortete in %1 ms, ohne Wörter für die Sekunde Stille, die Scrivo sandte.</translation>
+        </message>
+        <message>
+            <source>Connected: the server answered in %1 ms: “%2”</source>
+            <translation>Verbunden: Der Server antwortete in %1 ms: „%2“</translation>
+        </message>
+        <message>
+            <source>Failed: %1</source>
+            <translation>Fehlgeschlagen: %1</translation>
         </message>
     </context>
     <context>
