@@ -2,6 +2,7 @@
 
 #include "ui/HistoryListModel.h"
 #include "ui/RelativeTime.h"
+#include "ui/ThemeColours.h"
 
 #include <QApplication>
 #include <QListView>
@@ -78,7 +79,7 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     int x = row.left();
     const int top = row.top() + padding;
     painter->setFont(caption);
-    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    painter->setPen(ThemeColours::secondaryText(option.palette));
     const QString details = relativeTime(entry.createdAt, systemNow()) + QStringLiteral(" · ") + durationText(entry.durationSeconds);
     painter->drawText(QRect(x, top, row.width(), captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, details);
     x += captionMetrics.horizontalAdvance(details) + 6;

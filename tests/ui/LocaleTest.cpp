@@ -228,7 +228,8 @@ TEST_F(Locale, EveryWindowInGermanHasNoEnglishLeft)
             continue;
         // Names, and signs and numbers without words.
         if (text == QLatin1String("Scrivo") || text == QLatin1String("Anthropic")
-            || !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
+            || !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}")))
+            || text.contains(QRegularExpression(QStringLiteral("^[\\w.:/-]*[\\d/][\\w.:/-]*$")))) // an address, an id
             continue;
         if (std::any_of(names.begin(), names.end(), [&](const QString &name) { return text.startsWith(name); }))
             continue;

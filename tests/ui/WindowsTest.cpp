@@ -338,7 +338,7 @@ TEST_F(Windows, ModelsTabChoosesAServerAndTestsTheConnection)
 {
     make();
     SettingsView settings(*app, [] {});
-    settings.present(1);
+    settings.present(SettingsView::Tab::models);
     auto *section = settings.findChild<QWidget *>(QStringLiteral("transcriptionSection"));
     ASSERT_TRUE(section);
     auto *address = section->findChild<QLineEdit *>(QStringLiteral("serverAddress"));
