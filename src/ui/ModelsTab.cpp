@@ -55,6 +55,10 @@ ModelRow::ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent)
     ThemeColours::useSecondaryText(size);
     nameLine->addWidget(name);
     nameLine->addWidget(size);
+    nameLine->addStretch();
+    text->addLayout(nameLine);
+    // The badges on a line of their own, so a narrow window or a large font keeps them in view.
+    nameLine = new QHBoxLayout;
     const QPalette &colours = palette();
     nameLine->addWidget(m_model.isMultilingual ? badge(tr("99 Languages"), ThemeColours::link(colours), this)
                                                : badge(tr("English Only"), ThemeColours::secondaryText(colours), this));
