@@ -6,7 +6,7 @@
 // of three or more words heard more often than it was said), the word error
 // rate and the compute time.
 // Model: .cache/test-data/ggml-base.bin (scripts/prepare-test-data.sh base), or --tiny.
-// Usage: decoder_repeat_bench [--tiny] [--runs N] [--pauses SCALE] [--only "setting,setting"] [--verbose]
+// Usage: decoder_repeat_bench [--tiny] [--runs N] [--max-threads N] [--pauses SCALE] [--only "setting,setting"] [--verbose]
 #include "speech/DecodingOptions.h"
 #include "speech/EncoderWindow.h"
 #include "support/TestData.h"
@@ -140,7 +140,7 @@ int repeatedWords(const QStringList &reference, const QStringList &heard)
     const auto said = runs(reference), got = runs(heard);
     int extra = 0;
     for (auto it = got.cbegin(); it != got.cend(); ++it)
-        extra += std::max(0, it.value() - said.value(it.key()));
+        extra += std::max(0, it.value() - std::max(1, said.value(it.key())));
     return extra;
 }
 
@@ -226,9 +226,14 @@ int main(int argc, char **argv)
         shortest = std::min(shortest, a.size() / 16000.0);
         longest = std::max(longest, a.size() / 16000.0);
     }
-    const int threadCycle[] = {4, 2, 3, 1};
-    std::printf("%zu dictations of %.1f-%.1f s, %d runs each (threads cycle 4, 2, 3, 1), %s model\n", audio.size(), shortest,
-                longest, runs, tiny ? "tiny" : "base");
+    int maxThreads = 4; // --max-threads N: on a busy machine more only wait at ggml's barriers
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--max-threads")); at >= 0 && at + 1 < arguments.size())
+        maxThreads = std::max(1, arguments[at + 1].toInt());
+    int threadCycle[] = {4, 2, 3, 1};
+    for (int &t : threadCycle)
+        t = std::min(t, maxThreads);
+    std::printf("%zu dictations of %.1f-%.1f s, %d runs each (threads cycle 4, 2, 3, 1, at most %d), %s model\n", audio.size(), shortest,
+                longest, runs, maxThreads, tiny ? "tiny" : "base");
 
     const QString file = test::dataPath(tiny ? "ggml-tiny.bin" : "ggml-base.bin");
     if (!QFile::exists(file)) {

@@ -73,16 +73,16 @@ int main(int argc, char **argv)
     test::await(engine.loadModel(modelId));
     std::printf("model loaded: %.1f MiB\n", settledRssMiB());
     for (int i = 0; i < 3; ++i)
-        test::await(engine.transcribe(shortOne));
+        test::await(engine.transcribeText(shortOne));
     const double warm = settledRssMiB();
     std::printf("warm, after three 5 s dictations: %.1f MiB\n", warm);
     QElapsedTimer clock;
     clock.start();
-    test::await(engine.transcribe(longOne));
+    test::await(engine.transcribeText(longOne));
     const double took = clock.nsecsElapsed() / 1e9;
     const double afterLong = settledRssMiB();
     std::printf("after a %.0f s dictation (%.1f s): %.1f MiB (%+.1f)\n", longSeconds, took, afterLong, afterLong - warm);
-    test::await(engine.transcribe(shortOne));
+    test::await(engine.transcribeText(shortOne));
     const double afterShort = settledRssMiB();
     std::printf("after another 5 s dictation: %.1f MiB (%+.1f)\n", afterShort, afterShort - warm);
     return 0;

@@ -128,7 +128,7 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
     m_state->loadedModelId = id;
 }
 
-QCoro::Task<QString> WhisperEngine::transcribe(std::vector<float> audioBuffer, DictationLanguage language)
+QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest request)
 {
     Context context;
     std::optional<QString> modelId;
@@ -139,10 +139,11 @@ QCoro::Task<QString> WhisperEngine::transcribe(std::vector<float> audioBuffer, D
     }
     if (!context)
         throw notLoaded();
-    const DecodingOptions options = makeDecodingOptions(language, modelId);
-    const std::size_t sampleCount = audioBuffer.size();
+    const DecodingOptions options = makeDecodingOptions(request.language, modelId);
+    const std::size_t sampleCount = request.samples.size();
 
-    QCoro::Task<QString> job = m_executor.run([context, options, cores = m_cores, samples = std::move(audioBuffer)] {
+    QCoro::Task<TranscriptionResult> job = m_executor.run([context, options, cores = m_cores, samples = std::move(request.samples),
+                                                           prompt = request.prompt.toUtf8()] {
         if (!context->state) // a renewal failed: try again
             context->state = whisper_init_state(context->context);
         if (!context->state)
@@ -151,21 +152,30 @@ QCoro::Task<QString> WhisperEngine::transcribe(std::vector<float> audioBuffer, D
         whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
         QByteArray languageStorage;
         options.apply(params, languageStorage);
+        if (!prompt.isEmpty())
+            params.initial_prompt = prompt.constData();
         params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke
         params.audio_ctx =
             EncoderWindow::forTranscription(samples.size(), whisper_model_n_audio_layer(context->context), options.language);
         if (whisper_full_with_state(context->context, context->state, params, samples.data(), int(samples.size())) != 0)
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -4, QStringLiteral("Transcription failed."));
+        TranscriptionResult result;
+        if (!options.language) {
+            const int id = whisper_full_lang_id_from_state(context->state);
+            if (id >= 0)
+                result.detectedLanguage = QString::fromLatin1(whisper_lang_str(id));
+        }
         std::vector<DecodedSegment> segments = decodedSegments(context->context, context->state);
         if (!segments.empty() && samples.size() <= oneWindowSamples) {
             const float noSpeech = windowNoSpeechProbability(context->context, context->state, params.n_threads);
             for (DecodedSegment &segment : segments)
                 segment.noSpeechProbability = noSpeech;
         }
-        return NonSpeechFilter::keptText(segments);
+        result.text = sanitizeTranscript(NonSpeechFilter::keptText(segments));
+        return result;
     });
     const bool renewState = sampleCount > growingSamples;
-    QString text = co_await job;
+    TranscriptionResult result = co_await job;
     // Give the memory a long dictation took back once its text is out: a
     // fresh state (its buffers untouched until used) and what the allocator
     // still holds.
@@ -176,7 +186,7 @@ QCoro::Task<QString> WhisperEngine::transcribe(std::vector<float> audioBuffer, D
         }
         malloc_trim(0);
     });
-    co_return sanitizeTranscript(text);
+    co_return result;
 }
 
 void WhisperEngine::dictationStarted()

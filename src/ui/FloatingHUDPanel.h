@@ -23,6 +23,8 @@ protected:
     // What the view shows has changed: repaint (a view painted off screen
     // hands on a frame instead).
     virtual void contentChanged() { update(); }
+    // Room for the preview when there is one; the panel keeps its bottom edge.
+    virtual void followPreview();
     AppState &m_appState;
 
 private:
@@ -50,6 +52,7 @@ public:
 
 private:
     void followState();
+    void followPreview() override;
     bool m_shownOnce = false;
 };
 
