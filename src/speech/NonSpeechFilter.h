@@ -47,7 +47,7 @@ public:
     static constexpr float noSpeechThreshold = 0.6f;
     static constexpr float confidentMeanProbability = 0.5f;
     // A lone filler phrase needs this confidence, and at most this long a stretch.
-    static constexpr float fillerMeanProbability = 0.6f;
+    static constexpr float fillerMeanProbability = 0.5f; // base heard a real "Bye!" at 0.55
     static constexpr double fillerLongestSeconds = 2.5;
 };
 
