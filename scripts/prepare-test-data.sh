@@ -41,7 +41,15 @@ fi
 
 # A small Parakeet model of random weights, from the generator in whisper.cpp's
 # source (numpy only): it transcribes arbitrary text, which is all the Parakeet
-# engine's tests need.
+# engine's tests need. Its own seed's weights hear nothing at all; seed 2's
+# hear a few letters in speech.
 if [ ! -f "$data/ggml-parakeet-test.bin" ]; then
-  /usr/bin/python3 "$root/.cache/whisper/src/models/generate-parakeet-test-model.py" "$data/ggml-parakeet-test.bin" >/dev/null
+  /usr/bin/python3 - "$root/.cache/whisper/src/models/generate-parakeet-test-model.py" "$data/ggml-parakeet-test.bin" >/dev/null <<'PY'
+import runpy, sys
+import numpy as np
+seeded = np.random.default_rng
+np.random.default_rng = lambda seed=None: seeded(2)
+generator, sys.argv = sys.argv[1], sys.argv[1:]
+runpy.run_path(generator, run_name='__main__')
+PY
 fi

@@ -64,6 +64,7 @@ TEST(ParakeetEngine, TranscribesInTheLanguagesOfItsModel)
     EXPECT_EQ(engine.loadedModelId(), parakeetId);
     const double modelBytes = double(QFileInfo(test::dataPath("ggml-parakeet-test.bin")).size());
     EXPECT_GT(heapBytes() - before, 0.5 * modelBytes); // the weights are in memory
+    RecordProperty("loaded_heap_bytes", int(heapBytes() - before));
 
     const std::vector<float> speech = test::speak("Please call me tomorrow morning.");
     engine.dictationStarted();
@@ -72,6 +73,7 @@ TEST(ParakeetEngine, TranscribesInTheLanguagesOfItsModel)
     // prompt changes nothing), and the sanitiser has had them.
     EXPECT_EQ(test::await(engine.transcribeText(speech, DictationLanguage::german)), first.text);
     EXPECT_EQ(test::await(engine.transcribe({speech, DictationLanguage::english, QStringLiteral("Earlier words.")})).text, first.text);
+    EXPECT_FALSE(first.text.isEmpty());
     EXPECT_FALSE(first.detectedLanguage);
     EXPECT_EQ(first.text, first.text.trimmed());
     EXPECT_FALSE(first.text.contains(QStringLiteral("<|")));
@@ -87,6 +89,7 @@ TEST(ParakeetEngine, TranscribesInTheLanguagesOfItsModel)
     EXPECT_FALSE(engine.loadedModelId());
     // The model and its buffers are handed back.
     EXPECT_LT(heapBytes() - before, 0.05 * modelBytes + 256 * 1024) << heapBytes() - before << " bytes kept";
+    RecordProperty("kept_heap_bytes", int(heapBytes() - before));
     EXPECT_EQ(errorOf(engine.transcribe({speech, DictationLanguage::english, {}})).description(),
               QStringLiteral("No Parakeet model is currently loaded."));
 }
