@@ -6,7 +6,7 @@
 // (the machine may be shared).
 // Models: .cache/test-data/ggml-{tiny,base}[-q8_0|-q5_1].bin
 // (scripts/prepare-test-data.sh base, then bench/speech/quantize-test-models.sh).
-// Usage: model_quality_bench [--threads N] [--runs N] [--verbose]
+// Usage: model_quality_bench [--threads N] [--runs N] [--only tiny|base] [--verbose]
 #include "speech/CpuBackend.h"
 #include "speech/DecodingOptions.h"
 #include "speech/EncoderWindow.h"
@@ -93,7 +93,10 @@ int main(int argc, char **argv)
     for (const auto &t : timed)
         std::printf(" %6s (%4.1f s)", t.label, audio[t.index].size() / 16000.0);
     std::printf("\n");
+    const int only = int(arguments.indexOf(QStringLiteral("--only")));
     for (const char *size : {"tiny", "base"}) {
+        if (only >= 0 && only + 1 < arguments.size() && arguments[only + 1] != QLatin1String(size))
+            continue;
         for (const char *type : {"", "-q8_0", "-q5_1"}) {
             const QString file = test::dataPath(QStringLiteral("ggml-%1%2.bin").arg(QLatin1String(size), QLatin1String(type)).toUtf8().constData());
             const QString name = QStringLiteral("%1%2").arg(QLatin1String(size), *type ? QLatin1String(type) : QLatin1String("-f16"));
