@@ -2,6 +2,7 @@
 #include "app/ClipboardHolder.h"
 #include "app/ControlInterface.h"
 #include "app/DoctorCommand.h"
+#include "app/PlatformChoice.h"
 #include "app/QuitGuard.h"
 #include "app/ScrivoApp.h"
 #include "speech/CpuSupport.h"
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
         describeApplication();
         return processCommandLine(text);
     }
+    scrivo::PlatformChoice::chooseQtPlatform();
     QApplication app(argc, argv);
     describeApplication();
     QApplication::setDesktopFileName(QStringLiteral("app.scrivo.Scrivo"));
