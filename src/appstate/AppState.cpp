@@ -191,12 +191,16 @@ QString AppState::selectedModelDisplayName() const
 
 bool AppState::isSelectedModelMultilingual() const { return WhisperModelInfo::isMultilingualModel(selectedModelId()); }
 
-bool AppState::needsMultilingualModelForSelectedLanguage() const
+bool AppState::needsMultilingualModelForSelectedLanguage() const { return !selectedModelSupports(selectedLanguage()); }
+
+bool AppState::selectedModelSupports(const DictationLanguage &language) const
 {
     // The server's model decides the languages; nothing here needs downloading.
     if (transcriptionPlace() == TranscriptionPlace::remote)
-        return false;
-    return selectedLanguage().requiresMultilingualModel() && !isSelectedModelMultilingual();
+        return true;
+    if (const auto info = selectedModelInfo())
+        return info->supports(language);
+    return !language.requiresMultilingualModel() || isSelectedModelMultilingual();
 }
 
 QString AppState::activePresetName() const
@@ -245,9 +249,10 @@ void AppState::selectLanguage(const DictationLanguage &language)
             m_status.set(tr("Switched model to %1 for %2.")
                              .arg(info ? info->displayName : *preferred, language.displayName()));
         } else {
-            m_status.set(tr("%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.")
-                             .arg(selectedModelDisplayName(), language.displayName()),
-                         StatusKind::englishOnlyWarning);
+            const QString message = isSelectedModelMultilingual()
+                                        ? tr("%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.")
+                                        : tr("%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.");
+            m_status.set(message.arg(selectedModelDisplayName(), language.displayName()), StatusKind::englishOnlyWarning);
         }
         return;
     }
@@ -257,7 +262,7 @@ void AppState::selectLanguage(const DictationLanguage &language)
 void AppState::selectModel(const QString &modelId)
 {
     setSelectedModelId(modelId);
-    if (WhisperModelInfo::isMultilingualModel(modelId))
+    if (selectedModelSupports(selectedLanguage()))
         m_status.clearEnglishOnlyWarning();
 }
 

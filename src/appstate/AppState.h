@@ -140,7 +140,10 @@ public:
     std::optional<WhisperModelInfo> selectedModelInfo() const;
     QString selectedModelDisplayName() const;
     bool isSelectedModelMultilingual() const;
+    // The selected model cannot transcribe the selected language (an
+    // English-only model, or Parakeet outside its European languages).
     bool needsMultilingualModelForSelectedLanguage() const;
+    bool selectedModelSupports(const DictationLanguage &language) const;
     QString activePresetName() const;
 
     // Checks this computer as `scrivo --doctor` does; results in their order.

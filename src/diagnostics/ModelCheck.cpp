@@ -1,5 +1,7 @@
 #include "diagnostics/ModelCheck.h"
 
+#include "base/Error.h"
+#include "speech/CpuBackend.h"
 #include "speech/CpuSupport.h"
 #include "speech/ModelFileCheck.h"
 #include "speech/ModelFiles.h"
@@ -15,8 +17,16 @@ DiagnosticResult checkModel(const QString &modelId, const QString &modelsDirecto
     const QString check = QCoreApplication::translate("Doctor", "speech model");
     if (const std::optional<QString> missing = missingCpuFeatures())
         return {DiagnosticResult::Level::fail, check,
-                QCoreApplication::translate("Doctor", "this processor lacks %1, which the speech engine needs (AVX, AVX2, FMA, F16C)").arg(*missing),
-                QCoreApplication::translate("Doctor", "Scrivo needs an Intel Haswell, AMD Excavator or newer processor")};
+                QCoreApplication::translate("Doctor", "this processor lacks %1, which the speech engine needs").arg(*missing),
+                QCoreApplication::translate("Doctor", "Scrivo needs an Intel Nehalem, AMD Bulldozer or newer processor")};
+    // Which of the engine's CPU modules this processor runs (loading it is cheap).
+    QString cpu;
+    try {
+        cpu = CpuBackend::description();
+        CpuBackend::ensureLoaded();
+    } catch (const ScrivoError &error) {
+        return {DiagnosticResult::Level::fail, check, error.description(), QCoreApplication::translate("Doctor", "reinstall Scrivo")};
+    }
     const std::optional<WhisperModelInfo> info = WhisperModelInfo::info(modelId);
     const QString name = info ? info->displayName : modelId;
     const std::optional<QString> folder = ModelFiles::localModelFolder(modelId, modelsDirectory);
@@ -26,19 +36,22 @@ DiagnosticResult checkModel(const QString &modelId, const QString &modelsDirecto
     const std::optional<QString> file = ModelFiles::modelFileIn(*folder, modelId);
     if (!file) {
         const QString size = info ? info->sizeLabel : QString();
-        return {DiagnosticResult::Level::warn, check, QCoreApplication::translate("Doctor", "%1 is not downloaded yet (%2)").arg(name, *folder),
+        return {DiagnosticResult::Level::warn, check, QCoreApplication::translate("Doctor", "%1 is not downloaded yet (%2); the engine runs on the %3").arg(name, *folder, cpu),
                 QCoreApplication::translate("Doctor", "download it (%1) in Settings > Models").arg(size)};
     }
     const std::optional<ModelFiles::RemoteFile> published = ModelFiles::remoteFile(modelId);
     const qint64 bytes = QFileInfo(*file).size();
-    std::optional<QString> problem = ggmlModelProblem(*file);
+    const bool parakeet = info && info->engine == SpeechEngineKind::parakeet;
+    std::optional<QString> problem = parakeet ? parakeetModelProblem(*file) : ggmlModelProblem(*file);
+    // Published sizes are rounded to MiB (and estimated where no digest is
+    // published): only a file far smaller is taken as cut short.
     if (!problem && published && published->sizeBytes > 0 && QFileInfo(*file).fileName() == published->fileName
-        && bytes != published->sizeBytes)
-        problem = QCoreApplication::translate("Doctor", "it has %1 bytes instead of %2").arg(bytes).arg(published->sizeBytes);
+        && bytes < published->sizeBytes * 9 / 10)
+        problem = QCoreApplication::translate("Doctor", "it has %1 bytes instead of about %2").arg(bytes).arg(published->sizeBytes);
     if (problem)
         return {DiagnosticResult::Level::fail, check, QCoreApplication::translate("Doctor", "%1 is damaged: %2 (%3)").arg(name, *problem, *file),
                 QCoreApplication::translate("Doctor", "delete that file and download the model again in Settings > Models")};
-    return {DiagnosticResult::Level::ok, check, QCoreApplication::translate("Doctor", "%1, %2 MB, intact; the processor supports the engine").arg(name).arg(bytes / 1000000),
+    return {DiagnosticResult::Level::ok, check, QCoreApplication::translate("Doctor", "%1, %2 MB, intact; the engine runs on the %3").arg(name).arg(bytes / 1000000).arg(cpu),
             QString()};
 }
 

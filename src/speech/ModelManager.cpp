@@ -370,7 +370,8 @@ QList<WhisperModelInfo> ModelManager::downloadedModels() const
 std::optional<QString> ModelManager::preferredDownloadedMultilingualModelId() const
 {
     for (const char *id : {"openai_whisper-large-v3_turbo", "openai_whisper-large-v3-v20240930_turbo_632MB",
-                           "openai_whisper-small_216MB", "openai_whisper-base"})
+                           "openai_whisper-small_216MB", "openai_whisper-base", "openai_whisper-base-q8_0",
+                           "openai_whisper-base-q5_1"})
         if (isModelAvailableLocally(QString::fromLatin1(id)))
             return QString::fromLatin1(id);
     return std::nullopt;

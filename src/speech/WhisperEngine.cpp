@@ -1,6 +1,7 @@
 #include "speech/WhisperEngine.h"
 
 #include "base/Error.h"
+#include "speech/CpuBackend.h"
 #include "speech/EncoderWindow.h"
 #include "speech/ModelFileCheck.h"
 #include "speech/ModelFiles.h"
@@ -100,6 +101,7 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
         throw loadFailed(id);
     // Looking for the file touches the disk: on the worker too.
     QCoro::Task<Context> loading = m_executor.run([id, folder = *folder] {
+        CpuBackend::ensureLoaded();
         const auto file = ModelFiles::modelFileIn(folder, id);
         if (!file)
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -3,

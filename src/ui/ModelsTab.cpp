@@ -37,6 +37,37 @@ QLabel *badge(const QString &text, const QColor &colour, QWidget *parent, bool b
     return label;
 }
 
+QString speedText(SpeedClass speed)
+{
+    switch (speed) {
+    case SpeedClass::fastest: return ModelRow::tr("Fastest");
+    case SpeedClass::fast: return ModelRow::tr("Fast");
+    case SpeedClass::moderate: return ModelRow::tr("Moderate");
+    case SpeedClass::slow: return ModelRow::tr("Slow");
+    }
+    return {};
+}
+
+QString accuracyText(AccuracyClass accuracy)
+{
+    switch (accuracy) {
+    case AccuracyClass::basic: return ModelRow::tr("Basic");
+    case AccuracyClass::good: return ModelRow::tr("Good");
+    case AccuracyClass::better: return ModelRow::tr("Better");
+    case AccuracyClass::best: return ModelRow::tr("Best");
+    }
+    return {};
+}
+
+QString languagesText(const WhisperModelInfo &model)
+{
+    if (!model.isMultilingual)
+        return QStringLiteral("English Only");
+    if (model.engine == SpeechEngineKind::parakeet)
+        return ModelRow::tr("25 European Languages");
+    return QStringLiteral("99 Languages");
+}
+
 } // namespace
 
 ModelRow::ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent)
@@ -55,20 +86,16 @@ ModelRow::ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent)
     ThemeColours::useSecondaryText(size);
     nameLine->addWidget(name);
     nameLine->addWidget(size);
-    nameLine->addStretch();
-    text->addLayout(nameLine);
-    // The badges on a line of their own, so a narrow window or a large font keeps them in view.
-    nameLine = new QHBoxLayout;
-    const QPalette &colours = palette();
-    nameLine->addWidget(m_model.isMultilingual ? badge(tr("99 Languages"), ThemeColours::link(colours), this)
-                                               : badge(tr("English Only"), ThemeColours::secondaryText(colours), this));
+    nameLine->addWidget(badge(languagesText(m_model), m_model.isMultilingual ? QStringLiteral("#0097a7") : QStringLiteral("#757575"), this));
     if (m_model.isRecommendedMultilingual)
         nameLine->addWidget(badge(tr("Recommended"), ThemeColours::positive(colours), this, true));
     m_active = badge(tr("In Use"), ThemeColours::link(colours), this);
     nameLine->addWidget(m_active);
     nameLine->addStretch();
     text->addLayout(nameLine);
-    // The catalogue's summaries are English source texts.
+    auto *classes = new QLabel(tr("Speed: %1 · Accuracy: %2").arg(speedText(m_model.speed), accuracyText(m_model.accuracy)), this);
+    classes->setObjectName(QStringLiteral("modelClasses"));
+    text->addWidget(classes);
     auto *summary = new QLabel(QCoreApplication::translate("WhisperModelInfo", m_model.summary.toUtf8().constData()), this);
     summary->setWordWrap(true);
     ThemeColours::useSecondaryText(summary);
@@ -171,7 +198,7 @@ ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
             rows->addWidget(new ModelRow(appState, model, box));
         column->addWidget(box);
     };
-    group(tr("Multilingual Models (99 Languages)"), WhisperModelInfo::multilingualCatalog());
+    group(tr("Multilingual Models"), WhisperModelInfo::multilingualCatalog());
     group(tr("English-Only Models"), WhisperModelInfo::englishOnlyCatalog());
 
     auto *storage = new QGroupBox(tr("Storage"), content);

@@ -239,6 +239,32 @@ TEST_F(EndToEnd, DebugLogHasStagesNotWordsAndQuitIsBoundedWithAStoppedSoundServe
 // fail: the HUD says so at once, and the status line (and the log) names the
 // model and where to get it.
 TEST_F(EndToEnd, NoModelSaysSoAtOnceInsteadOfListening)
+// A dictation through the Parakeet engine, with the generated model of random
+// weights: the words are arbitrary, but text arrives at the cursor through the
+// same pipeline, with its stages timed.
+TEST_F(EndToEnd, ParakeetModelDictatesThroughTheSamePipeline)
+{
+    const QString id = QStringLiteral("nvidia_parakeet-tdt-0.6b-v3-q8_0");
+    const QString folder = *ModelFiles::localModelFolder(id, dataHome() + QStringLiteral("/Scrivo/Models"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(test::dataPath("ggml-parakeet-test.bin"), folder + QLatin1Char('/') + ModelFiles::remoteFile(id)->fileName));
+    QSettings(configHome() + QStringLiteral("/scrivo/preferences.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("scrivo.selectedModelId"), id);
+    captureDebugLog = true;
+    startApp();
+    dictate("Please call me tomorrow morning.");
+    EXPECT_FALSE(waitForText(40000).isEmpty());
+    spinUntil([&] { return history().size() == 1; }, 5000);
+    EXPECT_EQ(history().size(), 1);
+    stopApp();
+    const QString log = QString::fromUtf8(app.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral("stage: transcribed after"))) << log.toStdString();
+}
+
+// A new user's first dictation with no model and no network: nothing is
+// pasted, and the warning (also the status line) names the model and says what
+// to do.
+TEST_F(EndToEnd, NoModelAndNoNetworkSaysWhichModelAndWhatToDo)
 {
     const QString folder = *ModelFiles::localModelFolder(QStringLiteral("openai_whisper-base.en"),
                                                          dataHome() + QStringLiteral("/Scrivo/Models"));

@@ -73,7 +73,7 @@ TEST_F(Manager, StatusesFromDiskAndPreferredModel)
     putModel(base, 500);
     ModelManager manager(dir.path(), engine, nullptr);
     test::await(manager.refreshStatuses());
-    EXPECT_EQ(manager.statuses().size(), 6);
+    EXPECT_EQ(manager.statuses().size(), WhisperModelInfo::catalog().size());
     EXPECT_EQ(manager.status(base), Status::downloaded(500));
     EXPECT_EQ(manager.status(small), Status::notDownloaded());
     EXPECT_EQ(manager.preferredDownloadedMultilingualModelId(), base);

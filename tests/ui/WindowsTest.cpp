@@ -293,6 +293,18 @@ TEST_F(Windows, ModelsTabRowsFollowTheStatuses)
     EXPECT_TRUE(buttonNamed(base, QStringLiteral("Delete…")));
     EXPECT_FALSE(buttonNamed(base, QStringLiteral("Download")));
     EXPECT_TRUE(buttonNamed(small, QStringLiteral("Download")));
+    // Each row says how fast and how accurate its model is; Parakeet its languages.
+    auto classesOf = [&](const char *id) {
+        auto *row = settings.findChild<ModelRow *>(QStringLiteral("modelRow:") + QLatin1String(id));
+        return row ? row->findChild<QLabel *>(QStringLiteral("modelClasses"))->text() : QString();
+    };
+    EXPECT_EQ(classesOf("openai_whisper-base.en-q8_0"), QStringLiteral("Speed: Fast · Accuracy: Good"));
+    EXPECT_EQ(classesOf("nvidia_parakeet-tdt-0.6b-v3-q8_0"), QStringLiteral("Speed: Moderate · Accuracy: Best"));
+    auto *parakeet = settings.findChild<ModelRow *>(QStringLiteral("modelRow:nvidia_parakeet-tdt-0.6b-v3-q8_0"));
+    bool europeanBadge = false;
+    for (auto *label : parakeet->findChildren<QLabel *>())
+        europeanBadge = europeanBadge || label->text() == QStringLiteral("25 European Languages");
+    EXPECT_TRUE(europeanBadge);
     screenshot(&settings, "settings-models");
 
     QTest::mouseClick(buttonNamed(base, QStringLiteral("Use")), Qt::LeftButton);
