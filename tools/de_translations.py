@@ -520,3 +520,25 @@ GERMAN.update({
 'Connected: the server answered in %1 ms: “%2”': 'Verbunden: Der Server antwortete in %1 ms: „%2“',
 'Failed: %1': 'Fehlgeschlagen: %1',
 })
+
+GERMAN.update({
+'this processor lacks %1, which the speech engine needs': 'diesem Prozessor fehlt %1, das die Spracherkennung braucht',
+'Scrivo needs an Intel Nehalem, AMD Bulldozer or newer processor': 'Scrivo braucht einen Prozessor ab Intel Nehalem oder AMD Bulldozer',
+'reinstall Scrivo': 'Scrivo neu installieren',
+'%1 is not downloaded yet (%2); the engine runs on the %3': '%1 ist noch nicht heruntergeladen (%2); die Spracherkennung läuft auf der %3',
+'it has %1 bytes instead of about %2': 'sie hat %1 Byte statt etwa %2',
+'%1, %2 MB, intact; the engine runs on the %3': '%1, %2 MB, intakt; die Spracherkennung läuft auf der %3',
+'Scrivo cannot run on this processor: its speech engine needs the instructions of SSE4.2 (Intel Nehalem, AMD Bulldozer or newer), and this processor lacks %1.': 'Scrivo kann auf diesem Prozessor nicht laufen: Die Spracherkennung braucht die Befehle von SSE4.2 (Intel Nehalem, AMD Bulldozer oder neuer), und diesem Prozessor fehlt %1.',
+'%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.': '%1 kann %2 nicht umwandeln. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.',
+'Fastest': 'Am schnellsten',
+'Fast': 'Schnell',
+'Moderate': 'Mittel',
+'Slow': 'Langsam',
+'Basic': 'Einfach',
+'Good': 'Gut',
+'Better': 'Besser',
+'Best': 'Am besten',
+'25 European Languages': '25 europäische Sprachen',
+'Speed: %1 · Accuracy: %2': 'Tempo: %1 · Genauigkeit: %2',
+'Multilingual Models': 'Mehrsprachige Modelle',
+})

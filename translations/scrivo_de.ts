@@ -331,14 +331,6 @@
             <translation>Sprachmodell</translation>
         </message>
         <message>
-            <source>this processor lacks %1, which the speech engine needs (AVX, AVX2, FMA, F16C)</source>
-            <translation>diesem Prozessor fehlt %1, das die Spracherkennung braucht (AVX, AVX2, FMA, F16C)</translation>
-        </message>
-        <message>
-            <source>Scrivo needs an Intel Haswell, AMD Excavator or newer processor</source>
-            <translation>Scrivo braucht einen Prozessor ab Intel Haswell oder AMD Excavator</translation>
-        </message>
-        <message>
             <source>the selected model "%1" is not a model name</source>
             <translation>das gewählte Modell „%1“ ist kein Modellname</translation>
         </message>
@@ -347,20 +339,8 @@
             <translation>ein Modell unter Einstellungen &gt; Modelle wählen</translation>
         </message>
         <message>
-            <source>%1 is not downloaded yet (%2)</source>
-            <translation>%1 ist noch nicht heruntergeladen (%2)</translation>
-        </message>
-        <message>
-            <source>it has %1 bytes instead of %2</source>
-            <translation>sie hat %1 Byte statt %2</translation>
-        </message>
-        <message>
             <source>%1 is damaged: %2 (%3)</source>
             <translation>%1 ist beschädigt: %2 (%3)</translation>
-        </message>
-        <message>
-            <source>%1, %2 MB, intact; the processor supports the engine</source>
-            <translation>%1, %2 MB, intakt; der Prozessor unterstützt die Spracherkennung</translation>
         </message>
         <message>
             <source>download it (%1) in Settings &gt; Models</source>
@@ -373,6 +353,30 @@
         <message>
             <source>use a panel with a system tray to get the icon (on GNOME, the AppIndicator extension: gnome-shell-extension-appindicator)</source>
             <translation>eine Leiste mit Infobereich verwenden, um das Symbol zu bekommen (unter GNOME die AppIndicator-Erweiterung: gnome-shell-extension-appindicator)</translation>
+        </message>
+        <message>
+            <source>this processor lacks %1, which the speech engine needs</source>
+            <translation>diesem Prozessor fehlt %1, das die Spracherkennung braucht</translation>
+        </message>
+        <message>
+            <source>Scrivo needs an Intel Nehalem, AMD Bulldozer or newer processor</source>
+            <translation>Scrivo braucht einen Prozessor ab Intel Nehalem oder AMD Bulldozer</translation>
+        </message>
+        <message>
+            <source>reinstall Scrivo</source>
+            <translation>Scrivo neu installieren</translation>
+        </message>
+        <message>
+            <source>%1 is not downloaded yet (%2); the engine runs on the %3</source>
+            <translation>%1 ist noch nicht heruntergeladen (%2); die Spracherkennung läuft auf der %3</translation>
+        </message>
+        <message>
+            <source>it has %1 bytes instead of about %2</source>
+            <translation>sie hat %1 Byte statt etwa %2</translation>
+        </message>
+        <message>
+            <source>%1, %2 MB, intact; the engine runs on the %3</source>
+            <translation>%1, %2 MB, intakt; die Spracherkennung läuft auf der %3</translation>
         </message>
     </context>
     <context>
@@ -602,38 +606,6 @@
         <message>
             <source>vocabulary entry %1 is damaged</source>
             <translation>Vokabulareintrag %1 ist beschädigt</translation>
-        </message>
-        <message>
-            <source>the file ends inside the header of tensor %1</source>
-            <translation>die Datei endet mitten im Kopf von Tensor %1</translation>
-        </message>
-        <message>
-            <source>tensor %1 has a damaged name</source>
-            <translation>Tensor %1 hat einen beschädigten Namen</translation>
-        </message>
-        <message>
-            <source>tensor %1 has an unknown type (%2)</source>
-            <translation>Tensor %1 hat einen unbekannten Typ (%2)</translation>
-        </message>
-        <message>
-            <source>tensor %1 has a dimension of %2</source>
-            <translation>Tensor %1 hat eine Dimension von %2</translation>
-        </message>
-        <message>
-            <source>tensor %1 is too large</source>
-            <translation>Tensor %1 ist zu groß</translation>
-        </message>
-        <message>
-            <source>tensor %1 does not fit its type's blocks</source>
-            <translation>Tensor %1 passt nicht in die Blöcke seines Typs</translation>
-        </message>
-        <message>
-            <source>the file ends inside the name of tensor %1</source>
-            <translation>die Datei endet mitten im Namen von Tensor %1</translation>
-        </message>
-        <message>
-            <source>the file ends inside the data of tensor %1 (it is incomplete)</source>
-            <translation>die Datei endet mitten in den Daten von Tensor %1 (sie ist unvollständig)</translation>
         </message>
         <message>
             <source>it holds no weights</source>
@@ -1133,33 +1105,6 @@
         </message>
     </context>
     <context>
-        <name>WhisperModelInfo</name>
-        <message>
-            <source>Default fast model for English dictation.</source>
-            <translation>Schnelles Standardmodell für englisches Diktieren.</translation>
-        </message>
-        <message>
-            <source>Lightest 99-language model; best when you pin a specific speaking language.</source>
-            <translation>Leichtestes Modell für 99 Sprachen; am besten, wenn Sie eine bestimmte Sprache festlegen.</translation>
-        </message>
-        <message>
-            <source>Quantized 99-language model; best balance of size, speed, and accuracy.</source>
-            <translation>Komprimiertes Modell für 99 Sprachen; das beste Verhältnis von Größe, Tempo und Genauigkeit.</translation>
-        </message>
-        <message>
-            <source>Balanced accuracy and speed for English technical terms.</source>
-            <translation>Ausgewogene Genauigkeit und Geschwindigkeit für englische Fachbegriffe.</translation>
-        </message>
-        <message>
-            <source>High-accuracy 99-language model, a third smaller.</source>
-            <translation>Sehr genaues Modell für 99 Sprachen, ein Drittel kleiner.</translation>
-        </message>
-        <message>
-            <source>Highest accuracy and 99-language multilingual support.</source>
-            <translation>Höchste Genauigkeit, 99 Sprachen.</translation>
-        </message>
-    </context>
-    <context>
         <name>X11Keyboard</name>
         <message>
             <source>Another application already uses this shortcut.</source>
@@ -1207,16 +1152,16 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Das laufende Scrivo beenden.</translation>
         </message>
         <message>
-            <source>Scrivo cannot run on this processor: its speech engine needs the instructions AVX, AVX2, FMA and F16C (Intel Haswell, AMD Excavator or newer), and this processor lacks %1.</source>
-            <translation>Scrivo kann auf diesem Prozessor nicht laufen: Die Spracherkennung braucht die Befehle AVX, AVX2, FMA und F16C (Intel Haswell, AMD Excavator oder neuer), und diesem Prozessor fehlt %1.</translation>
-        </message>
-        <message>
             <source>Scrivo is already running; showing its settings window.</source>
             <translation>Scrivo läuft bereits; seine Einstellungen werden angezeigt.</translation>
         </message>
         <message>
             <source>Scrivo is already running.</source>
             <translation>Scrivo läuft bereits.</translation>
+        </message>
+        <message>
+            <source>Scrivo cannot run on this processor: its speech engine needs the instructions of SSE4.2 (Intel Nehalem, AMD Bulldozer or newer), and this processor lacks %1.</source>
+            <translation>Scrivo kann auf diesem Prozessor nicht laufen: Die Spracherkennung braucht die Befehle von SSE4.2 (Intel Nehalem, AMD Bulldozer oder neuer), und diesem Prozessor fehlt %1.</translation>
         </message>
     </context>
     <context>
@@ -1367,6 +1312,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>%1 is not on this computer: download it or choose another model in Settings ▸ Models.</source>
             <translation>%1 ist nicht auf diesem Computer: Laden Sie es herunter oder wählen Sie ein anderes Modell unter Einstellungen ▸ Modelle.</translation>
+        </message>
+        <message>
+            <source>%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.</source>
+            <translation>%1 kann %2 nicht umwandeln. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
         </message>
     </context>
     <context>
@@ -1745,14 +1694,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
     <context>
         <name>scrivo::ModelRow</name>
         <message>
-            <source>99 Languages</source>
-            <translation>99 Sprachen</translation>
-        </message>
-        <message>
-            <source>English Only</source>
-            <translation>Nur Englisch</translation>
-        </message>
-        <message>
             <source>Recommended</source>
             <translation>Empfohlen</translation>
         </message>
@@ -1812,6 +1753,46 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>Try Again</source>
             <translation>Erneut versuchen</translation>
         </message>
+        <message>
+            <source>Fastest</source>
+            <translation>Am schnellsten</translation>
+        </message>
+        <message>
+            <source>Fast</source>
+            <translation>Schnell</translation>
+        </message>
+        <message>
+            <source>Moderate</source>
+            <translation>Mittel</translation>
+        </message>
+        <message>
+            <source>Slow</source>
+            <translation>Langsam</translation>
+        </message>
+        <message>
+            <source>Basic</source>
+            <translation>Einfach</translation>
+        </message>
+        <message>
+            <source>Good</source>
+            <translation>Gut</translation>
+        </message>
+        <message>
+            <source>Better</source>
+            <translation>Besser</translation>
+        </message>
+        <message>
+            <source>Best</source>
+            <translation>Am besten</translation>
+        </message>
+        <message>
+            <source>25 European Languages</source>
+            <translation>25 europäische Sprachen</translation>
+        </message>
+        <message>
+            <source>Speed: %1 · Accuracy: %2</source>
+            <translation>Tempo: %1 · Genauigkeit: %2</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::ModelsTab</name>
@@ -1828,10 +1809,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Nur-Englisch-Modelle sind für Englisch kleiner und schneller; mehrsprachige Modelle kennen 99 Sprachen. Wenn Sie Ihre Sprache wählen statt „Automatisch erkennen“, arbeiten die kleineren mehrsprachigen Modelle schneller und genauer.</translation>
         </message>
         <message>
-            <source>Multilingual Models (99 Languages)</source>
-            <translation>Mehrsprachige Modelle (99 Sprachen)</translation>
-        </message>
-        <message>
             <source>English-Only Models</source>
             <translation>Nur-Englisch-Modelle</translation>
         </message>
@@ -1846,6 +1823,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Models folder:</source>
             <translation>Ordner der Modelle:</translation>
+        </message>
+        <message>
+            <source>Multilingual Models</source>
+            <translation>Mehrsprachige Modelle</translation>
         </message>
     </context>
     <context>

@@ -235,10 +235,6 @@ TEST_F(EndToEnd, DebugLogHasStagesNotWordsAndQuitIsBoundedWithAStoppedSoundServe
         EXPECT_FALSE(log.contains(QLatin1String(word), Qt::CaseInsensitive)) << word << " leaked into the log";
 }
 
-// With no model on disk the key does not start a recording that could only
-// fail: the HUD says so at once, and the status line (and the log) names the
-// model and where to get it.
-TEST_F(EndToEnd, NoModelSaysSoAtOnceInsteadOfListening)
 // A dictation through the Parakeet engine, with the generated model of random
 // weights: the words are arbitrary, but text arrives at the cursor through the
 // same pipeline, with its stages timed.
@@ -261,10 +257,10 @@ TEST_F(EndToEnd, ParakeetModelDictatesThroughTheSamePipeline)
     EXPECT_TRUE(log.contains(QStringLiteral("stage: transcribed after"))) << log.toStdString();
 }
 
-// A new user's first dictation with no model and no network: nothing is
-// pasted, and the warning (also the status line) names the model and says what
-// to do.
-TEST_F(EndToEnd, NoModelAndNoNetworkSaysWhichModelAndWhatToDo)
+// With no model on disk the key does not start a recording that could only
+// fail: the HUD says so at once, and the status line (and the log) names the
+// model and where to get it.
+TEST_F(EndToEnd, NoModelSaysSoAtOnceInsteadOfListening)
 {
     const QString folder = *ModelFiles::localModelFolder(QStringLiteral("openai_whisper-base.en"),
                                                          dataHome() + QStringLiteral("/Scrivo/Models"));
