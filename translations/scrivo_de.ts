@@ -1793,6 +1793,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>Speed: %1 · Accuracy: %2</source>
             <translation>Tempo: %1 · Genauigkeit: %2</translation>
         </message>
+        <message>
+            <source>English Only</source>
+            <translation>Nur Englisch</translation>
+        </message>
+        <message>
+            <source>99 Languages</source>
+            <translation>99 Sprachen</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::ModelsTab</name>

@@ -62,10 +62,10 @@ QString accuracyText(AccuracyClass accuracy)
 QString languagesText(const WhisperModelInfo &model)
 {
     if (!model.isMultilingual)
-        return QStringLiteral("English Only");
+        return ModelRow::tr("English Only");
     if (model.engine == SpeechEngineKind::parakeet)
         return ModelRow::tr("25 European Languages");
-    return QStringLiteral("99 Languages");
+    return ModelRow::tr("99 Languages");
 }
 
 } // namespace
@@ -86,7 +86,13 @@ ModelRow::ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent)
     ThemeColours::useSecondaryText(size);
     nameLine->addWidget(name);
     nameLine->addWidget(size);
-    nameLine->addWidget(badge(languagesText(m_model), m_model.isMultilingual ? QStringLiteral("#0097a7") : QStringLiteral("#757575"), this));
+    nameLine->addStretch();
+    text->addLayout(nameLine);
+    // The badges on a line of their own, so a narrow window or a large font keeps them in view.
+    nameLine = new QHBoxLayout;
+    const QPalette &colours = palette();
+    nameLine->addWidget(badge(languagesText(m_model),
+                              m_model.isMultilingual ? ThemeColours::link(colours) : ThemeColours::secondaryText(colours), this));
     if (m_model.isRecommendedMultilingual)
         nameLine->addWidget(badge(tr("Recommended"), ThemeColours::positive(colours), this, true));
     m_active = badge(tr("In Use"), ThemeColours::link(colours), this);
