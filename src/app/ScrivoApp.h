@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/ClipboardKeeper.h"
 #include "ui/OnboardingView.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QObject>
 #include <QTimer>
@@ -32,12 +35,17 @@ public:
     explicit ScrivoApp(QObject *parent = nullptr);
     ~ScrivoApp() override;
     AppState &appState();
+    // Finishes the dictation under way (bounded), tells the user what they
+    // must know, hands the clipboard on, then ends the event loop. Tray Quit,
+    // the quit signals and the session's end come here.
+    void quit();
 
 private:
     void updateTrayIcon();
     void togglePopover();
     void openOnboarding();
     void notifyIfUnseen();
+    QCoro::Task<void> finishAndQuit();
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ModelDownloader> m_downloader;
@@ -53,6 +61,8 @@ private:
     OnboardingWindowController m_onboarding;
     QTimer m_pulse;
     bool m_pulseOn = true;
+    bool m_quitting = false;
+    ClipboardHandover m_clipboardHandover;
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon *m_tray = nullptr;
 };
