@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
@@ -196,8 +197,18 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
                 progress(std::min(1.0, double(base + received) / double(total)));
         });
 
+        // The transfer timeout counts silence only; a trickle is caught here.
+        QTimer trickle;
+        qint64 receivedAtLastLook = 0;
+        QObject::connect(&trickle, &QTimer::timeout, reply, [&] {
+            if (received - receivedAtLastLook < minimumBytesPerStallWindow && !reply->isFinished())
+                reply->abort();
+            receivedAtLastLook = received;
+        });
+        trickle.start(stallTimeoutMs);
         if (!reply->isFinished())
             co_await qCoro(reply, &QNetworkReply::finished);
+        trickle.stop();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if ((status == 200 || status == 206) && reply->isOpen()) {
             QByteArray piece = reply->readAll();
@@ -233,7 +244,8 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
             if (unreachable && received == 0)
                 throw downloadError(11, QStringLiteral("Could not connect to %1.").arg(reply->url().host()));
             if (stalled)
-                throw downloadError(7, QStringLiteral("The download stalled: no data arrived for %1 seconds.").arg(stallTimeoutMs / 1000.0));
+                throw downloadError(7, QStringLiteral("The download stalled: almost no data arrived for %1 seconds.")
+                                           .arg(stallTimeoutMs / 1000.0));
             throw downloadError(8, QStringLiteral("The download was interrupted and could not be resumed."));
         }
     }
@@ -243,7 +255,7 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
     const QString digest = co_await hashing;
     if (digest.compare(remote->sha1, Qt::CaseInsensitive) != 0) {
         QFile::remove(partPath);
-        throw downloadError(9, QStringLiteral("The downloaded model was damaged (checksum mismatch) and has been removed."));
+        throw downloadError(checksumMismatch, QStringLiteral("The downloaded model was damaged (checksum mismatch) and has been removed."));
     }
     if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(target).constData()) != 0)
         throw downloadError(10, QStringLiteral("Could not move the downloaded model into place."));

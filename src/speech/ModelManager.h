@@ -89,6 +89,7 @@ private:
     TranscriptionEngine &m_engine;
     ModelDownloader *m_downloader;
     QMap<QString, ModelStatus> m_statuses;
+    QMap<QString, int> m_lastDownloadFailure; // the download error's code, per model
     int m_idleUnloadMinutes = 15;
     QTimer m_idleUnloadTimer;
     SerialExecutor m_disk;
