@@ -58,6 +58,9 @@ bool spawnKeeper(const QByteArray &payload, const char *kind, int limitMs)
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, in[0], 0);
     posix_spawn_file_actions_adddup2(&files, out[1], 1);
+    // Nothing of Scrivo's own output stays open in the keeper: a terminal or a
+    // log pipe must not wait on it.
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A session of its own: the logout or Ctrl+C that ends Scrivo leaves it be.
@@ -130,7 +133,10 @@ void sayReady()
 {
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
-    std::fclose(stdout); // Scrivo stops waiting and may leave
+    // Scrivo stops waiting and may leave; standard output becomes nothing.
+    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(nothing, 1);
+    ::close(nothing);
 }
 
 int keepOnX11(int argc, char **argv, const PasteboardSnapshot &snapshot)
@@ -188,6 +194,21 @@ QCoro::Task<bool> ClipboardHandover::handOver(PasteboardSnapshot snapshot, Kind 
         return ready;
     });
     co_return co_await handing;
+}
+
+void handClipboardOver()
+{
+    if (!QGuiApplication::clipboard() || !QGuiApplication::clipboard()->ownsClipboard())
+        return;
+    QtClipboardPasteboard board;
+    const PasteboardSnapshot held = PasteboardSnapshot::capture(board);
+    if (held.isEmpty())
+        return;
+    std::signal(SIGPIPE, SIG_IGN);
+    // No SAVE_TARGETS hand-over here: the process leaves without tearing Qt down.
+    const bool wayland = QGuiApplication::platformName() == QLatin1String("wayland");
+    if (!spawnKeeper(encode(held), wayland ? "wayland" : "x11", 2000))
+        qCWarning(lcApp) << "The clipboard keeper did not start in time; the clipboard ends with this process";
 }
 
 int runClipboardKeeper(int argc, char **argv)

@@ -1,6 +1,7 @@
 #include "app/ClipboardKeeper.h"
 #include "app/ControlClient.h"
 #include "app/ControlInterface.h"
+#include "app/DoctorCommand.h"
 #include "app/QuitGuard.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/x11/X11Display.h"
@@ -46,6 +47,10 @@ int processCommandLine(QCoreApplication &app)
     };
     for (const auto &[name, help] : verbs)
         options.addOption(QCommandLineOption(name, help));
+    options.addOption(QCommandLineOption(QStringLiteral("doctor"),
+                                         QStringLiteral("Check this computer (session, push-to-talk, paste, clipboard, "
+                                                        "microphone, model, keyring, tray, autostart) and print one "
+                                                        "line per check; exit status 1 when dictation cannot work.")));
     options.process(app);
     QStringList chosen;
     for (const auto &verb : verbs)
@@ -70,6 +75,8 @@ int main(int argc, char **argv)
     if (argc >= 2 && qstrcmp(argv[1], "--keep-clipboard") == 0)
         return scrivo::runClipboardKeeper(argc, argv);
     // Any option is answered without a display (it may be asked from a terminal or a script).
+    if (argc == 2 && qstrcmp(argv[1], "--doctor") == 0)
+        return scrivo::runDoctor(argc, argv);
     if (argc > 1) {
         QCoreApplication text(argc, argv);
         describeApplication();

@@ -7,10 +7,12 @@
 #include "cleanup/PostProcessingSettings.h"
 #include "cleanup/PostProcessor.h"
 #include "dictation/DictationStateMachine.h"
+#include "dictation/SpeechSegmenter.h"
 #include "insertion/TextInjector.h"
 #include "speech/DictationLanguage.h"
 #include "speech/ModelManager.h"
 #include "speech/TranscriptionEngine.h"
+#include "speech/VoiceActivity.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -72,6 +74,12 @@ struct DictationServices {
     std::function<QCoro::Task<void>(DictationRecord)> keepPending;
     Clock clock = systemNow;
     std::function<void(PipelineStage)> onStage; // optional, for timing
+    // Finds the pauses, so that a dictation is transcribed piece by piece while
+    // it is spoken; without it (or its model) each dictation is transcribed
+    // whole at release.
+    std::shared_ptr<VoiceActivityDetecting> voiceActivity;
+    int streamingIntervalMs = 200; // how often the audio heard so far is looked at
+    SpeechSegmenter::Tuning segmentation;
 };
 
 // Carries each dictation from key press to pasted text: the state machine
@@ -89,6 +97,8 @@ public:
     std::uint64_t recordingSessionID() const { return m_recordingSessionID; }
     // What the dictation is waiting for beyond its phase ("Downloading model… 42 %"); empty otherwise.
     const QString &activity() const { return m_activity; }
+    // The words of this dictation transcribed so far, while it is spoken.
+    const QString &preview() const { return m_preview; }
 
     void triggerStartRecording(bool toggleMode);
     void triggerStopRecording(bool toggleMode);
@@ -113,6 +123,7 @@ signals:
     void stateChanged();
     void audioLevelChanged();
     void activityChanged();
+    void previewChanged();
     // The status line: a message to show, or none to clear it.
     void statusMessage(std::optional<QString> message, StatusKind kind);
 
@@ -132,11 +143,22 @@ private:
     QCoro::Task<void> keepPending(DictationRecord entry);
     void followModelProgress(const QString &modelId);
     void captureBroke(std::uint64_t sessionID, const QString &reason);
+    void setPreview(const QString &preview);
+
+    // The segments of one recording: cut while it is spoken, transcribed in order.
+    struct Stream;
+    void dropStream();
+    QCoro::Task<void> streamAudio(std::shared_ptr<Stream> stream);
+    void enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment segment);
+    QCoro::Task<void> transcribeSegments(std::shared_ptr<Stream> stream);
+    QCoro::Task<void> finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail);
 
     DictationServices m_services;
     DictationStateMachine m_stateMachine;
     float m_audioLevel = 0;
     QString m_activity;
+    QString m_preview;
+    std::shared_ptr<Stream> m_stream;
     std::optional<TimePoint> m_activeRecordingStartedAt;
     std::optional<QString> m_activeTargetBundleId;
     // Set when this recording's microphone went away; said again after the paste.

@@ -265,7 +265,7 @@ TEST_F(QuitSafety, StopOrKillAtEveryStageKeepsTheClipboardAndEveryTranscript)
                 keys.release(108);
             bool reached = true;
             if (stage == Stage::transcribing)
-                reached = spinUntil([&] { return readOutput().contains(QStringLiteral("captured")); }, 10000);
+                reached = spinUntil([&] { return readOutput().contains(QStringLiteral("stage: capture stopped")); }, 10000);
             else if (stage == Stage::cleanupWait)
                 reached = spinUntil([&] { return ollama.requests.size() > requestsBefore; }, 30000);
             else if (stage == Stage::pasteBeforeRestore)
