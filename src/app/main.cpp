@@ -2,6 +2,7 @@
 #include "app/ControlClient.h"
 #include "app/ControlInterface.h"
 #include "app/DoctorCommand.h"
+#include "app/PlatformChoice.h"
 #include "app/QuitGuard.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/x11/X11Display.h"
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
                      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "unset" : qgetenv("WAYLAND_DISPLAY").constData());
         return 1;
     }
+    scrivo::PlatformChoice::chooseQtPlatform();
     QApplication app(argc, argv);
     describeApplication();
     QApplication::setDesktopFileName(QStringLiteral("app.scrivo.Scrivo"));

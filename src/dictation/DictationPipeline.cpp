@@ -43,7 +43,11 @@ QString pasteFailureMessage(const std::exception_ptr &failure)
         if (e.errorCase() == TextInjectionError::Case::secureFieldActive)
             return QStringLiteral("Skipped paste into secure password field.");
         if (e.errorCase() == TextInjectionError::Case::accessibilityDeniedCopiedToClipboard)
-            return QStringLiteral("Accessibility disabled — transcript copied to clipboard.");
+            // No way to paste here: the text waits on the clipboard, and the
+            // checks of this computer say what this desktop needs.
+            return QCoreApplication::translate("DictationPipeline",
+                                               "Can't type into this application — transcript copied to clipboard. "
+                                               "\"Check This Computer\" in the settings (or scrivo --doctor) says why.");
         if (e.errorCase() == TextInjectionError::Case::clipboardNotRestorable)
             return QCoreApplication::translate("DictationPipeline",
                                                "Not pasted: your clipboard holds something Scrivo could not copy whole "

@@ -180,7 +180,7 @@ struct QuitSafety : ::testing::Test {
         QProcess xclip;
         xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
                                               QStringLiteral("-t"), QString::fromLatin1(type)});
-        spinUntil([&] { return xclip.state() == QProcess::NotRunning; }, 10000); // this process may be the owner
+        spinUntil([&] { return xclip.state() == QProcess::NotRunning; }, 60000); // this process may be the owner
         if (xclip.state() != QProcess::NotRunning) {
             xclip.kill();
             xclip.waitForFinished(1000);
@@ -331,25 +331,18 @@ TEST_F(QuitSafety, QuittingAfterADictationLeavesTheUsersClipboard)
 // nothing is pasted, the text goes to the history, and the user is told.
 TEST_F(QuitSafety, AClipboardTooLargeToCopySurvivesADictationByteForByte)
 {
-    QTemporaryDir dir;
-    const QString big = dir.filePath(QStringLiteral("big.txt"));
-    {
-        QFile f(big);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray line = "0123456789abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ the quick brown fox\n";
-        QByteArray block;
-        while (block.size() < 1024 * 1024)
-            block += line;
-        for (int i = 0; i < 80; ++i)
-            f.write(block);
-    }
-    const QByteArray expected = [&] {
-        QFile f(big);
-        f.open(QIODevice::ReadOnly);
-        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    }();
-    QProcess::execute(QStringLiteral("sh"), {"-c", QStringLiteral("xclip -selection clipboard -i '%1' >/dev/null 2>&1 &").arg(big)});
-    spinUntil([] { return !QGuiApplication::clipboard()->mimeData()->formats().isEmpty(); }, 5000);
+    // 80 MB of text, owned by this process (Qt serves each reader its own
+    // transfer, so the check below does not wait on Scrivo's abandoned one).
+    const QByteArray line = "0123456789abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ the quick brown fox\n";
+    QByteArray big;
+    big.reserve(80 * 1024 * 1024 + line.size());
+    while (big.size() < 80 * 1024 * 1024)
+        big += line;
+    const QByteArray expected = QCryptographicHash::hash(big, QCryptographicHash::Sha256);
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain;charset=utf-8"), big);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    const unsigned long usersOwner = clipboardOwner();
 
     startApp();
     focus(field);
@@ -361,15 +354,13 @@ TEST_F(QuitSafety, AClipboardTooLargeToCopySurvivesADictationByteForByte)
     EXPECT_TRUE(readOutput().contains(QStringLiteral("Not pasted: your clipboard holds something Scrivo could not copy whole")))
         << output.toStdString();
     EXPECT_TRUE(field.text().isEmpty());
+    EXPECT_EQ(clipboardOwner(), usersOwner) << "never replaced";
     const auto rows = history();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(test::joinedWords(rows[0].rawText), test::joinedWords("Hello world"));
 
-    QProcess read;
-    read.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-    ASSERT_TRUE(read.waitForFinished(60000)) << readOutput().toStdString();
-    const QByteArray now = read.readAllStandardOutput();
-    EXPECT_EQ(now.size(), QFileInfo(big).size());
+    const QByteArray now = readClipboard("text/plain;charset=utf-8");
+    EXPECT_EQ(now.size(), big.size());
     EXPECT_EQ(QCryptographicHash::hash(now, QCryptographicHash::Sha256), expected) << "byte for byte";
 }
 

@@ -175,7 +175,8 @@ TEST_F(Dictation, EdgeCases)
              EXPECT_EQ(d.records.size(), 1) << "still recorded";
          }},
         {"no input injection", [](Dictation &d) { d.injector->failWith = TextInjectionError::Case::accessibilityDeniedCopiedToClipboard; d.dictate(); },
-         [](Dictation &d) { EXPECT_EQ(d.status, QStringLiteral("Accessibility disabled — transcript copied to clipboard.")); }},
+         [](Dictation &d) { EXPECT_EQ(d.status, QStringLiteral("Can't type into this application — transcript copied to clipboard. "
+                                                              "\"Check This Computer\" in the settings (or scrivo --doctor) says why.")); }},
         {"incognito is handed to the record", [](Dictation &d) { d.settings.incognito = true; d.dictate(); },
          [](Dictation &d) {
              EXPECT_EQ(d.injector->pasted.size(), 1);
