@@ -196,21 +196,6 @@ QCoro::Task<bool> ClipboardHandover::handOver(PasteboardSnapshot snapshot, Kind 
     co_return co_await handing;
 }
 
-void handClipboardOver()
-{
-    if (!QGuiApplication::clipboard() || !QGuiApplication::clipboard()->ownsClipboard())
-        return;
-    QtClipboardPasteboard board;
-    const PasteboardSnapshot held = PasteboardSnapshot::capture(board);
-    if (held.isEmpty())
-        return;
-    std::signal(SIGPIPE, SIG_IGN);
-    // No SAVE_TARGETS hand-over here: the process leaves without tearing Qt down.
-    const bool wayland = QGuiApplication::platformName() == QLatin1String("wayland");
-    if (!spawnKeeper(encode(held), wayland ? "wayland" : "x11", 2000))
-        qCWarning(lcApp) << "The clipboard keeper did not start in time; the clipboard ends with this process";
-}
-
 int runClipboardKeeper(int argc, char **argv)
 {
     const std::optional<PasteboardSnapshot> snapshot = readSnapshotFromStandardInput();

@@ -30,11 +30,6 @@ private:
     SerialExecutor m_executor;
 };
 
-// For a short-lived Scrivo process (`--doctor`, which put the user's
-// clipboard back after its test paste and so owns it, and leaves with _Exit):
-// hands what it owns to a keeper at once. Blocking, at most 2 s; GUI thread.
-void handClipboardOver();
-
 // The keeper process's main: reads a snapshot from standard input, serves it
 // as the clipboard, writes "ready" to standard output, and ends once another
 // program owns the clipboard (or the display goes away).

@@ -63,6 +63,7 @@ private:
     bool m_pulseOn = true;
     bool m_quitting = false;
     ClipboardHandover m_clipboardHandover;
+    bool m_shortcutsReopening = false; // the desktop closed the shortcut session; it is being bound again
     bool m_remoteDesktopReopening = false; // the desktop closed the portal session; a new one is being asked for
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon *m_tray = nullptr;

@@ -1,3 +1,4 @@
+#include "app/ClipboardHolder.h"
 #include "app/ClipboardKeeper.h"
 #include "app/ControlClient.h"
 #include "app/ControlInterface.h"
@@ -78,6 +79,8 @@ int main(int argc, char **argv)
     // Any option is answered without a display (it may be asked from a terminal or a script).
     if (argc == 2 && qstrcmp(argv[1], "--doctor") == 0)
         return scrivo::runDoctor(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--hold-clipboard") == 0) // not in --help: started by Scrivo itself
+        return scrivo::holdClipboard(argc, argv);
     if (argc > 1) {
         QCoreApplication text(argc, argv);
         describeApplication();

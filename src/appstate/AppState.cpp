@@ -20,14 +20,22 @@ AppState::AppState(AppServices services, QObject *parent)
     reloadRecentEntries();
     refreshPermissions();
 
+    m_remoteEngine = std::make_shared<RemoteTranscriptionEngine>(
+        [this] { return RemoteTranscriptionSettings{remoteTranscriptionURL(), remoteTranscriptionModel()}; },
+        [keys = m_keychain] { return keys->getString(remoteTranscriptionKeyAccount); }, m_services.network,
+        m_services.remoteTranscriptionLimits);
+
     DictationServices dictation;
     dictation.audioCapture = m_services.audioCapture;
     dictation.transcriptionEngine = m_services.transcriptionEngine;
+    if (m_services.network)
+        dictation.remoteTranscriptionEngine = m_remoteEngine;
     dictation.voiceActivity = m_services.voiceActivity;
     dictation.modelManager = m_services.modelManager.get();
     dictation.textInjector = m_services.textInjector;
     dictation.settings = [this] {
-        return DictationSettings{selectedModelId(), selectedLanguage(), postProcessingSettings(), incognitoMode()};
+        return DictationSettings{selectedModelId(),    selectedLanguage(),          postProcessingSettings(),
+                                 incognitoMode(),      transcriptionPlace(),        remoteTranscriptionModel()};
     };
     dictation.resetLatch = [this] { m_services.hotkeyManager->resetLatch(); };
     if (m_services.frontmostApplicationId)
@@ -43,6 +51,7 @@ AppState::AppState(AppServices services, QObject *parent)
     connect(m_pipeline.get(), &DictationPipeline::activityChanged, this, &AppState::dictationActivityChanged);
     connect(m_pipeline.get(), &DictationPipeline::previewChanged, this, &AppState::dictationPreviewChanged);
     connect(m_pipeline.get(), &DictationPipeline::statusMessage, &m_status, &StatusLine::set);
+    connect(m_pipeline.get(), &DictationPipeline::keptRecordingChanged, this, &AppState::keptRecordingChanged);
 
     HotkeyManager &hotkeys = *m_services.hotkeyManager;
     hotkeys.selectedModifier = selectedModifier();
@@ -79,6 +88,9 @@ void AppState::wireSettings()
         emit preferencesChanged();
     });
     m_settings.postProcessingSettings.onChange(changed);
+    m_settings.transcriptionEngine.onChange(changed);
+    m_settings.remoteTranscriptionURL.onChange(changed);
+    m_settings.remoteTranscriptionModel.onChange(changed);
     m_settings.toggleDictationShortcut.onChange(changed);
     m_services.modelManager->setIdleUnloadMinutes(idleUnloadMinutes());
     m_settings.idleUnloadMinutes.onChange([this](const int &minutes) {
@@ -163,6 +175,9 @@ bool AppState::isSelectedModelMultilingual() const { return WhisperModelInfo::is
 
 bool AppState::needsMultilingualModelForSelectedLanguage() const
 {
+    // The server's model decides the languages; nothing here needs downloading.
+    if (transcriptionPlace() == TranscriptionPlace::remote)
+        return false;
     return selectedLanguage().requiresMultilingualModel() && !isSelectedModelMultilingual();
 }
 
@@ -179,7 +194,7 @@ QString AppState::activePresetName() const
 void AppState::selectLanguage(const DictationLanguage &language)
 {
     setSelectedLanguage(language);
-    if (language.requiresMultilingualModel() && !isSelectedModelMultilingual()) {
+    if (needsMultilingualModelForSelectedLanguage()) {
         if (const auto preferred = m_services.modelManager->preferredDownloadedMultilingualModelId()) {
             setSelectedModelId(*preferred);
             const auto info = WhisperModelInfo::info(*preferred);
@@ -228,6 +243,15 @@ QCoro::Task<void> AppState::recoverAfterKill()
     if (self && added > 0)
         m_status.set(tr("Scrivo was stopped before it had saved your last dictation; it is in the history now.",
                         nullptr, added));
+}
+
+QCoro::Task<RemoteAnswer> AppState::testRemoteTranscription()
+{
+    // The engine is shared: a test that outlives this object still has it.
+    std::shared_ptr<RemoteTranscriptionEngine> engine = m_remoteEngine;
+    QCoro::Task<RemoteAnswer> asking =
+        engine->request(RemoteTranscriptionEngine::connectionTestRecording(), selectedLanguage(), QString());
+    co_return co_await asking;
 }
 
 QCoro::Task<PostProcessingOutcome> AppState::runPostProcessing(QString rawText)

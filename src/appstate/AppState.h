@@ -51,6 +51,7 @@ struct AppServices {
     std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
+    RemoteTranscriptionLimits remoteTranscriptionLimits; // shorter in tests
     std::function<void(PipelineStage)> onStage; // optional, for timing
     // The checks of this computer ("Check This Computer"), made afresh for each run.
     std::function<QList<DiagnosticCheck>()> diagnosticChecks;
@@ -86,6 +87,18 @@ public:
     int idleUnloadMinutes() const { return m_settings.idleUnloadMinutes.value(); }
     // The chosen microphone's name; empty for the system default.
     const QString &microphone() const { return m_settings.microphone.value(); }
+    // Where dictations are transcribed, and the server's address and model.
+    TranscriptionPlace transcriptionPlace() const { return m_settings.transcriptionEngine.value(); }
+    void setTranscriptionPlace(TranscriptionPlace place) { m_settings.transcriptionEngine.set(place); }
+    const QString &remoteTranscriptionURL() const { return m_settings.remoteTranscriptionURL.value(); }
+    void setRemoteTranscriptionURL(const QString &url) { m_settings.remoteTranscriptionURL.set(url); }
+    const QString &remoteTranscriptionModel() const { return m_settings.remoteTranscriptionModel.value(); }
+    void setRemoteTranscriptionModel(const QString &model) { m_settings.remoteTranscriptionModel.set(model); }
+    // Sends the short test recording to the server as set now; its answer and round trip.
+    QCoro::Task<RemoteAnswer> testRemoteTranscription();
+    // A recording whose transcription failed, kept for "Retry".
+    bool hasKeptRecording() const { return m_pipeline->hasKeptRecording(); }
+    void retryKeptRecording() { m_pipeline->retryKeptRecording(); }
     void setMicrophone(const QString &name) { m_settings.microphone.set(name); }
     // The sound server's input sources, asked off the GUI thread.
     QCoro::Task<std::vector<AudioSource>> availableMicrophones();
@@ -182,6 +195,7 @@ signals:
     void dictationPreviewChanged();
     void lastStatusMessageChanged();
     void recentEntriesChanged();
+    void keptRecordingChanged();
 
 private:
     QCoro::Task<QString> askFrontmostApplication();
@@ -196,6 +210,7 @@ private:
     HistoryModel m_history;
     SoftwareUpdaterManager m_softwareUpdater;
     SerialExecutor m_probeExecutor; // asks the display server which window has focus
+    std::shared_ptr<RemoteTranscriptionEngine> m_remoteEngine;
     std::unique_ptr<DictationPipeline> m_pipeline;
     std::unique_ptr<Doctor> m_doctor;
     bool m_doctorRunning = false;

@@ -169,6 +169,20 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
         setStatus(id, onDisk);
 }
 
+QCoro::Task<bool> ModelManager::isOnDisk(QString id)
+{
+    QPointer<ModelManager> self(this);
+    if (isModelAvailableLocally(id))
+        co_return true;
+    QCoro::Task<ModelStatus> reading = statusFromDisk(id);
+    const ModelStatus onDisk = co_await reading;
+    if (!self || onDisk.kind != ModelStatus::Kind::downloaded)
+        co_return false;
+    if (!keepsItsStatus(status(id).kind))
+        setStatus(id, onDisk);
+    co_return true;
+}
+
 QCoro::Task<void> ModelManager::ensureOnDisk(QString id)
 {
     QPointer<ModelManager> self(this);

@@ -69,6 +69,8 @@ public:
     QCoro::Task<void> unloadActiveModel();
     QCoro::Task<void> deleteModel(QString id);
     bool isModelAvailableLocally(const QString &id) const;
+    // Looks on disk when the status does not already say so; never downloads.
+    QCoro::Task<bool> isOnDisk(QString id);
     QList<WhisperModelInfo> downloadedModels() const;
     std::optional<QString> preferredDownloadedMultilingualModelId() const;
     bool hasPendingIdleUnload() const { return m_idleUnloadTimer.isActive(); }

@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "ui/Pickers.h"
 #include "ui/ScrollingPage.h"
+#include "ui/TranscriptionServerSection.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -111,6 +112,8 @@ ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("modelsTab"));
     QVBoxLayout *column = scrollingColumn(this);
     QWidget *content = column->parentWidget();
+
+    column->addWidget(new TranscriptionServerSection(appState, content));
 
     auto *languageBox = new QGroupBox(QStringLiteral("Speaking Language"), content);
     auto *languageForm = new QFormLayout(languageBox);

@@ -131,6 +131,13 @@ TEST_F(App, LanguageChoiceSwitchesOrExplains)
               QStringLiteral("Base English is English-only. Download Small Multilingual (~216 MB) to dictate in Spanish (Español)."));
     app->selectLanguage(DictationLanguage::english);
     EXPECT_FALSE(app->lastStatusMessage());
+    // With a server chosen its model decides the languages: nothing to download here.
+    app->setTranscriptionPlace(TranscriptionPlace::remote);
+    app->selectLanguage(DictationLanguage::spanish);
+    EXPECT_FALSE(app->lastStatusMessage());
+    EXPECT_FALSE(app->needsMultilingualModelForSelectedLanguage());
+    app->setTranscriptionPlace(TranscriptionPlace::local);
+    app->selectLanguage(DictationLanguage::english);
 
     const QString folder = dir.filePath(QStringLiteral("Models/models/ggerganov/whisper.cpp/openai_whisper-small_216MB"));
     QDir().mkpath(folder);
