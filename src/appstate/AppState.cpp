@@ -47,6 +47,9 @@ AppState::AppState(AppServices services, QObject *parent)
     dictation.onStage = m_services.onStage;
     m_pipeline = std::make_unique<DictationPipeline>(std::move(dictation));
     connect(m_pipeline.get(), &DictationPipeline::stateChanged, this, &AppState::stateChanged);
+    // The model is not unloaded under a dictation; the idle time counts from its end.
+    connect(m_pipeline.get(), &DictationPipeline::stateChanged, this,
+            [this] { m_services.modelManager->setDictationUnderWay(m_pipeline->stateMachine().state().isBusy()); });
     connect(m_pipeline.get(), &DictationPipeline::audioLevelChanged, this, &AppState::audioLevelChanged);
     connect(m_pipeline.get(), &DictationPipeline::activityChanged, this, &AppState::dictationActivityChanged);
     connect(m_pipeline.get(), &DictationPipeline::previewChanged, this, &AppState::dictationPreviewChanged);

@@ -323,6 +323,8 @@ QCoro::Task<void> ModelManager::runLoad(QString id)
 void ModelManager::scheduleIdleUnload(const QString &, std::optional<double> overrideDelaySeconds)
 {
     m_idleUnloadTimer.stop();
+    if (m_dictationUnderWay)
+        return; // counted from the dictation's end
     double delay = 0;
     if (overrideDelaySeconds) {
         delay = *overrideDelaySeconds;
@@ -332,6 +334,21 @@ void ModelManager::scheduleIdleUnload(const QString &, std::optional<double> ove
         delay = m_idleUnloadMinutes * 60.0;
     }
     m_idleUnloadTimer.start(std::chrono::milliseconds(qint64(std::max(0.0, delay) * 1000.0)));
+}
+
+void ModelManager::setDictationUnderWay(bool underWay, std::optional<double> overrideDelaySeconds)
+{
+    if (underWay == m_dictationUnderWay)
+        return;
+    m_dictationUnderWay = underWay;
+    if (underWay) {
+        m_idleUnloadTimer.stop();
+        return;
+    }
+    const bool anyLoaded = std::any_of(m_statuses.cbegin(), m_statuses.cend(),
+                                       [](const ModelStatus &s) { return s.kind == ModelStatus::Kind::loaded; });
+    if (anyLoaded)
+        scheduleIdleUnload({}, overrideDelaySeconds);
 }
 
 QCoro::Task<void> ModelManager::unloadActiveModel()

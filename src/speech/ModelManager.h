@@ -74,6 +74,10 @@ public:
     QList<WhisperModelInfo> downloadedModels() const;
     std::optional<QString> preferredDownloadedMultilingualModelId() const;
     bool hasPendingIdleUnload() const { return m_idleUnloadTimer.isActive(); }
+    // While a dictation is under way the model stays: the idle countdown
+    // starts when it ends (the delay may be overridden, as above).
+    void setDictationUnderWay(bool underWay, std::optional<double> overrideDelaySeconds = std::nullopt);
+    bool isDictationUnderWay() const { return m_dictationUnderWay; }
 
 signals:
     void statusesChanged();
@@ -93,6 +97,7 @@ private:
     QMap<QString, ModelStatus> m_statuses;
     QMap<QString, int> m_lastDownloadFailure; // the download error's code, per model
     int m_idleUnloadMinutes = 15;
+    bool m_dictationUnderWay = false;
     QTimer m_idleUnloadTimer;
     SerialExecutor m_disk;
 };

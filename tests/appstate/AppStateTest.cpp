@@ -169,6 +169,27 @@ TEST_F(App, DictationIsRecordedInTheHistoryUnlessIncognito)
     EXPECT_TRUE(app->recentEntries().isEmpty()) << "the recent list follows deletions";
 }
 
+// The model manager hears when a dictation is under way, so its idle unload
+// waits for the end of a long hold; a cancelled one ends it too.
+TEST_F(App, TheIdleUnloadWaitsForTheDictationsEnd)
+{
+    make();
+    app->setIdleUnloadMinutes(1);
+    EXPECT_FALSE(app->modelManager().isDictationUnderWay());
+    app->triggerStartRecording(false);
+    EXPECT_TRUE(app->modelManager().isDictationUnderWay());
+    advance(2);
+    app->triggerStopRecording(false);
+    EXPECT_TRUE(app->modelManager().isDictationUnderWay()) << "transcribing is part of it";
+    test::await(app->waitUntilIdle());
+    EXPECT_FALSE(app->modelManager().isDictationUnderWay());
+    EXPECT_TRUE(app->modelManager().hasPendingIdleUnload()) << "counted from the end";
+    app->triggerStartRecording(false);
+    EXPECT_FALSE(app->modelManager().hasPendingIdleUnload());
+    app->triggerCancelRecording();
+    EXPECT_FALSE(app->modelManager().isDictationUnderWay());
+}
+
 // The history's own failures never stop a paste; they reach the status line
 // once per kind and stay readable for the history view.
 TEST_F(App, HistoryFailuresAreToldOnce)
