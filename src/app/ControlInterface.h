@@ -29,8 +29,10 @@ public:
     static NameClaim claimName();
 
     // Exports the interface for `appState` on the session bus (after claimName);
-    // ShowSettings calls `showSettings`.
-    static void exportFor(AppState &appState, std::function<void()> showSettings, QObject *owner);
+    // ShowSettings calls `showSettings`, Quit `quit` (the same careful quit as
+    // the tray's and the signals').
+    static void exportFor(AppState &appState, std::function<void()> showSettings, std::function<void()> quit,
+                          QObject *owner);
 
     QString state() const;
 
@@ -43,11 +45,13 @@ public Q_SLOTS:
     void Quit();
 
 private:
-    ControlInterface(AppState &appState, std::function<void()> showSettings, QObject *exported);
+    ControlInterface(AppState &appState, std::function<void()> showSettings, std::function<void()> quit,
+                     QObject *exported);
     void announceState();
 
     AppState &m_appState;
     std::function<void()> m_showSettings;
+    std::function<void()> m_quit;
     QString m_announcedState;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/ClipboardKeeper.h"
 #include "ui/OnboardingView.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QObject>
 #include <QTimer>
@@ -35,6 +38,10 @@ public:
     AppState &appState();
     // Brings the settings window to the front (a second start, --settings, the bus).
     void showSettings();
+    // Finishes the dictation under way (bounded), tells the user what they
+    // must know, hands the clipboard on, then ends the event loop. Tray Quit,
+    // the quit signals and the session's end come here.
+    void quit();
 
 private:
     void updateTrayIcon();
@@ -42,6 +49,7 @@ private:
     void openOnboarding();
     void notifyIfUnseen();
     void updateTrayMenu();
+    QCoro::Task<void> finishAndQuit();
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ModelDownloader> m_downloader;
@@ -57,6 +65,8 @@ private:
     OnboardingWindowController m_onboarding;
     QTimer m_pulse;
     bool m_pulseOn = true;
+    bool m_quitting = false;
+    ClipboardHandover m_clipboardHandover;
     bool m_shortcutsReopening = false; // the desktop closed the shortcut session; it is being bound again
     bool m_remoteDesktopReopening = false; // the desktop closed the portal session; a new one is being asked for
     std::unique_ptr<QMenu> m_menu;

@@ -1,9 +1,12 @@
-#include "app/ControlClient.h"
 #include "app/ClipboardHolder.h"
+#include "app/ClipboardKeeper.h"
+#include "app/ControlClient.h"
 #include "app/ControlInterface.h"
 #include "app/DoctorCommand.h"
 #include "app/PlatformChoice.h"
 #include "app/QuitGuard.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/x11/X11Display.h"
 #include "app/ScrivoApp.h"
 #include "speech/CpuSupport.h"
 #include "ui/Translations.h"
@@ -75,6 +78,9 @@ bool hasDisplay() { return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentV
 
 int main(int argc, char **argv)
 {
+    // The clipboard keeper that a quitting Scrivo starts (not a user's option).
+    if (argc >= 2 && qstrcmp(argv[1], "--keep-clipboard") == 0)
+        return scrivo::runClipboardKeeper(argc, argv);
     // Any option is answered without a display (it may be asked from a terminal or a script).
     if (argc == 2 && qstrcmp(argv[1], "--doctor") == 0)
         return scrivo::runDoctor(argc, argv);
@@ -88,6 +94,17 @@ int main(int argc, char **argv)
         describeApplication();
         scrivo::Translations::install();
         return processCommandLine(text);
+    }
+    // Without a display Qt would abort with an unhelpful message: say it plainly.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool needsDisplay = platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+    if (needsDisplay && !scrivo::x11DisplayAnswers() && !scrivo::WaylandConnection::displayAnswers()) {
+        std::fprintf(stderr,
+                     "Scrivo needs a graphical desktop session, and no display answers here (DISPLAY=%s, "
+                     "WAYLAND_DISPLAY=%s). Start Scrivo from within your desktop session.\n",
+                     qEnvironmentVariableIsEmpty("DISPLAY") ? "unset" : qgetenv("DISPLAY").constData(),
+                     qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "unset" : qgetenv("WAYLAND_DISPLAY").constData());
+        return 1;
     }
     scrivo::PlatformChoice::chooseQtPlatform();
     int guiArgc = settingsAtStart ? 1 : argc; // Qt would take --settings for one of its own
@@ -131,8 +148,11 @@ int main(int argc, char **argv)
 
     scrivo::QuitGuard quitGuard;
     scrivo::ScrivoApp scrivoApp;
+    quitGuard.onQuitRequested = [&scrivoApp] { scrivoApp.quit(); };
     if (claim == scrivo::ControlInterface::NameClaim::owned)
-        scrivo::ControlInterface::exportFor(scrivoApp.appState(), [&scrivoApp] { scrivoApp.showSettings(); }, &scrivoApp);
+        scrivo::ControlInterface::exportFor(
+            scrivoApp.appState(), [&scrivoApp] { scrivoApp.showSettings(); }, [&scrivoApp] { scrivoApp.quit(); },
+            &scrivoApp);
     if (settingsAtStart)
         scrivoApp.showSettings();
     return QApplication::exec();

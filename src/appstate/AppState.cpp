@@ -12,7 +12,7 @@ AppState::AppState(AppServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_settings(*m_services.preferences),
       m_keychain(std::make_shared<AsyncKeychain>(m_services.keychain)),
       m_loginItem(m_services.autostartFile, m_services.launchCommand), m_permissions(m_services.permissions),
-      m_history(m_services.openHistory), m_softwareUpdater(std::move(m_services.updateChecker))
+      m_history(m_services.openHistory, m_services.journalFolder), m_softwareUpdater(std::move(m_services.updateChecker))
 {
     wireSettings();
     m_hudNoticeTimer.setSingleShot(true);
@@ -58,6 +58,7 @@ AppState::AppState(AppServices services, QObject *parent)
         dictation.frontmostApplicationId = [this] { return askFrontmostApplication(); };
     dictation.runPostProcessing = [this](QString raw) { return runPostProcessing(std::move(raw)); };
     dictation.record = [this](DictationRecord record) { return m_history.save(std::move(record)); };
+    dictation.keepPending = [this](DictationRecord record) { return m_history.keepPending(std::move(record)); };
     dictation.clock = m_services.clock;
     dictation.onStage = m_services.onStage;
     m_pipeline = std::make_unique<DictationPipeline>(std::move(dictation));
@@ -276,6 +277,22 @@ QCoro::Task<void> AppState::downloadAndActivateRecommendedMultilingualModel()
         co_return;
     setSelectedModelId(id);
     m_status.set(tr("Ready: Small Multilingual (Fast) active for %1.").arg(selectedLanguage().displayName()));
+}
+
+QCoro::Task<void> AppState::recoverAfterKill()
+{
+    QPointer<AppState> self(this);
+    if (m_services.textInjector) {
+        QCoro::Task<bool> restoring = m_services.textInjector->recoverAfterKill();
+        co_await restoring;
+        if (!self)
+            co_return;
+    }
+    QCoro::Task<int> recovering = m_history.recoverPending();
+    const int added = co_await recovering;
+    if (self && added > 0)
+        m_status.set(tr("Scrivo was stopped before it had saved your last dictation; it is in the history now.",
+                        nullptr, added));
 }
 
 QCoro::Task<RemoteAnswer> AppState::testRemoteTranscription()

@@ -36,6 +36,9 @@ struct AppServices {
     std::shared_ptr<TextInjector> textInjector;
     std::unique_ptr<HotkeyManager> hotkeyManager;
     HistoryModel::Opener openHistory;              // runs on the history's worker; may throw
+    // Where finished dictations wait until saved, and where a killed Scrivo's
+    // leftovers are found at start (the runtime directory); empty: none.
+    QString journalFolder;
     std::function<QString()> frontmostApplicationId; // any thread; asked on a worker
     std::function<std::vector<AudioSource>()> listMicrophones; // any thread; asked on a worker
     std::function<void(const QString &)> useMicrophone;        // empty name: the system default
@@ -183,6 +186,15 @@ public:
     void cancelDictation() { m_services.hotkeyManager->cancel(); }
     // Resolves when the dictation in flight (if any) has returned to idle.
     QCoro::Task<void> waitUntilIdle() { return m_pipeline->waitUntilIdle(); }
+    // Quitting: finishes or gives up the dictation under way within `bound`;
+    // resolves to what the user must be told (the dictation was not pasted).
+    QCoro::Task<std::optional<QString>> finishForQuit(std::chrono::milliseconds bound)
+    {
+        return m_pipeline->finishForQuit(bound);
+    }
+    // At start: what a killed Scrivo left half done (the clipboard of a paste,
+    // unsaved dictations) is put right.
+    QCoro::Task<void> recoverAfterKill();
 
 signals:
     void stateChanged();

@@ -46,8 +46,17 @@ QCoro::Task<QString> requireKey(const ApiKeyProvider &provider)
 {
     // No co_await inside ?: here: GCC 12 destroys such temporaries twice.
     std::optional<QString> key;
-    if (provider)
-        key = co_await provider();
+    bool keyringFailed = false;
+    if (provider) {
+        QCoro::Task<std::optional<QString>> reading = provider();
+        try {
+            key = co_await reading;
+        } catch (...) {
+            keyringFailed = true; // a keyring that fails is not a key never saved
+        }
+    }
+    if (keyringFailed)
+        throw PostProcessingError::keyringUnavailable();
     const QString trimmed = key ? trimmedWhitespaceAndNewlines(*key) : QString();
     if (trimmed.isEmpty())
         throw PostProcessingError::missingAPIKey();

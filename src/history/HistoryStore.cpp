@@ -241,6 +241,13 @@ void HistoryStore::transaction(const std::function<void()> &body)
     }
 }
 
+bool HistoryStore::containsEntryCreatedAt(TimePoint createdAt) const
+{
+    Statement query(m_db, "SELECT 1 FROM transcript_entry WHERE createdAt = ?1 LIMIT 1");
+    query.bind(1, toMicroseconds(createdAt));
+    return query.step();
+}
+
 QList<TranscriptEntry> HistoryStore::recent(int limit) const
 {
     Statement query(m_db, (std::string(selectColumns) + "ORDER BY createdAt DESC LIMIT ?1").c_str());

@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
@@ -197,8 +198,18 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
                 progress(std::min(1.0, double(base + received) / double(total)));
         });
 
+        // The transfer timeout counts silence only; a trickle is caught here.
+        QTimer trickle;
+        qint64 receivedAtLastLook = 0;
+        QObject::connect(&trickle, &QTimer::timeout, reply, [&] {
+            if (received - receivedAtLastLook < minimumBytesPerStallWindow && !reply->isFinished())
+                reply->abort();
+            receivedAtLastLook = received;
+        });
+        trickle.start(stallTimeoutMs);
         if (!reply->isFinished())
             co_await qCoro(reply, &QNetworkReply::finished);
+        trickle.stop();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if ((status == 200 || status == 206) && reply->isOpen()) {
             QByteArray piece = reply->readAll();
@@ -234,7 +245,8 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
             if (unreachable && received == 0)
                 throw downloadError(11, QCoreApplication::translate("ModelDownloader", "Could not connect to %1.").arg(reply->url().host()));
             if (stalled)
-                throw downloadError(7, QCoreApplication::translate("ModelDownloader", "The download stalled: no data arrived for %1 seconds.").arg(stallTimeoutMs / 1000.0));
+                throw downloadError(7, QCoreApplication::translate("ModelDownloader", "The download stalled: almost no data arrived for %1 seconds.")
+                                           .arg(stallTimeoutMs / 1000.0));
             throw downloadError(8, QCoreApplication::translate("ModelDownloader", "The download was interrupted and could not be resumed."));
         }
     }
@@ -248,7 +260,7 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
     }
     if (digest.compare(remote->sha1, Qt::CaseInsensitive) != 0) {
         QFile::remove(partPath);
-        throw downloadError(9, QCoreApplication::translate("ModelDownloader", "The downloaded model was damaged (checksum mismatch) and has been removed."));
+        throw downloadError(checksumMismatch, QCoreApplication::translate("ModelDownloader", "The downloaded model was damaged (checksum mismatch) and has been removed."));
     }
     if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(target).constData()) != 0)
         throw downloadError(10, QCoreApplication::translate("ModelDownloader", "Could not move the downloaded model into place."));

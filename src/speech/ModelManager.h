@@ -100,6 +100,7 @@ private:
     TranscriptionEngine &m_engine;
     ModelDownloader *m_downloader;
     QMap<QString, ModelStatus> m_statuses;
+    QMap<QString, int> m_lastDownloadFailure; // the download error's code, per model
     int m_idleUnloadMinutes = 15;
     bool m_dictationUnderWay = false;
     QTimer m_idleUnloadTimer;

@@ -40,7 +40,7 @@ ScrivoError notLoaded()
 ScrivoError loadFailed(const QString &id)
 {
     return ScrivoError(QStringLiteral("Scrivo.Transcription"), -2,
-                       QCoreApplication::translate("WhisperEngine", "The Whisper model \"%1\" could not be loaded.").arg(id));
+                       QCoreApplication::translate("WhisperEngine", "The Whisper model \"%1\" could not be loaded. Choose another model in Settings → Models, or delete this one there and dictate again to download it anew.").arg(id));
 }
 
 // Audio longer than this leaves whisper.cpp's buffers larger than a short
@@ -109,7 +109,8 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
         // A damaged file would abort the process inside whisper.cpp.
         if (const auto problem = ggmlModelProblem(*file))
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -5,
-                              QCoreApplication::translate("WhisperEngine", "The model file %1 could not be loaded: %2.").arg(*file, *problem));
+                              QCoreApplication::translate("WhisperEngine", "The model file %1 is damaged (%2). Delete it in Settings → Models, "
+                                             "then dictate again to download it anew.").arg(*file, *problem));
         const QByteArray path = QFile::encodeName(*file);
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = false;

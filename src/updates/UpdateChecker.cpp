@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -19,8 +20,10 @@ UpdateSource UpdateSource::builtIn()
             QByteArray::fromBase64(QByteArrayLiteral(SCRIVO_UPDATE_PUBLIC_KEY))};
 }
 
-UpdateChecker::UpdateChecker(QNetworkAccessManager &network, UpdateSource source, QString currentVersion, int timeoutMs)
-    : m_network(network), m_source(std::move(source)), m_currentVersion(std::move(currentVersion)), m_timeoutMs(timeoutMs)
+UpdateChecker::UpdateChecker(QNetworkAccessManager &network, UpdateSource source, QString currentVersion, int timeoutMs,
+                             int totalLimitMs)
+    : m_network(network), m_source(std::move(source)), m_currentVersion(std::move(currentVersion)), m_timeoutMs(timeoutMs),
+      m_totalLimitMs(totalLimitMs)
 {
 }
 
@@ -54,6 +57,7 @@ QCoro::Task<UpdateCheckResult> UpdateChecker::check()
     const UpdateSource source = m_source;
     const QString currentText = m_currentVersion;
     const int timeoutMs = m_timeoutMs;
+    const int totalLimitMs = m_totalLimitMs;
     if (!source.isConfigured())
         co_return UpdateCheckResult{UpdateCheckResult::Outcome::fromPackageManager, std::nullopt, {}};
     if (source.feed.scheme() != QLatin1String("https") || source.feed.host().isEmpty())
@@ -78,10 +82,22 @@ QCoro::Task<UpdateCheckResult> UpdateChecker::check()
             reply->abort();
         }
     });
+    bool overTime = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        overTime = true;
+        reply->abort();
+    });
+    deadline.start(totalLimitMs);
     if (reply->isRunning())
         co_await qCoro(reply.data(), &QNetworkReply::finished);
+    deadline.stop();
     if (!reply)
         co_return failure(QCoreApplication::translate("UpdateChecker", "the check was stopped"));
+    if (overTime)
+        co_return failure(QCoreApplication::translate("UpdateChecker", "the server took longer than %1 s in all to answer; try again later")
+                              .arg(totalLimitMs / 1000.0));
     if (reply->isOpen())
         body += reply->readAll();
     const QString host = source.feed.host();
