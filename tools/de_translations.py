@@ -487,6 +487,14 @@ GERMAN.update({
 'Balanced accuracy and speed for English technical terms.': 'Ausgewogene Genauigkeit und Geschwindigkeit für englische Fachbegriffe.',
 'High-accuracy 99-language model, a third smaller.': 'Sehr genaues Modell für 99 Sprachen, ein Drittel kleiner.',
 'Highest accuracy and 99-language multilingual support.': 'Höchste Genauigkeit, 99 Sprachen.',
+'High-accuracy 99-language model with 33% smaller footprint.': 'Sehr genaues Modell für 99 Sprachen, ein Drittel kleiner.',
+'Base English in 8-bit weights: same accuracy, smaller download.': 'Base English mit 8-Bit-Gewichten: gleiche Genauigkeit, kleinerer Download.',
+'Base English in 5-bit weights: smallest download, slightly less accurate.': 'Base English mit 5-Bit-Gewichten: kleinster Download, etwas weniger genau.',
+'Base Multilingual in 8-bit weights: same accuracy, smaller download.': 'Base Multilingual mit 8-Bit-Gewichten: gleiche Genauigkeit, kleinerer Download.',
+'Base Multilingual in 5-bit weights: smallest download.': 'Base Multilingual mit 5-Bit-Gewichten: kleinster Download.',
+'Small English in 8-bit weights: same accuracy, smaller download.': 'Small English mit 8-Bit-Gewichten: gleiche Genauigkeit, kleinerer Download.',
+'Small English in 5-bit weights: smallest download of the small models.': 'Small English mit 5-Bit-Gewichten: kleinster Download der Small-Modelle.',
+'Very accurate for 25 European languages, which it detects itself; faster than Small.': 'Sehr genau für 25 europäische Sprachen, die es selbst erkennt; schneller als Small.',
 })
 
 GERMAN.update({
@@ -541,4 +549,23 @@ GERMAN.update({
 '25 European Languages': '25 europäische Sprachen',
 'Speed: %1 · Accuracy: %2': 'Tempo: %1 · Genauigkeit: %2',
 'Multilingual Models': 'Mehrsprachige Modelle',
+})
+
+GERMAN.update({
+'Not pasted: your clipboard holds something Scrivo could not copy whole (too large, or its program did not answer), so Scrivo left it alone. The text is in the history; copy it from there.': 'Nicht eingefügt: Ihre Zwischenablage enthält etwas, das Scrivo nicht vollständig kopieren konnte (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen. Der Text steht im Verlauf; kopieren Sie ihn von dort.',
+'Not pasted: your clipboard holds something Scrivo could not copy whole (too large, or its program did not answer), so Scrivo left it alone. Incognito mode is on, so the text was not kept; turn it off to find such dictations in the history.': 'Nicht eingefügt: Ihre Zwischenablage enthält etwas, das Scrivo nicht vollständig kopieren konnte (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen. Der Inkognito-Modus ist an, daher wurde der Text nicht aufbewahrt; schalten Sie ihn aus, um solche Diktate im Verlauf wiederzufinden.',
+'The clipboard could not be copied whole (too large, or its program did not answer), so Scrivo left it alone and did not paste.': 'Die Zwischenablage konnte nicht vollständig kopiert werden (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen und nicht eingefügt.',
+'Scrivo quit before it could paste your dictation. Incognito mode is on, so the text was not kept.': 'Scrivo wurde beendet, bevor es Ihr Diktat einfügen konnte. Der Inkognito-Modus ist an, daher wurde der Text nicht aufbewahrt.',
+'Scrivo quit before it could paste your dictation. The text is in the history: open Settings → History to copy it.': 'Scrivo wurde beendet, bevor es Ihr Diktat einfügen konnte. Der Text steht im Verlauf: Öffnen Sie Einstellungen → Verlauf, um ihn zu kopieren.',
+'Scrivo was stopped before it had saved your last dictation; it is in the history now.': ['Scrivo wurde beendet, bevor es Ihr letztes Diktat gespeichert hatte; es steht jetzt im Verlauf.', 'Scrivo wurde beendet, bevor es Ihre letzten %n Diktate gespeichert hatte; sie stehen jetzt im Verlauf.'],
+'The download stalled: almost no data arrived for %1 seconds.': 'Der Download stockt: %1 Sekunden lang kamen fast keine Daten.',
+'"%1" is not a model Scrivo knows. Choose a model in Settings → Models.': '„%1“ ist kein Modell, das Scrivo kennt. Wählen Sie ein Modell unter Einstellungen → Modelle.',
+'%1 could not be downloaded: the file that arrived was damaged (its checksum did not match) and was removed. Dictate again to retry; if it keeps happening, something between this computer and the download server changes the file.': '%1 konnte nicht heruntergeladen werden: Die empfangene Datei war beschädigt (ihre Prüfsumme stimmte nicht) und wurde entfernt. Diktieren Sie erneut, um es noch einmal zu versuchen; geschieht das immer wieder, verändert etwas zwischen diesem Computer und dem Downloadserver die Datei.',
+'The model file %1 is damaged (%2), and Scrivo could not download it again: %3 Connect to the network and dictate again to download it anew, or replace the file with a good copy of %4.': 'Die Modelldatei %1 ist beschädigt (%2), und Scrivo konnte sie nicht erneut herunterladen: %3 Verbinden Sie sich mit dem Netzwerk und diktieren Sie erneut, um sie neu herunterzuladen, oder ersetzen Sie die Datei durch eine intakte Kopie von %4.',
+'%1 is not on this computer and could not be downloaded: %2 Connect to the network and try again, or place %3 in %4.': '%1 ist nicht auf diesem Computer und konnte nicht heruntergeladen werden: %2 Verbinden Sie sich mit dem Netzwerk und versuchen Sie es erneut, oder legen Sie %3 in den Ordner %4.',
+'The Whisper model "%1" could not be loaded. Choose another model in Settings → Models, or delete this one there and dictate again to download it anew.': 'Das Whisper-Modell „%1“ konnte nicht geladen werden. Wählen Sie unter Einstellungen → Modelle ein anderes Modell, oder löschen Sie dieses dort und diktieren Sie erneut, um es neu herunterzuladen.',
+'The model file %1 is damaged (%2). Delete it in Settings → Models, then dictate again to download it anew.': 'Die Modelldatei %1 ist beschädigt (%2). Löschen Sie sie unter Einstellungen → Modelle und diktieren Sie dann erneut, um sie neu herunterzuladen.',
+'no API key is saved for this provider; add one in Settings → AI Cleanup': 'für diesen Anbieter ist kein API-Schlüssel gespeichert; fügen Sie einen unter Einstellungen → KI-Überarbeitung hinzu',
+'the system keyring did not answer, so the API key could not be read; unlock or start the keyring, then dictate again': 'der Schlüsselbund des Systems hat nicht geantwortet, daher konnte der API-Schlüssel nicht gelesen werden; entsperren oder starten Sie den Schlüsselbund und diktieren Sie dann erneut',
+'the server took longer than %1 s in all to answer; try again later': 'der Server brauchte insgesamt länger als %1 s für die Antwort; versuchen Sie es später erneut',
 })

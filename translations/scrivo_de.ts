@@ -117,6 +117,22 @@
             <source>Can't type into this application — transcript copied to clipboard. "Check This Computer" in the settings (or scrivo --doctor) says why.</source>
             <translation>Scrivo kann in diese Anwendung nicht schreiben – der Text liegt in der Zwischenablage. „Diesen Computer prüfen“ in den Einstellungen (oder scrivo --doctor) sagt, warum.</translation>
         </message>
+        <message>
+            <source>Not pasted: your clipboard holds something Scrivo could not copy whole (too large, or its program did not answer), so Scrivo left it alone. The text is in the history; copy it from there.</source>
+            <translation>Nicht eingefügt: Ihre Zwischenablage enthält etwas, das Scrivo nicht vollständig kopieren konnte (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen. Der Text steht im Verlauf; kopieren Sie ihn von dort.</translation>
+        </message>
+        <message>
+            <source>Not pasted: your clipboard holds something Scrivo could not copy whole (too large, or its program did not answer), so Scrivo left it alone. Incognito mode is on, so the text was not kept; turn it off to find such dictations in the history.</source>
+            <translation>Nicht eingefügt: Ihre Zwischenablage enthält etwas, das Scrivo nicht vollständig kopieren konnte (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen. Der Inkognito-Modus ist an, daher wurde der Text nicht aufbewahrt; schalten Sie ihn aus, um solche Diktate im Verlauf wiederzufinden.</translation>
+        </message>
+        <message>
+            <source>Scrivo quit before it could paste your dictation. Incognito mode is on, so the text was not kept.</source>
+            <translation>Scrivo wurde beendet, bevor es Ihr Diktat einfügen konnte. Der Inkognito-Modus ist an, daher wurde der Text nicht aufbewahrt.</translation>
+        </message>
+        <message>
+            <source>Scrivo quit before it could paste your dictation. The text is in the history: open Settings → History to copy it.</source>
+            <translation>Scrivo wurde beendet, bevor es Ihr Diktat einfügen konnte. Der Text steht im Verlauf: Öffnen Sie Einstellungen → Verlauf, um ihn zu kopieren.</translation>
+        </message>
     </context>
     <context>
         <name>Doctor</name>
@@ -533,10 +549,6 @@
             <translation>Keine Verbindung zu %1 möglich.</translation>
         </message>
         <message>
-            <source>The download stalled: no data arrived for %1 seconds.</source>
-            <translation>Der Download stockt: %1 Sekunden lang kamen keine Daten.</translation>
-        </message>
-        <message>
             <source>The download was interrupted and could not be resumed.</source>
             <translation>Der Download wurde unterbrochen und konnte nicht fortgesetzt werden.</translation>
         </message>
@@ -547,6 +559,10 @@
         <message>
             <source>Could not move the downloaded model into place.</source>
             <translation>Das heruntergeladene Modell konnte nicht an seinen Platz verschoben werden.</translation>
+        </message>
+        <message>
+            <source>The download stalled: almost no data arrived for %1 seconds.</source>
+            <translation>Der Download stockt: %1 Sekunden lang kamen fast keine Daten.</translation>
         </message>
     </context>
     <context>
@@ -631,8 +647,20 @@
             <translation>Downloads sind nicht verfügbar.</translation>
         </message>
         <message>
-            <source>%1 is not on this computer and could not be downloaded: %2</source>
-            <translation>%1 ist nicht auf diesem Computer und konnte nicht heruntergeladen werden: %2</translation>
+            <source>"%1" is not a model Scrivo knows. Choose a model in Settings → Models.</source>
+            <translation>„%1“ ist kein Modell, das Scrivo kennt. Wählen Sie ein Modell unter Einstellungen → Modelle.</translation>
+        </message>
+        <message>
+            <source>%1 could not be downloaded: the file that arrived was damaged (its checksum did not match) and was removed. Dictate again to retry; if it keeps happening, something between this computer and the download server changes the file.</source>
+            <translation>%1 konnte nicht heruntergeladen werden: Die empfangene Datei war beschädigt (ihre Prüfsumme stimmte nicht) und wurde entfernt. Diktieren Sie erneut, um es noch einmal zu versuchen; geschieht das immer wieder, verändert etwas zwischen diesem Computer und dem Downloadserver die Datei.</translation>
+        </message>
+        <message>
+            <source>The model file %1 is damaged (%2), and Scrivo could not download it again: %3 Connect to the network and dictate again to download it anew, or replace the file with a good copy of %4.</source>
+            <translation>Die Modelldatei %1 ist beschädigt (%2), und Scrivo konnte sie nicht erneut herunterladen: %3 Verbinden Sie sich mit dem Netzwerk und diktieren Sie erneut, um sie neu herunterzuladen, oder ersetzen Sie die Datei durch eine intakte Kopie von %4.</translation>
+        </message>
+        <message>
+            <source>%1 is not on this computer and could not be downloaded: %2 Connect to the network and try again, or place %3 in %4.</source>
+            <translation>%1 ist nicht auf diesem Computer und konnte nicht heruntergeladen werden: %2 Verbinden Sie sich mit dem Netzwerk und versuchen Sie es erneut, oder legen Sie %3 in den Ordner %4.</translation>
         </message>
     </context>
     <context>
@@ -818,16 +846,20 @@
             <translation>der Server antwortete mit %1</translation>
         </message>
         <message>
-            <source>no API key is saved for this provider</source>
-            <translation>für diesen Anbieter ist kein API-Schlüssel gespeichert</translation>
-        </message>
-        <message>
             <source>the server's reply held no text</source>
             <translation>die Antwort des Servers enthielt keinen Text</translation>
         </message>
         <message>
             <source>timed out after %1 s</source>
             <translation>nach %1 s abgebrochen</translation>
+        </message>
+        <message>
+            <source>no API key is saved for this provider; add one in Settings → AI Cleanup</source>
+            <translation>für diesen Anbieter ist kein API-Schlüssel gespeichert; fügen Sie einen unter Einstellungen → KI-Überarbeitung hinzu</translation>
+        </message>
+        <message>
+            <source>the system keyring did not answer, so the API key could not be read; unlock or start the keyring, then dictate again</source>
+            <translation>der Schlüsselbund des Systems hat nicht geantwortet, daher konnte der API-Schlüssel nicht gelesen werden; entsperren oder starten Sie den Schlüsselbund und diktieren Sie dann erneut</translation>
         </message>
     </context>
     <context>
@@ -999,6 +1031,10 @@
             <source>Scrivo cannot send keystrokes here; the text is on the clipboard.</source>
             <translation>Scrivo kann hier keine Tastendrücke senden; der Text liegt in der Zwischenablage.</translation>
         </message>
+        <message>
+            <source>The clipboard could not be copied whole (too large, or its program did not answer), so Scrivo left it alone and did not paste.</source>
+            <translation>Die Zwischenablage konnte nicht vollständig kopiert werden (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen und nicht eingefügt.</translation>
+        </message>
     </context>
     <context>
         <name>TimeoutFallbackPostProcessor</name>
@@ -1049,6 +1085,10 @@
             <source>the server answered %1</source>
             <translation>der Server antwortete mit %1</translation>
         </message>
+        <message>
+            <source>the server took longer than %1 s in all to answer; try again later</source>
+            <translation>der Server brauchte insgesamt länger als %1 s für die Antwort; versuchen Sie es später erneut</translation>
+        </message>
     </context>
     <context>
         <name>WaylandSession</name>
@@ -1088,20 +1128,75 @@
             <translation>Derzeit ist kein Whisper-Modell geladen.</translation>
         </message>
         <message>
-            <source>The Whisper model "%1" could not be loaded.</source>
-            <translation>Das Whisper-Modell „%1“ konnte nicht geladen werden.</translation>
-        </message>
-        <message>
             <source>There is no model file for "%1" in %2.</source>
             <translation>In %2 gibt es keine Modelldatei für „%1“.</translation>
         </message>
         <message>
-            <source>The model file %1 could not be loaded: %2.</source>
-            <translation>Die Modelldatei %1 konnte nicht geladen werden: %2.</translation>
-        </message>
-        <message>
             <source>Transcription failed.</source>
             <translation>Die Umwandlung ist fehlgeschlagen.</translation>
+        </message>
+        <message>
+            <source>The Whisper model "%1" could not be loaded. Choose another model in Settings → Models, or delete this one there and dictate again to download it anew.</source>
+            <translation>Das Whisper-Modell „%1“ konnte nicht geladen werden. Wählen Sie unter Einstellungen → Modelle ein anderes Modell, oder löschen Sie dieses dort und diktieren Sie erneut, um es neu herunterzuladen.</translation>
+        </message>
+        <message>
+            <source>The model file %1 is damaged (%2). Delete it in Settings → Models, then dictate again to download it anew.</source>
+            <translation>Die Modelldatei %1 ist beschädigt (%2). Löschen Sie sie unter Einstellungen → Modelle und diktieren Sie dann erneut, um sie neu herunterzuladen.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WhisperModelInfo</name>
+        <message>
+            <source>Default fast model for English dictation.</source>
+            <translation>Schnelles Standardmodell für englisches Diktieren.</translation>
+        </message>
+        <message>
+            <source>Base English in 8-bit weights: same accuracy, smaller download.</source>
+            <translation>Base English mit 8-Bit-Gewichten: gleiche Genauigkeit, kleinerer Download.</translation>
+        </message>
+        <message>
+            <source>Base English in 5-bit weights: smallest download, slightly less accurate.</source>
+            <translation>Base English mit 5-Bit-Gewichten: kleinster Download, etwas weniger genau.</translation>
+        </message>
+        <message>
+            <source>Lightest 99-language model; best when you pin a specific speaking language.</source>
+            <translation>Leichtestes Modell für 99 Sprachen; am besten, wenn Sie eine bestimmte Sprache festlegen.</translation>
+        </message>
+        <message>
+            <source>Base Multilingual in 8-bit weights: same accuracy, smaller download.</source>
+            <translation>Base Multilingual mit 8-Bit-Gewichten: gleiche Genauigkeit, kleinerer Download.</translation>
+        </message>
+        <message>
+            <source>Base Multilingual in 5-bit weights: smallest download.</source>
+            <translation>Base Multilingual mit 5-Bit-Gewichten: kleinster Download.</translation>
+        </message>
+        <message>
+            <source>Quantized 99-language model; best balance of size, speed, and accuracy.</source>
+            <translation>Komprimiertes Modell für 99 Sprachen; das beste Verhältnis von Größe, Tempo und Genauigkeit.</translation>
+        </message>
+        <message>
+            <source>Balanced accuracy and speed for English technical terms.</source>
+            <translation>Ausgewogene Genauigkeit und Geschwindigkeit für englische Fachbegriffe.</translation>
+        </message>
+        <message>
+            <source>Small English in 8-bit weights: same accuracy, smaller download.</source>
+            <translation>Small English mit 8-Bit-Gewichten: gleiche Genauigkeit, kleinerer Download.</translation>
+        </message>
+        <message>
+            <source>Small English in 5-bit weights: smallest download of the small models.</source>
+            <translation>Small English mit 5-Bit-Gewichten: kleinster Download der Small-Modelle.</translation>
+        </message>
+        <message>
+            <source>High-accuracy 99-language model with 33% smaller footprint.</source>
+            <translation>Sehr genaues Modell für 99 Sprachen, ein Drittel kleiner.</translation>
+        </message>
+        <message>
+            <source>Highest accuracy and 99-language multilingual support.</source>
+            <translation>Höchste Genauigkeit, 99 Sprachen.</translation>
+        </message>
+        <message>
+            <source>Very accurate for 25 European languages, which it detects itself; faster than Small.</source>
+            <translation>Sehr genau für 25 europäische Sprachen, die es selbst erkennt; schneller als Small.</translation>
         </message>
     </context>
     <context>
@@ -1316,6 +1411,13 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.</source>
             <translation>%1 kann %2 nicht umwandeln. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
+        </message>
+        <message numerus="yes">
+            <source>Scrivo was stopped before it had saved your last dictation; it is in the history now.</source>
+            <translation>
+                <numerusform>Scrivo wurde beendet, bevor es Ihr letztes Diktat gespeichert hatte; es steht jetzt im Verlauf.</numerusform>
+                <numerusform>Scrivo wurde beendet, bevor es Ihre letzten %n Diktate gespeichert hatte; sie stehen jetzt im Verlauf.</numerusform>
+            </translation>
         </message>
     </context>
     <context>
