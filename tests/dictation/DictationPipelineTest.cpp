@@ -449,6 +449,27 @@ TEST_F(Streaming, ADetectorThatBreaksMidRecordingLosesNoAudio)
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 
+TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionFallsBehind)
+{
+    make();
+    engine->delayMs = 150; // slower than the audio comes in: the pieces queue up
+    hold({fakeSilence(0.5)});
+    for (int second = 0; second < 70; ++second)
+        capture->live.push_back(fakeSpeech(1.0));
+    QTRY_VERIFY_WITH_TIMEOUT(capture->live.empty(), 5000);
+    EXPECT_GE(engine->requests.size(), 2u) << "cut while held";
+    capture->samples = fakeSilence(0.5);
+    release();
+    std::size_t heard = 0;
+    for (const auto &request : engine->requests) {
+        EXPECT_LE(request.samples, std::size_t(24 * 16000)) << "each piece fits one encoder window";
+        heard += request.samples;
+    }
+    // Cuts without a pause leave no gap and no overlap: the speech and the padding at its two ends.
+    EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25, 0.07);
+    EXPECT_EQ(injector->pasted.size(), 1);
+}
+
 TEST_F(Streaming, TheLanguageDetectedOnTheFirstStretchIsKept)
 {
     settings.language = DictationLanguage::automatic;
