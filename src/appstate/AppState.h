@@ -14,6 +14,7 @@
 #include "speech/ModelManager.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ struct AppServices {
     std::shared_ptr<TextInjector> textInjector;
     std::unique_ptr<HotkeyManager> hotkeyManager;
     HistoryModel::Opener openHistory;              // runs on the history's worker; may throw
+    // Where finished dictations wait until saved, and where a killed Scrivo's
+    // leftovers are found at start (the runtime directory); empty: none.
+    QString journalFolder;
     std::function<QString()> frontmostApplicationId; // any thread; asked on a worker
     std::function<std::vector<AudioSource>()> listMicrophones; // any thread; asked on a worker
     std::function<void(const QString &)> useMicrophone;        // empty name: the system default
@@ -48,6 +52,7 @@ struct AppServices {
     std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
+    std::chrono::milliseconds noticeDuration{5000}; // how long a HUD notice stays
     RemoteTranscriptionLimits remoteTranscriptionLimits; // shorter in tests
     std::function<void(PipelineStage)> onStage; // optional, for timing
     // The checks of this computer ("Check This Computer"), made afresh for each run.
@@ -70,7 +75,8 @@ public:
     QString pastePathDescription() const
     {
         return m_services.pastePathDescription.isEmpty()
-                   ? QStringLiteral("Accessibility here means a way to paste: in an X11 session the X server's XTEST extension.")
+                   ? tr("Scrivo types the text into other applications by sending Ctrl+V through the X server "
+                        "(its XTEST extension).")
                    : m_services.pastePathDescription;
     }
     bool incognitoMode() const { return m_settings.incognitoMode.value(); }
@@ -137,7 +143,10 @@ public:
     std::optional<WhisperModelInfo> selectedModelInfo() const;
     QString selectedModelDisplayName() const;
     bool isSelectedModelMultilingual() const;
+    // The selected model cannot transcribe the selected language (an
+    // English-only model, or Parakeet outside its European languages).
     bool needsMultilingualModelForSelectedLanguage() const;
+    bool selectedModelSupports(const DictationLanguage &language) const;
     QString activePresetName() const;
 
     // Checks this computer as `scrivo --doctor` does; results in their order.
@@ -162,7 +171,11 @@ public:
     QCoro::Task<void> reloadRecentEntries() { return m_history.reloadRecentEntries(); }
 
     // The pipeline.
-    void triggerStartRecording(bool toggleMode) { m_pipeline->triggerStartRecording(toggleMode); }
+    // Without a model on disk nothing is recorded: the HUD says so at once.
+    void triggerStartRecording(bool toggleMode);
+    // A short message for the HUD when the key was pressed but no dictation
+    // started (no model yet); empty otherwise. It clears itself.
+    const QString &hudNotice() const { return m_hudNotice; }
     void triggerStopRecording(bool toggleMode) { m_pipeline->triggerStopRecording(toggleMode); }
     void triggerCancelRecording() { m_pipeline->triggerCancelRecording(); }
     QCoro::Task<PostProcessingOutcome> runPostProcessing(QString rawText);
@@ -173,6 +186,15 @@ public:
     void cancelDictation() { m_services.hotkeyManager->cancel(); }
     // Resolves when the dictation in flight (if any) has returned to idle.
     QCoro::Task<void> waitUntilIdle() { return m_pipeline->waitUntilIdle(); }
+    // Quitting: finishes or gives up the dictation under way within `bound`;
+    // resolves to what the user must be told (the dictation was not pasted).
+    QCoro::Task<std::optional<QString>> finishForQuit(std::chrono::milliseconds bound)
+    {
+        return m_pipeline->finishForQuit(bound);
+    }
+    // At start: what a killed Scrivo left half done (the clipboard of a paste,
+    // unsaved dictations) is put right.
+    QCoro::Task<void> recoverAfterKill();
 
 signals:
     void stateChanged();
@@ -182,6 +204,7 @@ signals:
     void dictationActivityChanged();
     void dictationPreviewChanged();
     void lastStatusMessageChanged();
+    void hudNoticeChanged();
     void recentEntriesChanged();
     void keptRecordingChanged();
 
@@ -200,6 +223,8 @@ private:
     SerialExecutor m_probeExecutor; // asks the display server which window has focus
     std::shared_ptr<RemoteTranscriptionEngine> m_remoteEngine;
     std::unique_ptr<DictationPipeline> m_pipeline;
+    QString m_hudNotice;
+    QTimer m_hudNoticeTimer;
     std::unique_ptr<Doctor> m_doctor;
     bool m_doctorRunning = false;
     QList<DiagnosticResult> m_doctorResults;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioCapturing.h"
+#include "base/Cancellation.h"
 #include "base/Clock.h"
 #include "base/Notifier.h"
 #include "cleanup/PostProcessingSettings.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <chrono>
 #include <coroutine>
 #include <vector>
 
@@ -73,6 +75,9 @@ struct DictationServices {
     std::function<QCoro::Task<PostProcessingOutcome>(QString)> runPostProcessing;
     // Saves the dictation and reloads the recent entries; failures are the callee's to report.
     std::function<QCoro::Task<void>(DictationRecord)> record;
+    // Keeps a finished transcript where a restart finds it until `record` has
+    // saved it (a kill must not lose it); never called in incognito. Optional.
+    std::function<QCoro::Task<void>(DictationRecord)> keepPending;
     Clock clock = systemNow;
     std::function<void(PipelineStage)> onStage; // optional, for timing
     // Finds the pauses, so that a dictation is transcribed piece by piece while
@@ -112,6 +117,18 @@ public:
     // Resolves when the dictation in flight (if any) has returned to idle.
     QCoro::Task<void> waitUntilIdle();
 
+    // Scrivo is quitting: the dictation under way is finished without a
+    // paste (kept in the history, which the message returned says) or, past
+    // `bound`, given up; a paste in progress puts the clipboard back at once.
+    // New dictations are refused from now on.
+    QCoro::Task<std::optional<QString>> finishForQuit(std::chrono::milliseconds bound);
+
+    // A cleanup in flight: its outcome once it has one, and the wake-up of its waiter.
+    struct CleanupRace {
+        std::optional<PostProcessingOutcome> outcome;
+        Notifier done;
+    };
+
 signals:
     void stateChanged();
     void audioLevelChanged();
@@ -131,8 +148,11 @@ private:
     QCoro::Task<void> cancelCapture(std::uint64_t sessionID);
     QCoro::Task<void> transcriptionFlow(std::uint64_t sessionID, double duration);
     void keepRecording(std::vector<float> samples, double duration);
-    QCoro::Task<void> cleanupStep(QString raw, double duration);
-    QCoro::Task<void> insertionStep(QString raw, std::optional<QString> cleaned, QString finalText, double duration);
+    QCoro::Task<void> cleanupStep(DictationRecord entry);
+    QCoro::Task<void> insertionStep(DictationRecord entry, QString finalText);
+    QCoro::Task<void> keepUnpasted(DictationRecord entry);
+    QCoro::Task<void> saveRecord(DictationRecord entry);
+    QCoro::Task<void> keepPending(DictationRecord entry);
     void followModelProgress(const QString &modelId);
     void captureBroke(std::uint64_t sessionID, const QString &reason);
     void setPreview(const QString &preview);
@@ -172,6 +192,11 @@ private:
     QMetaObject::Connection m_modelProgress;
     mutable QElapsedTimer m_sinceRelease; // for the stage log
     std::vector<std::coroutine_handle<>> m_idleWaiters;
+    bool m_quitting = false;
+    std::shared_ptr<CleanupRace> m_cleanupRace; // the cleanup being waited for, woken by a quit
+    Notifier m_becameIdle;
+    CancellationSource m_quitCancel;
+    std::optional<QString> m_quitMessage;
 
     struct IdleAwaiter {
         DictationPipeline *pipeline;

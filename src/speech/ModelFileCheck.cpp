@@ -2,6 +2,7 @@
 
 #include <ggml.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <array>
@@ -59,69 +60,12 @@ bool usableTensorType(std::int32_t type)
     return ggml_blck_size(ggml_type(type)) > 0 && ggml_type_size(ggml_type(type)) > 0; // removed types have no size
 }
 
-} // namespace
-
-std::optional<QString> ggmlModelProblem(const QString &path, QList<qint64> *tensorHeaders)
+// Every tensor's header, with its data inside the file, up to the end.
+std::optional<QString> tensorsProblem(Reader &in, qint64 &tensors, qint64 &elementsInFile, QList<qint64> *tensorHeaders)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
-    Reader in{file, file.size()};
-    if (in.size == 0)
-        return QStringLiteral("the file is empty");
-
-    std::uint32_t magic = 0;
-    if (!in.read(&magic, 4) || magic != ggmlMagic)
-        return QStringLiteral("it is not a whisper.cpp (ggml) model");
-
-    std::array<std::int32_t, 10> params{};
-    for (std::size_t i = 0; i < params.size(); ++i) {
-        if (!in.i32(params[i]))
-            return QStringLiteral("the file ends inside its header");
-        const Range &r = hyperParameters[i];
-        if (params[i] < r.min || params[i] > r.max)
-            return QStringLiteral("its %1 (%2) is out of range").arg(QLatin1String(r.name)).arg(params[i]);
-    }
-    const auto [nVocab, nAudioCtx, nAudioState, nAudioHead, nAudioLayer, nTextCtx, nTextState, nTextHead, nTextLayer,
-                nMels] = params;
-    if (nAudioState % nAudioHead != 0 || nTextState % nTextHead != 0)
-        return QStringLiteral("its attention heads do not divide its state size");
-    std::int32_t ftype = 0;
-    if (!in.i32(ftype))
-        return QStringLiteral("the file ends inside its header");
-    if (ftype < 0 || !knownWeightType(ftype % qntVersionFactor))
-        return QStringLiteral("its weight type (%1) is unknown").arg(ftype);
-
-    // Mel filters.
-    std::int32_t nMel = 0, nFft = 0;
-    if (!in.i32(nMel) || !in.i32(nFft))
-        return QStringLiteral("the file ends before its mel filters");
-    if (nMel < 1 || nMel > 256 || nFft < 1 || nFft > 4096)
-        return QStringLiteral("its mel filter table (%1 × %2) is out of range").arg(nMel).arg(nFft);
-    if (!in.skip(qint64(nMel) * nFft * 4))
-        return QStringLiteral("the file ends inside its mel filters");
-
-    // Vocabulary.
-    std::int32_t words = 0;
-    if (!in.i32(words))
-        return QStringLiteral("the file ends before its vocabulary");
-    if (words < 0 || words > 200000)
-        return QStringLiteral("its vocabulary size (%1) is out of range").arg(words);
-    char word[1024];
-    for (std::int32_t i = 0; i < words; ++i) {
-        std::uint32_t length = 0;
-        if (!in.read(&length, 4))
-            return QStringLiteral("the file ends inside its vocabulary");
-        // Read, not seek: tens of thousands of short words stay in the read buffer.
-        if (length > sizeof word || !in.read(word, length))
-            return QStringLiteral("vocabulary entry %1 is damaged").arg(i);
-    }
-
-    // Tensors, up to the end of the file.
-    qint64 tensors = 0, elementsInFile = 0;
     while (in.left() > 0) {
         if (tensorHeaders)
-            tensorHeaders->append(file.pos());
+            tensorHeaders->append(in.file.pos());
         std::int32_t dims = 0, nameLength = 0, type = 0;
         if (!in.i32(dims) || !in.i32(nameLength) || !in.i32(type))
             return QStringLiteral("the file ends inside the header of tensor %1").arg(tensors + 1);
@@ -156,8 +100,73 @@ std::optional<QString> ggmlModelProblem(const QString &path, QList<qint64> *tens
         ++tensors;
         elementsInFile += elements;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> ggmlModelProblem(const QString &path, QList<qint64> *tensorHeaders)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QCoreApplication::translate("ModelFileCheck", "the file cannot be read (%1)").arg(file.errorString());
+    Reader in{file, file.size()};
+    if (in.size == 0)
+        return QCoreApplication::translate("ModelFileCheck", "the file is empty");
+
+    std::uint32_t magic = 0;
+    if (!in.read(&magic, 4) || magic != ggmlMagic)
+        return QCoreApplication::translate("ModelFileCheck", "it is not a whisper.cpp (ggml) model");
+
+    std::array<std::int32_t, 10> params{};
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (!in.i32(params[i]))
+            return QCoreApplication::translate("ModelFileCheck", "the file ends inside its header");
+        const Range &r = hyperParameters[i];
+        if (params[i] < r.min || params[i] > r.max)
+            return QCoreApplication::translate("ModelFileCheck", "its %1 (%2) is out of range").arg(QLatin1String(r.name)).arg(params[i]);
+    }
+    const auto [nVocab, nAudioCtx, nAudioState, nAudioHead, nAudioLayer, nTextCtx, nTextState, nTextHead, nTextLayer,
+                nMels] = params;
+    if (nAudioState % nAudioHead != 0 || nTextState % nTextHead != 0)
+        return QCoreApplication::translate("ModelFileCheck", "its attention heads do not divide its state size");
+    std::int32_t ftype = 0;
+    if (!in.i32(ftype))
+        return QCoreApplication::translate("ModelFileCheck", "the file ends inside its header");
+    if (ftype < 0 || !knownWeightType(ftype % qntVersionFactor))
+        return QCoreApplication::translate("ModelFileCheck", "its weight type (%1) is unknown").arg(ftype);
+
+    // Mel filters.
+    std::int32_t nMel = 0, nFft = 0;
+    if (!in.i32(nMel) || !in.i32(nFft))
+        return QCoreApplication::translate("ModelFileCheck", "the file ends before its mel filters");
+    if (nMel < 1 || nMel > 256 || nFft < 1 || nFft > 4096)
+        return QCoreApplication::translate("ModelFileCheck", "its mel filter table (%1 × %2) is out of range").arg(nMel).arg(nFft);
+    if (!in.skip(qint64(nMel) * nFft * 4))
+        return QCoreApplication::translate("ModelFileCheck", "the file ends inside its mel filters");
+
+    // Vocabulary.
+    std::int32_t words = 0;
+    if (!in.i32(words))
+        return QCoreApplication::translate("ModelFileCheck", "the file ends before its vocabulary");
+    if (words < 0 || words > 200000)
+        return QCoreApplication::translate("ModelFileCheck", "its vocabulary size (%1) is out of range").arg(words);
+    char word[1024];
+    for (std::int32_t i = 0; i < words; ++i) {
+        std::uint32_t length = 0;
+        if (!in.read(&length, 4))
+            return QCoreApplication::translate("ModelFileCheck", "the file ends inside its vocabulary");
+        // Read, not seek: tens of thousands of short words stay in the read buffer.
+        if (length > sizeof word || !in.read(word, length))
+            return QCoreApplication::translate("ModelFileCheck", "vocabulary entry %1 is damaged").arg(i);
+    }
+
+    // Tensors, up to the end of the file.
+    qint64 tensors = 0, elementsInFile = 0;
+    if (auto problem = tensorsProblem(in, tensors, elementsInFile, tensorHeaders))
+        return problem;
     if (tensors == 0)
-        return QStringLiteral("it holds no weights");
+        return QCoreApplication::translate("ModelFileCheck", "it holds no weights");
 
     // whisper.cpp sets memory aside for the model its header describes: the
     // weights in the file must be that model's, not a small file claiming a
@@ -166,7 +175,60 @@ std::optional<QString> ggmlModelProblem(const QString &path, QList<qint64> *tens
                              + qint64(nAudioLayer) * 12 * nAudioState * nAudioState
                              + qint64(nTextLayer) * 16 * nTextState * nTextState + qint64(nMels) * nAudioState * 3;
     if (described > elementsInFile + elementsInFile / 2)
-        return QStringLiteral("its header describes a larger model than the weights it holds");
+        return QCoreApplication::translate("ModelFileCheck", "its header describes a larger model than the weights it holds");
+    return std::nullopt;
+}
+
+std::optional<QString> parakeetModelProblem(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+    Reader in{file, file.size()};
+    std::uint32_t magic = 0;
+    if (!in.read(&magic, 4) || magic != ggmlMagic)
+        return QStringLiteral("it is not a ggml model");
+    // Generous bounds around Parakeet TDT 0.6B, in the order of the header.
+    constexpr std::array<Range, 15> parakeetParameters = {{
+        {"vocabulary size", 1, 100000}, {"audio context", 1, 100000}, {"audio state", 1, 4096},
+        {"audio heads", 1, 128},        {"audio layers", 1, 128},     {"mel bands", 1, 256},
+        {"weight type", 0, 1000 * 100}, {"FFT size", 1, 4096},        {"subsampling factor", 1, 64},
+        {"subsampling channels", 1, 4096}, {"convolution kernel", 1, 64}, {"predictor size", 1, 4096},
+        {"predictor layers", 1, 16},    {"durations", 1, 64},         {"tokens per step", 1, 1000},
+    }};
+    std::array<std::int32_t, 15> params{};
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (!in.i32(params[i]))
+            return QStringLiteral("the file ends inside its header");
+        const Range &r = parakeetParameters[i];
+        if (params[i] < r.min || params[i] > r.max)
+            return QStringLiteral("its %1 (%2) is out of range").arg(QLatin1String(r.name)).arg(params[i]);
+    }
+    if (params[2] % params[3] != 0)
+        return QStringLiteral("its attention heads do not divide its state size");
+    if (!knownWeightType(params[6] % qntVersionFactor))
+        return QStringLiteral("its weight type (%1) is unknown").arg(params[6]);
+    std::int32_t nMel = 0, nBins = 0, nWindow = 0;
+    if (!in.i32(nMel) || !in.i32(nBins) || nMel < 1 || nMel > 256 || nBins < 1 || nBins > 4096 || !in.skip(qint64(nMel) * nBins * 4))
+        return QStringLiteral("its mel filters are damaged");
+    if (!in.i32(nWindow) || nWindow < 1 || nWindow > 65536 || !in.skip(qint64(nWindow) * 4))
+        return QStringLiteral("its window function is damaged");
+    if (!in.skip(qint64(params[13]) * 4))
+        return QStringLiteral("the file ends inside its durations");
+    std::int32_t words = 0;
+    if (!in.i32(words) || words < 0 || words > 200000)
+        return QStringLiteral("its vocabulary is damaged");
+    char word[1024];
+    for (std::int32_t i = 0; i < words; ++i) {
+        std::uint32_t length = 0;
+        if (!in.read(&length, 4) || length > sizeof word || !in.read(word, length))
+            return QStringLiteral("vocabulary entry %1 is damaged").arg(i);
+    }
+    qint64 tensors = 0, elements = 0;
+    if (auto problem = tensorsProblem(in, tensors, elements, nullptr))
+        return problem;
+    if (tensors == 0)
+        return QStringLiteral("it holds no weights");
     return std::nullopt;
 }
 

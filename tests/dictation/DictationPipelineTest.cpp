@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,13 @@ QCoro::Task<void> keep(QList<DictationRecord> *records, DictationRecord record)
 
 QCoro::Task<QString> editor() { co_return QStringLiteral("org.example.Editor"); }
 
+// A cleanup server that never answers.
+QCoro::Task<PostProcessingOutcome> silence(Notifier *never)
+{
+    co_await never->wait();
+    co_return PostProcessingOutcome{};
+}
+
 struct Dictation : ::testing::Test {
     QTemporaryDir dir;
     std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
@@ -40,6 +48,9 @@ struct Dictation : ::testing::Test {
     PostProcessingOutcome cleanupAnswer;
     QStringList cleaned;
     QList<DictationRecord> records;
+    QList<DictationRecord> pending; // set aside for a restart until recorded
+    bool cleanupHangs = false;
+    Notifier never;
     int latchResets = 0;
     QStringList hud; // what the HUD would do: it follows busy/idle
     QStringList messages;
@@ -66,8 +77,9 @@ struct Dictation : ::testing::Test {
         s.frontmostApplicationId = [] { return editor(); };
         s.runPostProcessing = [this](QString raw) {
             cleaned << raw;
-            return answer(cleanupAnswer);
+            return cleanupHangs ? silence(&never) : answer(cleanupAnswer);
         };
+        s.keepPending = [this](DictationRecord r) { return keep(&pending, std::move(r)); };
         s.record = [this](DictationRecord r) { return keep(&records, std::move(r)); };
         s.clock = [this] { return now; };
         s.voiceActivity = vad;
@@ -316,7 +328,7 @@ TEST_F(Dictation, MissingModelDownloadsWithProgressOrExplains)
     EXPECT_TRUE(status->contains(QStringLiteral("downloaded: Could not connect to 127.0.0.1. ")));
     EXPECT_FALSE(QFileInfo::exists(*ModelFiles::localModelFolder(settings.modelId, modelsDir()) + "/ggml-small.en.bin.part"))
         << "no empty partial file is left behind";
-    EXPECT_TRUE(status->contains(QStringLiteral("Connect to the network and try again, or place ggml-small.en.bin in ")));
+    EXPECT_TRUE(status->contains(QStringLiteral("Connect to the network and try again, or download ggml-small.en.bin yourself and put it in the folder ")));
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 
@@ -350,6 +362,51 @@ TEST_F(Dictation, AMicrophoneLostMidRecordingEndsItAndKeepsWhatWasHeard)
     EXPECT_TRUE(pipeline->stateMachine().state().isRecording());
     EXPECT_TRUE(messages.isEmpty());
     pipeline->triggerCancelRecording();
+}
+
+// Quitting mid-dictation: the words are kept in the history (not pasted into
+// a window that may be closing), the user is told, and it ends within the bound.
+TEST_F(Dictation, AQuitFinishesTheDictationUnderWayWithoutPastingAndKeepsIt)
+{
+    struct Case {
+        const char *stage;
+        bool cleanup;
+        bool incognito;
+    };
+    for (const Case c : {Case{"recording", false, false}, Case{"cleanup wait", true, false},
+                         Case{"cleanup wait, incognito", true, true}}) {
+        SCOPED_TRACE(c.stage);
+        settings.cleanup.isEnabled = c.cleanup;
+        settings.incognito = c.incognito;
+        cleanupHangs = c.cleanup;
+        make();
+        records.clear();
+        pending.clear();
+        pipeline->triggerStartRecording(false);
+        QCoreApplication::processEvents();
+        advance(2);
+        if (c.cleanup) {
+            pipeline->triggerStopRecording(false);
+            QTRY_VERIFY(!cleaned.isEmpty());
+            cleaned.clear();
+        }
+        QElapsedTimer took;
+        took.start();
+        const std::optional<QString> told = test::await(pipeline->finishForQuit(std::chrono::milliseconds(3000)));
+        EXPECT_LT(took.elapsed(), 1000) << "no wait for the cleanup server";
+        EXPECT_FALSE(pipeline->stateMachine().state().isBusy());
+        EXPECT_TRUE(injector->pasted.isEmpty());
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records[0].rawText, QStringLiteral("um hello world"));
+        EXPECT_EQ(records[0].incognito, c.incognito);
+        ASSERT_TRUE(told);
+        EXPECT_TRUE(told->contains(c.incognito ? QStringLiteral("was not kept") : QStringLiteral("is in the history")));
+        EXPECT_EQ(pending.size(), c.incognito ? 0 : 1) << "an incognito transcript is never written anywhere";
+        if (!c.incognito)
+            EXPECT_EQ(pending[0].createdAt, records[0].createdAt) << "the record replaces its pending copy";
+        pipeline->triggerStartRecording(false);
+        EXPECT_FALSE(pipeline->stateMachine().state().isBusy()) << "no new dictation while quitting";
+    }
 }
 
 namespace {
