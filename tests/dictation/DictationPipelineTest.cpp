@@ -452,12 +452,11 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     release();
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
     ASSERT_EQ(engine->requests.size(), 3u);
-    // Each stretch with its padding; the text before it as the decoder's context.
+    // Each stretch with its padding, and without the text before it as a prompt (whisper copied it).
     EXPECT_NEAR(engine->requests[0].samples / 16000.0, 1.0 + 0.25, 0.05) << "nothing before the first words to pad with";
     EXPECT_NEAR(engine->requests[1].samples / 16000.0, 1.5 + 0.5, 0.05);
-    EXPECT_EQ(engine->requests[0].prompt, QString());
-    EXPECT_EQ(engine->requests[1].prompt, QStringLiteral("We met at noon"));
-    EXPECT_EQ(engine->requests[2].prompt, QStringLiteral("We met at noon and talked."));
+    for (const auto &request : engine->requests)
+        EXPECT_EQ(request.prompt, QString());
     EXPECT_EQ(previews.first(), QStringLiteral("We met at noon"));
     EXPECT_EQ(pipeline->preview(), QString()) << "the preview goes with the dictation";
     EXPECT_EQ(records.size(), 1);
