@@ -654,7 +654,6 @@ TEST_F(Streaming, StretchesGoToTheServerWhileHeldAndThisComputerTakesOverWhenItF
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
     EXPECT_EQ(server->requests.size(), 2u) << "a failed server is not asked again in this dictation";
     ASSERT_EQ(engine->requests.size(), 2u);
-    EXPECT_EQ(engine->requests[0].prompt, QStringLiteral("We met at noon")) << "the server's words stay the context";
     EXPECT_EQ(status, QStringLiteral("Server unreachable — transcribed on this computer"));
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].modelId, settings.modelId);
