@@ -241,7 +241,8 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 TranscriptionRequest request;
                 request.samples = segment.samples;
                 request.language = stream->language;
-                request.prompt = stream->joiner.tail();
+                // No earlier text as the decoder's prompt: on long speech without pauses whisper
+                // then skipped most of a piece's words and re-read the prompt instead (streaming_bench).
                 TranscriptionEngine &engine = server ? *m_services.remoteTranscriptionEngine : *m_services.transcriptionEngine;
                 QCoro::Task<TranscriptionResult> transcribing = engine.transcribe(std::move(request));
                 result = co_await transcribing;

@@ -452,12 +452,11 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     release();
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
     ASSERT_EQ(engine->requests.size(), 3u);
-    // Each stretch with its padding; the text before it as the decoder's context.
+    // Each stretch with its padding, and without the text before it as a prompt (whisper copied it).
     EXPECT_NEAR(engine->requests[0].samples / 16000.0, 1.0 + 0.25, 0.05) << "nothing before the first words to pad with";
     EXPECT_NEAR(engine->requests[1].samples / 16000.0, 1.5 + 0.5, 0.05);
-    EXPECT_EQ(engine->requests[0].prompt, QString());
-    EXPECT_EQ(engine->requests[1].prompt, QStringLiteral("We met at noon"));
-    EXPECT_EQ(engine->requests[2].prompt, QStringLiteral("We met at noon and talked."));
+    for (const auto &request : engine->requests)
+        EXPECT_EQ(request.prompt, QString());
     EXPECT_EQ(previews.first(), QStringLiteral("We met at noon"));
     EXPECT_EQ(pipeline->preview(), QString()) << "the preview goes with the dictation";
     EXPECT_EQ(records.size(), 1);
@@ -503,6 +502,27 @@ TEST_F(Streaming, ADetectorThatBreaksMidRecordingLosesNoAudio)
     for (const auto &request : engine->requests)
         heard += request.samples;
     EXPECT_GE(heard, std::size_t(16000 * 4)) << "every sample reaches the engine";
+    EXPECT_EQ(injector->pasted.size(), 1);
+}
+
+TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionFallsBehind)
+{
+    make();
+    engine->delayMs = 150; // slower than the audio comes in: the pieces queue up
+    hold({fakeSilence(0.5)});
+    for (int second = 0; second < 70; ++second)
+        capture->live.push_back(fakeSpeech(1.0));
+    QTRY_VERIFY_WITH_TIMEOUT(capture->live.empty(), 5000);
+    EXPECT_GE(engine->requests.size(), 2u) << "cut while held";
+    capture->samples = fakeSilence(0.5);
+    release();
+    std::size_t heard = 0;
+    for (const auto &request : engine->requests) {
+        EXPECT_LE(request.samples, std::size_t(24 * 16000)) << "each piece fits one encoder window";
+        heard += request.samples;
+    }
+    // Cuts without a pause leave no gap and no overlap: the speech and the padding at its two ends.
+    EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25, 0.07);
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 
@@ -634,7 +654,6 @@ TEST_F(Streaming, StretchesGoToTheServerWhileHeldAndThisComputerTakesOverWhenItF
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
     EXPECT_EQ(server->requests.size(), 2u) << "a failed server is not asked again in this dictation";
     ASSERT_EQ(engine->requests.size(), 2u);
-    EXPECT_EQ(engine->requests[0].prompt, QStringLiteral("We met at noon")) << "the server's words stay the context";
     EXPECT_EQ(status, QStringLiteral("Server unreachable — transcribed on this computer"));
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].modelId, settings.modelId);
