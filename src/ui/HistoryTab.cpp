@@ -3,8 +3,10 @@
 #include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
 #include "ui/HistoryListModel.h"
+#include "ui/HistoryListView.h"
 #include "ui/HistoryRowDelegate.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFrame>
@@ -17,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QListView>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -102,7 +103,7 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
 
     m_model = new HistoryListModel(this);
     m_model->setFetcher([this] { loadMore(); });
-    m_list = new QListView(this);
+    m_list = new HistoryListView(this);
     m_list->setObjectName(QStringLiteral("historyList"));
     m_list->setAccessibleName(tr("Saved dictations"));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -118,17 +119,21 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
     column->addWidget(m_list, 1);
     connect(m_delegate, &HistoryRowDelegate::copyRequested, this, &HistoryTab::copy);
     connect(m_delegate, &HistoryRowDelegate::deleteRequested, this, [this](const TranscriptEntry &e) { remove(e); });
-    // The keyboard reaches what the row's buttons do.
-    auto *copyKey = new QShortcut(QKeySequence::Copy, m_list, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(copyKey, &QShortcut::activated, this, [this] {
-        if (const QModelIndex current = m_list->currentIndex(); current.isValid())
-            copy(current.data(HistoryListModel::EntryRole).value<TranscriptEntry>());
-    });
-    auto *deleteKey = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(deleteKey, &QShortcut::activated, this, [this] {
-        if (const QModelIndex current = m_list->currentIndex(); current.isValid())
-            remove(current.data(HistoryListModel::EntryRole).value<TranscriptEntry>());
-    });
+    // The keyboard and the context menu reach what the row's buttons do.
+    const auto rowAction = [this](const QString &text, const QString &icon, QKeySequence::StandardKey key,
+                                  void (HistoryRowDelegate::*signal)(const TranscriptEntry &)) {
+        auto *action = new QAction(QIcon::fromTheme(icon), text, m_list);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, [this, signal] {
+            if (const QModelIndex current = m_list->currentIndex(); current.isValid())
+                emit (m_delegate->*signal)(current.data(HistoryListModel::EntryRole).value<TranscriptEntry>());
+        });
+        m_list->addAction(action);
+    };
+    rowAction(tr("&Copy"), QStringLiteral("edit-copy"), QKeySequence::Copy, &HistoryRowDelegate::copyRequested);
+    rowAction(tr("&Delete"), QStringLiteral("edit-delete"), QKeySequence::Delete, &HistoryRowDelegate::deleteRequested);
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     m_emptyState = emptyStateView(this);
     column->addWidget(m_emptyState, 1);
