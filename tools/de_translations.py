@@ -568,4 +568,11 @@ GERMAN.update({
 'no API key is saved for this provider; add one in Settings → AI Cleanup': 'für diesen Anbieter ist kein API-Schlüssel gespeichert; fügen Sie einen unter Einstellungen → KI-Überarbeitung hinzu',
 'the system keyring did not answer, so the API key could not be read; unlock or start the keyring, then dictate again': 'der Schlüsselbund des Systems hat nicht geantwortet, daher konnte der API-Schlüssel nicht gelesen werden; entsperren oder starten Sie den Schlüsselbund und diktieren Sie dann erneut',
 'the server took longer than %1 s in all to answer; try again later': 'der Server brauchte insgesamt länger als %1 s für die Antwort; versuchen Sie es später erneut',
+'&Copy': '&Kopieren',
+'Copies this dictation to the clipboard': 'Kopiert dieses Diktat in die Zwischenablage',
+'Deletes this dictation from the history': 'Löscht dieses Diktat aus dem Verlauf',
+'Say something: the bar moves when Scrivo hears you.': 'Sagen Sie etwas: Der Balken bewegt sich, wenn Scrivo Sie hört.',
+'Microphone level': 'Mikrofonpegel',
+"Scrivo can't listen to the microphone: %1": 'Scrivo kann das Mikrofon nicht abhören: %1',
+'✔ Scrivo hears you.': '✔ Scrivo hört Sie.',
 })

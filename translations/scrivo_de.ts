@@ -1654,6 +1654,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>Delete</source>
             <translation>Löschen</translation>
         </message>
+        <message>
+            <source>Copies this dictation to the clipboard</source>
+            <translation>Kopiert dieses Diktat in die Zwischenablage</translation>
+        </message>
+        <message>
+            <source>Deletes this dictation from the history</source>
+            <translation>Löscht dieses Diktat aus dem Verlauf</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::HistoryTab</name>
@@ -1696,6 +1704,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Your dictated transcripts stay 100% local on this computer.</source>
             <translation>Ihre Diktate bleiben zu 100 % auf diesem Computer.</translation>
+        </message>
+        <message>
+            <source>&amp;Copy</source>
+            <translation>&amp;Kopieren</translation>
+        </message>
+        <message>
+            <source>&amp;Delete</source>
+            <translation>&amp;Löschen</translation>
         </message>
     </context>
     <context>
@@ -2064,6 +2080,22 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Scrivo Setup</source>
             <translation>Scrivo einrichten</translation>
+        </message>
+        <message>
+            <source>Say something: the bar moves when Scrivo hears you.</source>
+            <translation>Sagen Sie etwas: Der Balken bewegt sich, wenn Scrivo Sie hört.</translation>
+        </message>
+        <message>
+            <source>Microphone level</source>
+            <translation>Mikrofonpegel</translation>
+        </message>
+        <message>
+            <source>Scrivo can't listen to the microphone: %1</source>
+            <translation>Scrivo kann das Mikrofon nicht abhören: %1</translation>
+        </message>
+        <message>
+            <source>✔ Scrivo hears you.</source>
+            <translation>✔ Scrivo hört Sie.</translation>
         </message>
     </context>
     <context>
