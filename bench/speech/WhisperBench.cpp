@@ -64,7 +64,7 @@ void BM_EngineTranscribe(benchmark::State &state)
     QCoro::waitFor(engine.loadModel(modelId));
     const auto audio = fiveSeconds();
     for (auto _ : state)
-        benchmark::DoNotOptimize(QCoro::waitFor(engine.transcribe(audio, DictationLanguage::english)));
+        benchmark::DoNotOptimize(QCoro::waitFor(engine.transcribeText(audio, DictationLanguage::english)));
 }
 
 void BM_DirectWhisperFull(benchmark::State &state)

@@ -31,7 +31,11 @@ AppState::AppState(AppServices services, QObject *parent)
     dictation.resetLatch = [this] { m_services.hotkeyManager->resetLatch(); };
     if (m_services.frontmostApplicationId)
         dictation.frontmostApplicationId = [this] { return askFrontmostApplication(); };
-    dictation.runPostProcessing = [this](QString raw) { return runPostProcessing(std::move(raw)); };
+    dictation.runPostProcessing = [this](QString raw, QString glossary) {
+        return runPostProcessing(std::move(raw), std::move(glossary));
+    };
+    if (m_services.vocabulary)
+        dictation.vocabulary = [store = m_services.vocabulary] { return store->current(); };
     dictation.record = [this](DictationRecord record) { return m_history.save(std::move(record)); };
     dictation.clock = m_services.clock;
     dictation.onStage = m_services.onStage;
@@ -188,10 +192,10 @@ QCoro::Task<void> AppState::downloadAndActivateRecommendedMultilingualModel()
     m_status.set(QStringLiteral("Ready: Small Multilingual (Fast) active for %1.").arg(selectedLanguage().displayName()));
 }
 
-QCoro::Task<PostProcessingOutcome> AppState::runPostProcessing(QString rawText)
+QCoro::Task<PostProcessingOutcome> AppState::runPostProcessing(QString rawText, QString glossary)
 {
-    QCoro::Task<PostProcessingOutcome> cleaning =
-        runCleanupChain(postProcessingSettings(), rawText, m_keychain, m_services.network, m_services.cleanupTimeoutSeconds);
+    QCoro::Task<PostProcessingOutcome> cleaning = runCleanupChain(postProcessingSettings(), rawText, m_keychain, m_services.network,
+                                                                  m_services.cleanupTimeoutSeconds, glossary);
     co_return co_await cleaning;
 }
 

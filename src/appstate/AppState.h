@@ -11,6 +11,7 @@
 #include "dictation/DictationPipeline.h"
 #include "hotkeys/HotkeyManager.h"
 #include "speech/ModelManager.h"
+#include "vocabulary/VocabularyStore.h"
 
 #include <QObject>
 
@@ -44,6 +45,7 @@ struct AppServices {
     // permission's row and the wizard; empty: the X11 default text.
     QString pastePathDescription;
     std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
+    std::shared_ptr<VocabularyStore> vocabulary;  // none: dictation without a vocabulary
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
     std::function<void(PipelineStage)> onStage; // optional, for timing
@@ -96,6 +98,8 @@ public:
     std::uint64_t recordingSessionID() const { return m_pipeline->recordingSessionID(); }
     Preferences &preferences() { return *m_services.preferences; }
     SoftwareUpdaterManager &softwareUpdater() { return m_softwareUpdater; }
+    // The vocabulary file; none in a state built without one.
+    VocabularyStore *vocabulary() { return m_services.vocabulary.get(); }
     // Shows a message in the status line (for problems found outside a dictation).
     void reportStatus(const QString &message) { m_status.set(message); }
 
@@ -141,7 +145,8 @@ public:
     void triggerStartRecording(bool toggleMode) { m_pipeline->triggerStartRecording(toggleMode); }
     void triggerStopRecording(bool toggleMode) { m_pipeline->triggerStopRecording(toggleMode); }
     void triggerCancelRecording() { m_pipeline->triggerCancelRecording(); }
-    QCoro::Task<PostProcessingOutcome> runPostProcessing(QString rawText);
+    // The cleanup of a raw transcript; `glossary` lists words to spell as written.
+    QCoro::Task<PostProcessingOutcome> runPostProcessing(QString rawText, QString glossary = {});
     // Dictation driven from outside the keyboard monitor, exactly as its keys.
     void pressPushToTalk() { m_services.hotkeyManager->pressPushToTalk(); }
     void releasePushToTalk() { m_services.hotkeyManager->releasePushToTalk(); }

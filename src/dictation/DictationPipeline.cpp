@@ -242,6 +242,13 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
     stage(PipelineStage::captureStopped);
     qCDebug(lcDictation) << "captured" << samples.size() / 16000.0 << "s of audio in" << duration << "s";
     const DictationSettings settings = m_services.settings();
+    Vocabulary vocabulary; // read now: a change to the file applies to this dictation
+    if (m_services.vocabulary) {
+        QCoro::Task<Vocabulary> looking = m_services.vocabulary();
+        vocabulary = co_await looking;
+        if (!self)
+            co_return;
+    }
     QString text;
     std::exception_ptr failure;
     try {
@@ -255,8 +262,10 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
         if (!m_captureLostMessage)
             setActivity({});
         stage(PipelineStage::modelReady);
-        QCoro::Task<QString> transcribing = m_services.transcriptionEngine->transcribe(std::move(samples), settings.language);
-        text = co_await transcribing;
+        TranscriptionRequest request{std::move(samples), settings.language, vocabulary.decoderPrompt()};
+        QCoro::Task<TranscriptionResult> transcribing = m_services.transcriptionEngine->transcribe(std::move(request));
+        const TranscriptionResult heard = co_await transcribing;
+        text = heard.text;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -281,16 +290,21 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
     }
 
     const auto result = handle(Event::transcriptionSucceeded(text, settings.cleanup.isEnabled));
-    if (result.effect.kind == Effect::Kind::insertText)
-        co_await insertionStep(result.effect.text, std::nullopt, result.effect.text, duration);
-    else if (result.effect.kind == Effect::Kind::runPostProcessing)
-        co_await cleanupStep(result.effect.text, duration);
+    if (result.effect.kind == Effect::Kind::insertText) {
+        const QString finalText = vocabulary.applyReplacements(result.effect.text);
+        std::optional<QString> replaced; // the history keeps what was pasted
+        if (finalText != result.effect.text)
+            replaced = finalText;
+        co_await insertionStep(result.effect.text, replaced, finalText, duration);
+    } else if (result.effect.kind == Effect::Kind::runPostProcessing) {
+        co_await cleanupStep(result.effect.text, duration, std::move(vocabulary));
+    }
 }
 
-QCoro::Task<void> DictationPipeline::cleanupStep(QString raw, double duration)
+QCoro::Task<void> DictationPipeline::cleanupStep(QString raw, double duration, Vocabulary vocabulary)
 {
     QPointer<DictationPipeline> self(this);
-    QCoro::Task<PostProcessingOutcome> cleaning = m_services.runPostProcessing(raw);
+    QCoro::Task<PostProcessingOutcome> cleaning = m_services.runPostProcessing(raw, vocabulary.glossary());
     const PostProcessingOutcome outcome = co_await cleaning;
     if (!self)
         co_return;
@@ -302,10 +316,11 @@ QCoro::Task<void> DictationPipeline::cleanupStep(QString raw, double duration)
     }
     const auto result = handle(Event::postProcessingFinished(outcome.text));
     if (result.effect.kind == Effect::Kind::insertText) {
+        const QString finalText = vocabulary.applyReplacements(result.effect.text);
         std::optional<QString> cleaned; // not inside the co_await: GCC 12 and ?: do not mix there
-        if (!outcome.didFallbackToRaw)
-            cleaned = outcome.text;
-        co_await insertionStep(raw, cleaned, result.effect.text, duration);
+        if (!outcome.didFallbackToRaw || finalText != result.effect.text)
+            cleaned = finalText;
+        co_await insertionStep(raw, cleaned, finalText, duration);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "speech/DictationLanguage.h"
 #include "speech/ModelManager.h"
 #include "speech/TranscriptionEngine.h"
+#include "vocabulary/Vocabulary.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -61,8 +62,11 @@ struct DictationServices {
     std::function<void()> resetLatch;
     // The focused application's id, asked off the GUI thread; empty when unknown.
     std::function<QCoro::Task<QString>()> frontmostApplicationId;
-    // The cleanup chain for a raw transcript; never fails.
-    std::function<QCoro::Task<PostProcessingOutcome>(QString)> runPostProcessing;
+    // The cleanup chain for a raw transcript, with the words to spell as
+    // written (empty for none); never fails.
+    std::function<QCoro::Task<PostProcessingOutcome>(QString, QString)> runPostProcessing;
+    // The user's vocabulary as it is now (none: no vocabulary); never fails.
+    std::function<QCoro::Task<Vocabulary>()> vocabulary;
     // Saves the dictation and reloads the recent entries; failures are the callee's to report.
     std::function<QCoro::Task<void>(DictationRecord)> record;
     Clock clock = systemNow;
@@ -108,7 +112,7 @@ private:
     QCoro::Task<void> noteTargetApplication(std::uint64_t sessionID);
     QCoro::Task<void> cancelCapture(std::uint64_t sessionID);
     QCoro::Task<void> transcriptionFlow(std::uint64_t sessionID, double duration);
-    QCoro::Task<void> cleanupStep(QString raw, double duration);
+    QCoro::Task<void> cleanupStep(QString raw, double duration, Vocabulary vocabulary);
     QCoro::Task<void> insertionStep(QString raw, std::optional<QString> cleaned, QString finalText, double duration);
     void followModelProgress(const QString &modelId);
     void captureBroke(std::uint64_t sessionID, const QString &reason);

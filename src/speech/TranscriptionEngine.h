@@ -5,24 +5,47 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace scrivo {
 
-// Turns 16 kHz mono samples into cleaned text with one loaded model.
+// One stretch of speech to transcribe: a whole dictation, or one segment of it.
+struct TranscriptionRequest {
+    std::vector<float> samples; // 16 kHz mono
+    // A language, or automatic to detect it.
+    DictationLanguage language = DictationLanguage::english;
+    // What was said just before this stretch (the text of the earlier
+    // segments), given to the decoder as context; empty for none.
+    QString prompt;
+};
+
+struct TranscriptionResult {
+    QString text; // cleaned of special tokens and markers; empty for no speech
+    // The language the engine used when asked to detect it (a Whisper code
+    // such as "de"), so later segments of the same dictation can keep it.
+    std::optional<QString> detectedLanguage;
+};
+
+// Turns 16 kHz mono samples into text with one loaded model.
 class TranscriptionEngine {
 public:
     virtual ~TranscriptionEngine() = default;
     virtual QCoro::Task<void> loadModel(QString id) = 0;
-    virtual QCoro::Task<QString> transcribe(std::vector<float> audioBuffer, DictationLanguage language) = 0;
+    virtual QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) = 0;
     virtual QCoro::Task<void> unloadModel() = 0;
     // A recording has started; its transcription follows when it ends (the
     // engine may measure the machine meanwhile). Returns at once.
     virtual void dictationStarted() {}
 
-    QCoro::Task<QString> transcribe(std::vector<float> audioBuffer)
+    // A whole dictation without context: its text.
+    QCoro::Task<QString> transcribeText(std::vector<float> samples,
+                                        DictationLanguage language = DictationLanguage::english)
     {
-        return transcribe(std::move(audioBuffer), DictationLanguage::english);
+        TranscriptionRequest request{std::move(samples), language, {}};
+        QCoro::Task<TranscriptionResult> job = transcribe(std::move(request));
+        const TranscriptionResult result = co_await job;
+        co_return result.text;
     }
 };
 

@@ -90,7 +90,7 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
     m_state->loadedModelId = id;
 }
 
-QCoro::Task<QString> WhisperEngine::transcribe(std::vector<float> audioBuffer, DictationLanguage language)
+QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest request)
 {
     Context context;
     std::optional<QString> modelId;
@@ -101,12 +101,15 @@ QCoro::Task<QString> WhisperEngine::transcribe(std::vector<float> audioBuffer, D
     }
     if (!context)
         throw notLoaded();
-    const DecodingOptions options = makeDecodingOptions(language, modelId);
+    const DecodingOptions options = makeDecodingOptions(request.language, modelId);
 
-    QCoro::Task<QString> job = m_executor.run([context, options, cores = m_cores, samples = std::move(audioBuffer)] {
+    QCoro::Task<TranscriptionResult> job = m_executor.run([context, options, cores = m_cores, samples = std::move(request.samples),
+                                                           prompt = request.prompt.toUtf8()] {
         whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
         QByteArray languageStorage;
         options.apply(params, languageStorage);
+        if (!prompt.isEmpty())
+            params.initial_prompt = prompt.constData();
         params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke
         params.audio_ctx = EncoderWindow::forTranscription(samples.size(), whisper_model_n_audio_layer(context.get()), options.language);
         if (whisper_full(context.get(), params, samples.data(), int(samples.size())) != 0)
@@ -114,9 +117,16 @@ QCoro::Task<QString> WhisperEngine::transcribe(std::vector<float> audioBuffer, D
         QStringList texts;
         for (int i = 0, n = whisper_full_n_segments(context.get()); i < n; ++i)
             texts << QString::fromUtf8(whisper_full_get_segment_text(context.get(), i));
-        return texts.join(QLatin1Char(' '));
+        TranscriptionResult result;
+        result.text = sanitizeTranscript(texts.join(QLatin1Char(' ')));
+        if (!options.language) {
+            const int id = whisper_full_lang_id(context.get());
+            if (id >= 0)
+                result.detectedLanguage = QString::fromLatin1(whisper_lang_str(id));
+        }
+        return result;
     });
-    co_return sanitizeTranscript(co_await job);
+    co_return co_await job;
 }
 
 void WhisperEngine::dictationStarted()

@@ -24,9 +24,8 @@ public:
     ~WhisperEngine() override;
 
     QCoro::Task<void> loadModel(QString id) override;
-    QCoro::Task<QString> transcribe(std::vector<float> audioBuffer, DictationLanguage language) override;
+    QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override;
     QCoro::Task<void> unloadModel() override;
-    using TranscriptionEngine::transcribe;
 
     const QString &modelsDirectory() const { return m_modelsDirectory; }
     std::optional<QString> loadedModelId() const;

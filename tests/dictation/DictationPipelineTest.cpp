@@ -27,6 +27,8 @@ QCoro::Task<void> keep(QList<DictationRecord> *records, DictationRecord record)
 
 QCoro::Task<QString> editor() { co_return QStringLiteral("org.example.Editor"); }
 
+QCoro::Task<Vocabulary> words(Vocabulary vocabulary) { co_return vocabulary; }
+
 struct Dictation : ::testing::Test {
     QTemporaryDir dir;
     std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
@@ -37,6 +39,8 @@ struct Dictation : ::testing::Test {
     DictationSettings settings{WhisperModelInfo::defaultModelId, DictationLanguage::english, {}, false};
     PostProcessingOutcome cleanupAnswer;
     QStringList cleaned;
+    QStringList glossaries;
+    std::optional<Vocabulary> vocabulary;
     QList<DictationRecord> records;
     int latchResets = 0;
     QStringList hud; // what the HUD would do: it follows busy/idle
@@ -61,10 +65,13 @@ struct Dictation : ::testing::Test {
         s.settings = [this] { return settings; };
         s.resetLatch = [this] { ++latchResets; };
         s.frontmostApplicationId = [] { return editor(); };
-        s.runPostProcessing = [this](QString raw) {
+        s.runPostProcessing = [this](QString raw, QString glossary) {
             cleaned << raw;
+            glossaries << glossary;
             return answer(cleanupAnswer);
         };
+        if (vocabulary)
+            s.vocabulary = [this] { return words(*vocabulary); };
         s.record = [this](DictationRecord r) { return keep(&records, std::move(r)); };
         s.clock = [this] { return now; };
         pipeline = std::make_unique<DictationPipeline>(std::move(s));
@@ -117,6 +124,38 @@ TEST_F(Dictation, HoldToTalkPastesRecordsAndFinishes)
     EXPECT_EQ(records[0].createdAt, now);
     EXPECT_FALSE(pipeline->stateMachine().state().isBusy());
     EXPECT_EQ(models->status(WhisperModelInfo::defaultModelId).kind, ModelManager::ModelStatus::Kind::loaded);
+}
+
+TEST_F(Dictation, VocabularyFeedsTheDecoderAndTheCleanupAndReplacesBeforeThePaste)
+{
+    vocabulary = Vocabulary::parse(QStringLiteral("Kubernetes\nGrafana\nhello world => Hello, World"));
+    make();
+    engine->transcript = QStringLiteral("um hello world");
+    dictate();
+    EXPECT_EQ(engine->prompts, QStringList{QStringLiteral("Kubernetes, Grafana.")});
+    EXPECT_EQ(injector->pasted, QStringList{QStringLiteral("um Hello, World")});
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].rawText, QStringLiteral("um hello world"));
+    EXPECT_EQ(records[0].cleanedText, QStringLiteral("um Hello, World")) << "the history keeps what was pasted";
+
+    // With cleanup: the glossary goes to the cleanup, the replacement after it.
+    settings.cleanup.isEnabled = true;
+    cleanupAnswer = {QStringLiteral("Hello world, Kubernetes."), false, std::nullopt};
+    dictate();
+    EXPECT_EQ(glossaries, QStringList{QStringLiteral("Kubernetes\nGrafana\nHello, World")});
+    EXPECT_EQ(injector->pasted.last(), QStringLiteral("Hello, World, Kubernetes."));
+}
+
+TEST_F(Dictation, AnEmptyVocabularyChangesNothing)
+{
+    vocabulary = Vocabulary();
+    make();
+    settings.cleanup.isEnabled = true;
+    cleanupAnswer = {QStringLiteral("Hello world."), false, std::nullopt};
+    dictate();
+    EXPECT_EQ(engine->prompts, QStringList{QString()});
+    EXPECT_EQ(glossaries, QStringList{QString()});
+    EXPECT_EQ(injector->pasted, QStringList{QStringLiteral("Hello world.")});
 }
 
 TEST_F(Dictation, EdgeCases)

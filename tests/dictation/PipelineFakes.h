@@ -72,17 +72,21 @@ public:
     QString transcript = QStringLiteral(" um hello world ");
     bool failTranscription = false;
     QStringList calls;
+    QStringList prompts; // the decoder prompt of each transcription
     QCoro::Task<void> loadModel(QString id) override
     {
         calls << "load " + id;
         co_return;
     }
-    QCoro::Task<QString> transcribe(std::vector<float>, DictationLanguage language) override
+    QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override
     {
-        calls << "transcribe " + language.rawValue();
+        calls << "transcribe " + request.language.rawValue();
+        prompts << request.prompt;
         if (failTranscription)
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -1, QStringLiteral("No Whisper model is currently loaded."));
-        co_return QString(transcript); // a copy: GCC 12 would move the member out
+        TranscriptionResult result;
+        result.text = transcript;
+        co_return result;
     }
     QCoro::Task<void> unloadModel() override { co_return; }
 };

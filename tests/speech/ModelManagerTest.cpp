@@ -32,7 +32,7 @@ public:
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -2, QStringLiteral("cannot load ") + id);
         co_return;
     }
-    QCoro::Task<QString> transcribe(std::vector<float>, DictationLanguage) override { co_return QString(); }
+    QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest) override { co_return TranscriptionResult{}; }
     QCoro::Task<void> unloadModel() override
     {
         calls << QStringLiteral("unload");

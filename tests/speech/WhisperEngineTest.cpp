@@ -36,7 +36,7 @@ struct Engine : ::testing::Test {
     }
     static QString hear(const std::vector<float> &samples, DictationLanguage language = DictationLanguage::english)
     {
-        return test::await(engine->transcribe(samples, language));
+        return test::await(engine->transcribeText(samples, language));
     }
 };
 
@@ -63,12 +63,25 @@ TEST_F(Engine, AutoDetectsGerman)
     EXPECT_EQ(test::joinedWords(text), test::joinedWords("Guten Morgen ich möchte heute einen Brief an meine Mutter schreiben"));
 }
 
+TEST_F(Engine, ReportsTheDetectedLanguageAndTakesAPrompt)
+{
+    TranscriptionRequest request{test::speak("Guten Morgen, wie geht es dir heute?", "de"), DictationLanguage::automatic, {}};
+    const TranscriptionResult detected = test::await(engine->transcribe(std::move(request)));
+    EXPECT_EQ(detected.detectedLanguage, QStringLiteral("de"));
+    // A chosen language is not reported back; a prompt is context, not text.
+    TranscriptionRequest prompted{test::speak("Please call me tomorrow morning."), DictationLanguage::english,
+                                  QStringLiteral("I wrote to the bank yesterday.")};
+    const TranscriptionResult result = test::await(engine->transcribe(std::move(prompted)));
+    EXPECT_EQ(result.detectedLanguage, std::nullopt);
+    EXPECT_EQ(test::joinedWords(result.text), test::joinedWords("Please call me tomorrow morning."));
+}
+
 TEST(EngineLifecycle, LoadUnloadAndErrors)
 {
     QTemporaryDir dir;
     WhisperEngine engine(dir.filePath(QStringLiteral("Models")));
     try {
-        test::await(engine.transcribe(std::vector<float>(1600, 0.0f)));
+        test::await(engine.transcribeText(std::vector<float>(1600, 0.0f)));
         FAIL() << "transcribed without a model";
     } catch (const ScrivoError &e) {
         EXPECT_EQ(e.domain(), QStringLiteral("Scrivo.Transcription"));
