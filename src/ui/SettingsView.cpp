@@ -4,6 +4,7 @@
 #include "ui/AICleanupTab.h"
 #include "ui/HistoryTab.h"
 #include "ui/UpdatesTab.h"
+#include "ui/VocabularyTab.h"
 #include "ui/TrayIcons.h"
 #include "ui/GeneralHotkeyTab.h"
 #include "ui/ModelsTab.h"
@@ -29,6 +30,8 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
     m_tabs->addTab(new ModelsTab(appState, m_tabs), QIcon::fromTheme(QStringLiteral("cpu")), QStringLiteral("Models"));
     m_tabs->addTab(new AICleanupTab(appState, m_tabs),
                    QIcon::fromTheme(QStringLiteral("tools-check-spelling")), QStringLiteral("AI Cleanup"));
+    m_tabs->addTab(new VocabularyTab(appState, m_tabs),
+                   QIcon::fromTheme(QStringLiteral("accessories-dictionary")), tr("Vocabulary"));
     m_tabs->addTab(new HistoryTab(appState, m_tabs),
                    QIcon::fromTheme(QStringLiteral("document-open-recent")), QStringLiteral("History"));
     m_tabs->addTab(new UpdatesTab(appState, m_tabs),
