@@ -37,7 +37,8 @@ int runControlVerb(const QString &verb)
         static const QHash<QString, QString> methods = {{QStringLiteral("start"), QStringLiteral("StartDictation")},
                                                         {QStringLiteral("stop"), QStringLiteral("StopDictation")},
                                                         {QStringLiteral("toggle"), QStringLiteral("ToggleDictation")},
-                                                        {QStringLiteral("cancel"), QStringLiteral("CancelDictation")}};
+                                                        {QStringLiteral("cancel"), QStringLiteral("CancelDictation")},
+                                                        {QStringLiteral("paste-last"), QStringLiteral("PasteLastDictation")}};
         call = QDBusMessage::createMethodCall(QLatin1String(ControlInterface::serviceName), QLatin1String(ControlInterface::objectPath),
                                               QLatin1String(ControlInterface::interfaceName), methods.value(verb));
     }

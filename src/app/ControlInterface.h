@@ -9,7 +9,8 @@ class AppState;
 
 // Scrivo's control interface on the session bus, for compositor key bindings
 // and scripts: the push-to-talk key going down and up, the toggle shortcut,
-// Escape, and the dictation's state (with change notification).
+// Escape, pasting the last dictation again, and the dictation's state (with
+// change notification).
 class ControlInterface : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "app.scrivo.Scrivo1")
@@ -35,6 +36,7 @@ public Q_SLOTS:
     void StopDictation();
     void ToggleDictation();
     void CancelDictation();
+    void PasteLastDictation();
 
 private:
     ControlInterface(AppState &appState, QObject *exported);

@@ -38,6 +38,7 @@ int processCommandLine(QCoreApplication &app)
         {QStringLiteral("stop"), QStringLiteral("Stop and transcribe, as releasing the push-to-talk key.")},
         {QStringLiteral("toggle"), QStringLiteral("Start or stop hands-free dictation, as the toggle shortcut.")},
         {QStringLiteral("cancel"), QStringLiteral("Cancel the dictation, as Escape.")},
+        {QStringLiteral("paste-last"), QStringLiteral("Paste the most recent dictation again at the cursor.")},
         {QStringLiteral("state"), QStringLiteral("Print the dictation's state: idle, recording, transcribing, "
                                                  "postProcessing or inserting.")},
     };
@@ -49,7 +50,7 @@ int processCommandLine(QCoreApplication &app)
         if (options.isSet(verb.first))
             chosen << verb.first;
     if (chosen.size() > 1) {
-        std::fprintf(stderr, "Give one of --start, --stop, --toggle, --cancel, --state.\n");
+        std::fprintf(stderr, "Give one of --start, --stop, --toggle, --cancel, --paste-last, --state.\n");
         return 2;
     }
     if (chosen.isEmpty()) {

@@ -154,6 +154,9 @@ public:
     void cancelDictation() { m_services.hotkeyManager->cancel(); }
     // Resolves when the dictation in flight (if any) has returned to idle.
     QCoro::Task<void> waitUntilIdle() { return m_pipeline->waitUntilIdle(); }
+    // The most recent dictation's text at the cursor again (memory only).
+    QCoro::Task<void> pasteLastDictation() { return m_pipeline->pasteLastDictation(); }
+    bool hasLastDictation() const { return m_pipeline->hasLastDictation(); }
 
 signals:
     void stateChanged();

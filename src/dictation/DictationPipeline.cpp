@@ -328,6 +328,7 @@ QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QS
                                                    double duration)
 {
     QPointer<DictationPipeline> self(this);
+    m_lastFinalText = finalText; // also when the paste fails: that is when it is wanted again
     std::exception_ptr failure;
     try {
         QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(finalText);
@@ -380,6 +381,39 @@ QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QS
     m_services.modelManager->scheduleIdleUnload(settings.modelId);
     handle(Event::insertionCompleted());
     stage(PipelineStage::finished);
+}
+
+QCoro::Task<void> DictationPipeline::pasteLastDictation()
+{
+    if (!m_lastFinalText) {
+        emit statusMessage(tr("There is no dictation to paste yet."), StatusKind::problem);
+        co_return;
+    }
+    if (m_stateMachine.state().isBusy() || m_pastingAgain) {
+        emit statusMessage(tr("A dictation is in progress; paste the last one again when it has finished."), StatusKind::problem);
+        co_return;
+    }
+    QPointer<DictationPipeline> self(this);
+    m_pastingAgain = true;
+    const QString text = *m_lastFinalText;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(text);
+        co_await pasting;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_pastingAgain = false;
+    if (failure) {
+        const QString message = pasteFailureMessage(failure);
+        qCWarning(lcInsertion).noquote() << message;
+        emit statusMessage(message, StatusKind::problem);
+    } else {
+        qCDebug(lcDictation) << "pasted the last dictation again," << text.size() << "characters";
+        emit statusMessage(std::nullopt, StatusKind::problem);
+    }
 }
 
 QCoro::Task<void> DictationPipeline::waitUntilIdle()

@@ -96,6 +96,12 @@ public:
     // Resolves when the dictation in flight (if any) has returned to idle.
     QCoro::Task<void> waitUntilIdle();
 
+    // Pastes the most recent dictation's final text again at the cursor (kept
+    // in memory only, also in incognito, gone when Scrivo quits). Problems go
+    // to the status line.
+    QCoro::Task<void> pasteLastDictation();
+    bool hasLastDictation() const { return m_lastFinalText.has_value(); }
+
 signals:
     void stateChanged();
     void audioLevelChanged();
@@ -123,6 +129,8 @@ private:
     QString m_activity;
     std::optional<TimePoint> m_activeRecordingStartedAt;
     std::optional<QString> m_activeTargetBundleId;
+    std::optional<QString> m_lastFinalText; // memory only
+    bool m_pastingAgain = false;
     // Set when this recording's microphone went away; said again after the paste.
     std::optional<QString> m_captureLostMessage;
     bool m_targetPending = false; // the focused application's id is still being asked

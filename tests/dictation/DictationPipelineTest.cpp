@@ -158,6 +158,28 @@ TEST_F(Dictation, AnEmptyVocabularyChangesNothing)
     EXPECT_EQ(injector->pasted, QStringList{QStringLiteral("Hello world.")});
 }
 
+TEST_F(Dictation, PastesTheLastDictationAgainFromMemory)
+{
+    make();
+    test::await(pipeline->pasteLastDictation());
+    EXPECT_EQ(status, QStringLiteral("There is no dictation to paste yet."));
+    EXPECT_TRUE(injector->pasted.isEmpty());
+
+    settings.incognito = true; // kept in memory, so incognito too
+    injector->failWith = TextInjectionError::Case::secureFieldActive; // the paste went wrong
+    dictate();
+    injector->failWith.reset();
+    test::await(pipeline->pasteLastDictation());
+    EXPECT_EQ(injector->pasted, QStringList{QStringLiteral("um hello world")});
+    EXPECT_FALSE(status) << "a paste clears the status line";
+    EXPECT_EQ(records.size(), 1) << "pasting again records nothing";
+
+    pipeline->triggerStartRecording(false);
+    test::await(pipeline->pasteLastDictation());
+    EXPECT_EQ(injector->pasted.size(), 1) << "not while a dictation runs";
+    EXPECT_TRUE(status && status->startsWith(QLatin1String("A dictation is in progress")));
+}
+
 TEST_F(Dictation, EdgeCases)
 {
     struct Case {
