@@ -183,15 +183,15 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     // Its reply carries an escape sequence, a bell and a right-to-left override,
     // none of which may reach the field.
     ollama.handler = [](const auto &) {
-        return HttpTestServer::Response{200, R"({"message":{"content":"Cleaned by\u001b[31m the server.\u0007\u202e"}})"};
+        return HttpTestServer::Response{200, R"({"message":{"content":"Thank you\u001b[31m so much.\u0007\u202e"}})"};
     };
     writeCleanupSettings(ollama.baseUrl());
     startApp();
     dictate("Thank you very much.");
-    EXPECT_EQ(waitForText(40000), QStringLiteral("Cleaned by[31m the server."));
+    EXPECT_EQ(waitForText(40000), QStringLiteral("Thank you[31m so much."));
     entries = history();
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[0].cleanedText, QStringLiteral("Cleaned by[31m the server.")) << "saved as pasted";
+    EXPECT_EQ(entries[0].cleanedText, QStringLiteral("Thank you[31m so much.")) << "saved as pasted";
     EXPECT_EQ(test::joinedWords(entries[0].rawText), test::joinedWords("Thank you very much"));
 
     // A stalled server: the raw text arrives after the 8 s limit.
