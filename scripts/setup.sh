@@ -27,3 +27,4 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 "$here/prepare-whisper.sh"
+"$here/prepare-vad-model.sh"

@@ -18,4 +18,4 @@ cmake --build "$root/build-$kind" --parallel
 export TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan-qt.supp halt_on_error=1 die_after_fork=0 second_deadlock_stack=1"
 export ASAN_OPTIONS="detect_leaks=0"
 cd "$root/build-$kind"
-"$root/scripts/test-rig.sh" ctest --output-on-failure --timeout 900 -j "$(nproc)" -LE "packaging|e2e"
+"$root/scripts/test-rig.sh" ctest --output-on-failure --timeout 900 -j "$(nproc)" -LE "packaging|e2e|doctor|desktops"

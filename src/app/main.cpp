@@ -1,5 +1,8 @@
 #include "app/ControlClient.h"
+#include "app/ClipboardHolder.h"
 #include "app/ControlInterface.h"
+#include "app/DoctorCommand.h"
+#include "app/PlatformChoice.h"
 #include "app/QuitGuard.h"
 #include "app/ScrivoApp.h"
 #include "speech/CpuSupport.h"
@@ -44,6 +47,10 @@ int processCommandLine(QCoreApplication &app)
     };
     for (const auto &[name, help] : verbs)
         options.addOption(QCommandLineOption(name, help));
+    options.addOption(QCommandLineOption(QStringLiteral("doctor"),
+                                         QStringLiteral("Check this computer (session, push-to-talk, paste, clipboard, "
+                                                        "microphone, model, keyring, tray, autostart) and print one "
+                                                        "line per check; exit status 1 when dictation cannot work.")));
     options.process(app);
     QStringList chosen;
     for (const auto &verb : verbs)
@@ -65,11 +72,16 @@ int processCommandLine(QCoreApplication &app)
 int main(int argc, char **argv)
 {
     // Any option is answered without a display (it may be asked from a terminal or a script).
+    if (argc == 2 && qstrcmp(argv[1], "--doctor") == 0)
+        return scrivo::runDoctor(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--hold-clipboard") == 0) // not in --help: started by Scrivo itself
+        return scrivo::holdClipboard(argc, argv);
     if (argc > 1) {
         QCoreApplication text(argc, argv);
         describeApplication();
         return processCommandLine(text);
     }
+    scrivo::PlatformChoice::chooseQtPlatform();
     QApplication app(argc, argv);
     describeApplication();
     QApplication::setDesktopFileName(QStringLiteral("app.scrivo.Scrivo"));

@@ -23,6 +23,7 @@ AppState::AppState(AppServices services, QObject *parent)
     DictationServices dictation;
     dictation.audioCapture = m_services.audioCapture;
     dictation.transcriptionEngine = m_services.transcriptionEngine;
+    dictation.voiceActivity = m_services.voiceActivity;
     dictation.modelManager = m_services.modelManager.get();
     dictation.textInjector = m_services.textInjector;
     dictation.settings = [this] {
@@ -43,6 +44,7 @@ AppState::AppState(AppServices services, QObject *parent)
     connect(m_pipeline.get(), &DictationPipeline::stateChanged, this, &AppState::stateChanged);
     connect(m_pipeline.get(), &DictationPipeline::audioLevelChanged, this, &AppState::audioLevelChanged);
     connect(m_pipeline.get(), &DictationPipeline::activityChanged, this, &AppState::dictationActivityChanged);
+    connect(m_pipeline.get(), &DictationPipeline::previewChanged, this, &AppState::dictationPreviewChanged);
     connect(m_pipeline.get(), &DictationPipeline::statusMessage, &m_status, &StatusLine::set);
 
     HotkeyManager &hotkeys = *m_services.hotkeyManager;
@@ -116,6 +118,29 @@ std::optional<QString> AppState::setToggleDictationShortcut(const QString &value
         return problem;
     m_settings.toggleDictationShortcut.set(value);
     return std::nullopt;
+}
+
+QCoro::Task<QList<DiagnosticResult>> AppState::checkThisComputer()
+{
+    QPointer<AppState> self(this);
+    if (m_doctorRunning) {
+        while (self && m_doctorRunning)
+            co_await m_doctorDone.wait();
+        QList<DiagnosticResult> earlier;
+        if (self)
+            earlier = m_doctorResults;
+        co_return earlier;
+    }
+    m_doctorRunning = true;
+    m_doctor = std::make_unique<Doctor>(m_services.diagnosticChecks ? m_services.diagnosticChecks() : QList<DiagnosticCheck>());
+    QCoro::Task<QList<DiagnosticResult>> running = m_doctor->run();
+    const QList<DiagnosticResult> results = co_await running;
+    if (!self)
+        co_return results;
+    m_doctorResults = results;
+    m_doctorRunning = false;
+    m_doctorDone.notify();
+    co_return results;
 }
 
 QCoro::Task<void> AppState::refreshAndWatchPermissions()

@@ -8,6 +8,7 @@
 #include "appstate/StatusLine.h"
 #include "audio/AudioInput.h"
 #include "cleanup/KeychainStoring.h"
+#include "diagnostics/Doctor.h"
 #include "dictation/DictationPipeline.h"
 #include "hotkeys/HotkeyManager.h"
 #include "speech/ModelManager.h"
@@ -29,6 +30,7 @@ struct AppServices {
     std::unique_ptr<Preferences> preferences;
     std::shared_ptr<KeychainStoring> keychain;
     std::shared_ptr<TranscriptionEngine> transcriptionEngine;
+    std::shared_ptr<VoiceActivityDetecting> voiceActivity; // none: each dictation is transcribed at release
     std::unique_ptr<ModelManager> modelManager;
     std::shared_ptr<AudioCapturing> audioCapture;
     std::shared_ptr<TextInjector> textInjector;
@@ -49,6 +51,8 @@ struct AppServices {
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
     std::function<void(PipelineStage)> onStage; // optional, for timing
+    // The checks of this computer ("Check This Computer"), made afresh for each run.
+    std::function<QList<DiagnosticCheck>()> diagnosticChecks;
 };
 
 // The one observable application object that every view binds to: a façade
@@ -88,6 +92,8 @@ public:
     float audioLevel() const { return m_pipeline->audioLevel(); }
     // What the dictation waits for beyond its phase ("Downloading model… 42 %"); empty otherwise.
     const QString &dictationActivity() const { return m_pipeline->activity(); }
+    // The words of the dictation being spoken, as far as they are transcribed.
+    const QString &dictationPreview() const { return m_pipeline->preview(); }
     const std::optional<QString> &lastStatusMessage() const { return m_status.message(); }
     const QList<TranscriptEntry> &recentEntries() const { return m_history.recentEntries(); }
     ModelManager &modelManager() { return *m_services.modelManager; }
@@ -124,6 +130,11 @@ public:
     bool isSelectedModelMultilingual() const;
     bool needsMultilingualModelForSelectedLanguage() const;
     QString activePresetName() const;
+
+    // Checks this computer as `scrivo --doctor` does; results in their order.
+    // One run at a time: a second call while one runs gets that run's results.
+    QCoro::Task<QList<DiagnosticResult>> checkThisComputer();
+    bool isCheckingThisComputer() const { return m_doctorRunning; }
 
     // Permissions.
     QCoro::Task<void> refreshPermissions() { return m_permissions.refresh(); }
@@ -164,6 +175,7 @@ signals:
     void preferencesChanged();
     void audioLevelChanged();
     void dictationActivityChanged();
+    void dictationPreviewChanged();
     void lastStatusMessageChanged();
     void recentEntriesChanged();
 
@@ -181,6 +193,10 @@ private:
     SoftwareUpdaterManager m_softwareUpdater;
     SerialExecutor m_probeExecutor; // asks the display server which window has focus
     std::unique_ptr<DictationPipeline> m_pipeline;
+    std::unique_ptr<Doctor> m_doctor;
+    bool m_doctorRunning = false;
+    QList<DiagnosticResult> m_doctorResults;
+    Notifier m_doctorDone;
 };
 
 } // namespace scrivo

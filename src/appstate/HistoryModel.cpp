@@ -165,34 +165,28 @@ QCoro::Task<std::optional<QList<TranscriptEntry>>> HistoryModel::searchPage(QStr
 
 QCoro::Task<bool> HistoryModel::remove(TranscriptEntry entry)
 {
-    QPointer<HistoryModel> self(this);
-    QCoro::Task<QString> removing = m_executor.run([shared = m_shared, entry] {
-        try {
-            shared->require().remove(entry);
-        } catch (...) {
-            return describeError(std::current_exception());
-        }
-        return QString();
-    });
-    const QString error = co_await removing;
-    if (!self)
-        co_return false;
-    QCoro::Task<bool> finishing = finishChange(error);
-    co_return co_await finishing;
+    QCoro::Task<bool> changing = change([entry](HistoryStore &store) { store.remove(entry); });
+    co_return co_await changing;
 }
 
 QCoro::Task<bool> HistoryModel::clearAll()
 {
+    QCoro::Task<bool> changing = change([](HistoryStore &store) { store.clearAll(); });
+    co_return co_await changing;
+}
+
+QCoro::Task<bool> HistoryModel::change(std::function<void(HistoryStore &)> edit)
+{
     QPointer<HistoryModel> self(this);
-    QCoro::Task<QString> clearing = m_executor.run([shared = m_shared] {
+    QCoro::Task<QString> editing = m_executor.run([shared = m_shared, edit = std::move(edit)] {
         try {
-            shared->require().clearAll();
+            edit(shared->require());
         } catch (...) {
             return describeError(std::current_exception());
         }
         return QString();
     });
-    const QString error = co_await clearing;
+    const QString error = co_await editing;
     if (!self)
         co_return false;
     QCoro::Task<bool> finishing = finishChange(error);

@@ -57,6 +57,8 @@ private:
     enum class Failure { open, save, read, change };
     void report(Failure kind, const QString &message);
     void recovered(Failure kind);
+    // Runs one edit of the store on the worker, then reports and reloads.
+    QCoro::Task<bool> change(std::function<void(HistoryStore &)> edit);
     QCoro::Task<bool> finishChange(QString error);
 
     std::shared_ptr<Shared> m_shared;

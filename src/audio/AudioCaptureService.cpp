@@ -113,6 +113,19 @@ QCoro::Task<std::vector<float>> AudioCaptureService::stopCapture(std::optional<s
     co_return co_await job;
 }
 
+QCoro::Task<std::vector<float>> AudioCaptureService::takeCapturedSamples(std::uint64_t sessionID)
+{
+    QCoro::Task<std::vector<float>> job = m_executor.run([state = m_state, sessionID] {
+        if (sessionID != state->activeSessionID || !state->isCapturing)
+            return std::vector<float>();
+        // A copy sized to the content: the buffer keeps its storage for the next chunks.
+        std::vector<float> taken(state->samples.begin(), state->samples.end());
+        state->samples.clear();
+        return taken;
+    });
+    co_return co_await job;
+}
+
 QCoro::Task<void> AudioCaptureService::cancelCapture(std::optional<std::uint64_t> sessionID)
 {
     QCoro::Task<void> job = m_executor.run([state = m_state, sessionID] {

@@ -28,6 +28,7 @@ public:
     QCoro::Task<void> startCapture(std::uint64_t sessionID) override;
     QCoro::Task<std::vector<float>> stopCapture(std::optional<std::uint64_t> sessionID) override;
     QCoro::Task<void> cancelCapture(std::optional<std::uint64_t> sessionID) override;
+    QCoro::Task<std::vector<float>> takeCapturedSamples(std::uint64_t sessionID) override;
 
     // Resume from sleep; wired to the system's sleep notification by the owner.
     void systemDidWake();

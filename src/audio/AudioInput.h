@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace scrivo {
@@ -30,6 +31,13 @@ struct AudioSource {
     bool operator==(const AudioSource &) const = default;
 };
 
+// The sound server as a check of this computer reports it.
+struct AudioServerInfo {
+    QString server;        // its name and version
+    QString defaultSource; // what a person reads; empty when there is none
+    bool defaultUsable = false; // a real input, not the echo of an output
+};
+
 class AudioInput {
 public:
     using BufferHandler = std::function<void(const AudioBufferView &)>;
@@ -47,6 +55,8 @@ public:
     // Records from this source from the next `open` on; empty, or a source
     // that is gone, means the system default. Any thread.
     virtual void setPreferredSource(const QString &name) { (void)name; }
+    // The server and its default source; none when no server answers. May block, any thread.
+    virtual std::optional<AudioServerInfo> serverInfo() { return std::nullopt; }
 };
 
 } // namespace scrivo

@@ -1,6 +1,6 @@
 #include "cleanup/ProviderClients.h"
 
-#include "cleanup/HttpExchange.h"
+#include "base/HttpExchange.h"
 #include "base/Text.h"
 
 #include <nlohmann/json.hpp>
@@ -75,7 +75,7 @@ QCoro::Task<QString> OllamaPostProcessor::process(QString rawText, QString syste
     post.body = compact(json{{"model", m_model.toStdString()},
                              {"stream", false},
                              {"messages", json::array({message("system", systemPrompt), message("user", rawText)})}});
-    const HttpReply reply = co_await postJson(*m_session, std::move(post), cancel);
+    const HttpReply reply = co_await sendPost(*m_session, std::move(post), cancel);
     requireSuccess(reply);
     const json document = parseObject(reply.body);
     const json &messageObject = require(document, "message", json::value_t::object, "an object");
@@ -95,9 +95,10 @@ QCoro::Task<QString> OpenAIPostProcessor::process(QString rawText, QString syste
     HttpPost post;
     post.url = formUrl(m_baseURL, QStringLiteral("/chat/completions"));
     post.headers = {{"Content-Type", jsonContentType}, {"Authorization", "Bearer " + key.toUtf8()}};
+    post.privacy = HttpPost::Privacy::apiKey;
     post.body = compact(json{{"model", m_model.toStdString()},
                              {"messages", json::array({message("system", systemPrompt), message("user", rawText)})}});
-    const HttpReply reply = co_await postJson(*m_session, std::move(post), cancel);
+    const HttpReply reply = co_await sendPost(*m_session, std::move(post), cancel);
     requireSuccess(reply);
     const json document = parseObject(reply.body);
     const json &choices = require(document, "choices", json::value_t::array, "an array");
@@ -138,11 +139,12 @@ QCoro::Task<QString> AnthropicPostProcessor::process(QString rawText, QString sy
     HttpPost post;
     post.url = formUrl(endpoint(), QString());
     post.headers = {{"Content-Type", jsonContentType}, {"x-api-key", key.toUtf8()}, {"anthropic-version", "2023-06-01"}};
+    post.privacy = HttpPost::Privacy::apiKey;
     post.body = compact(json{{"model", m_model.toStdString()},
                              {"max_tokens", 1024},
                              {"system", systemPrompt.toStdString()},
                              {"messages", json::array({message("user", rawText)})}});
-    const HttpReply reply = co_await postJson(*m_session, std::move(post), cancel);
+    const HttpReply reply = co_await sendPost(*m_session, std::move(post), cancel);
     requireSuccess(reply);
     const json document = parseObject(reply.body);
     const json &blocks = require(document, "content", json::value_t::array, "an array");

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Logging.h"
+#include "dictation/TranscriptJoiner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <utility>
 
@@ -41,7 +43,11 @@ QString pasteFailureMessage(const std::exception_ptr &failure)
         if (e.errorCase() == TextInjectionError::Case::secureFieldActive)
             return QStringLiteral("Skipped paste into secure password field.");
         if (e.errorCase() == TextInjectionError::Case::accessibilityDeniedCopiedToClipboard)
-            return QStringLiteral("Accessibility disabled — transcript copied to clipboard.");
+            // No way to paste here: the text waits on the clipboard, and the
+            // checks of this computer say what this desktop needs.
+            return QCoreApplication::translate("DictationPipeline",
+                                               "Can't type into this application — transcript copied to clipboard. "
+                                               "\"Check This Computer\" in the settings (or scrivo --doctor) says why.");
         return QStringLiteral("Paste error: ") + e.description();
     } catch (...) {
         return QStringLiteral("Paste error: ") + describeError(std::current_exception());
@@ -49,6 +55,32 @@ QString pasteFailureMessage(const std::exception_ptr &failure)
 }
 
 } // namespace
+
+struct DictationPipeline::Stream {
+    Stream(std::uint64_t id, const SpeechSegmenter::Tuning &tuning) : sessionID(id), segmenter(id, tuning) {}
+
+    const std::uint64_t sessionID;
+    SpeechSegmenter segmenter;
+    QString modelId;
+    DictationLanguage language; // the setting; once detected, the language heard
+    bool detecting = false;     // voice activity detection runs for this recording
+    bool feeding = false;       // streamAudio still hands audio to the segmenter
+    bool stopRequested = false;
+    bool dropped = false;       // cancelled or discarded: nothing of it may surface
+    bool transcribing = false;  // transcribeSegments runs
+    std::deque<SpeechSegment> pending;
+    int segments = 0;
+    TranscriptJoiner joiner;
+    std::exception_ptr failure;
+    int failedSegment = -1;
+    // The user's words, read when the recording starts (a change to the file
+    // applies to the next dictation); segments wait for them.
+    Vocabulary vocabulary;
+    bool vocabularyRead = false;
+    Notifier vocabularyReady;
+    Notifier wake;     // the next look at the audio, or the release
+    Notifier progress; // a segment is done, or the feeding ended
+};
 
 DictationPipeline::DictationPipeline(DictationServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services))
@@ -89,11 +121,195 @@ void DictationPipeline::captureBroke(std::uint64_t sessionID, const QString &rea
         setActivity({}); // too short to keep: discarded
 }
 
-DictationPipeline::~DictationPipeline() { disconnect(m_modelProgress); }
+DictationPipeline::~DictationPipeline()
+{
+    disconnect(m_modelProgress);
+    dropStream();
+}
+
+void DictationPipeline::setPreview(const QString &preview)
+{
+    if (m_preview == preview)
+        return;
+    m_preview = preview;
+    emit previewChanged();
+}
+
+void DictationPipeline::dropStream()
+{
+    if (!m_stream)
+        return;
+    // Work in flight finds the flag and ends without effect.
+    m_stream->dropped = true;
+    m_stream->pending.clear();
+    m_stream->wake.notify();
+    m_stream->progress.notify();
+    m_stream.reset();
+    setPreview({});
+}
+
+QCoro::Task<void> DictationPipeline::streamAudio(std::shared_ptr<Stream> stream)
+{
+    QPointer<DictationPipeline> self(this);
+    const std::shared_ptr<VoiceActivityDetecting> vad = m_services.voiceActivity;
+    const std::shared_ptr<AudioCapturing> capture = m_services.audioCapture;
+    const int interval = m_services.streamingIntervalMs;
+    stream->feeding = true;
+    try {
+        QCoro::Task<bool> beginning = vad->begin();
+        stream->detecting = co_await beginning;
+    } catch (...) {
+        qCWarning(lcSpeech).noquote() << "Voice activity detection failed:" << describeError(std::current_exception());
+    }
+    {
+        while (stream->detecting && !stream->dropped && !stream->stopRequested) {
+            QTimer tick;
+            tick.setSingleShot(true);
+            QObject::connect(&tick, &QTimer::timeout, &stream->wake, &Notifier::notify);
+            tick.start(interval);
+            co_await stream->wake.wait();
+            if (stream->dropped || stream->stopRequested)
+                break;
+            QCoro::Task<std::vector<float>> taking = capture->takeCapturedSamples(stream->sessionID);
+            std::vector<float> samples = co_await taking;
+            if (stream->dropped || samples.empty())
+                continue;
+            std::vector<float> probabilities;
+            bool broke = false;
+            try {
+                QCoro::Task<std::vector<float>> detecting = vad->probabilities(samples);
+                probabilities = co_await detecting;
+            } catch (...) {
+                // The detector broke: this chunk counts as speech, the rest waits for the release.
+                qCWarning(lcSpeech).noquote() << "Voice activity detection failed:" << describeError(std::current_exception());
+                probabilities.assign((samples.size() + VoiceActivityDetecting::frameSamples - 1) / VoiceActivityDetecting::frameSamples, 1.0f);
+                broke = true;
+            }
+            if (stream->dropped || !self)
+                break;
+            for (SpeechSegment &segment : stream->segmenter.add(samples, probabilities))
+                enqueue(stream, std::move(segment));
+            if (broke)
+                break;
+        }
+    }
+    stream->feeding = false;
+    stream->progress.notify();
+}
+
+void DictationPipeline::enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment segment)
+{
+    if (stream->dropped || segment.sessionID != stream->sessionID)
+        return;
+    ++stream->segments;
+    qCDebug(lcDictation) << "segment" << segment.index << "of recording" << segment.sessionID << ":"
+                         << segment.samples.size() / 16000.0 << "s from" << segment.startSeconds << "s";
+    stream->pending.push_back(std::move(segment));
+    if (!stream->transcribing)
+        transcribeSegments(stream);
+}
+
+QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> stream)
+{
+    QPointer<DictationPipeline> self(this);
+    stream->transcribing = true;
+    while (self && !stream->dropped && !stream->failure && !stream->pending.empty()) {
+        // The samples stay here until the segment is done: a failed try is
+        // repeated from them once.
+        const SpeechSegment segment = std::move(stream->pending.front());
+        stream->pending.pop_front();
+        TranscriptionResult result;
+        std::exception_ptr failure;
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            failure = nullptr;
+            try {
+                QCoro::Task<void> loading = m_services.modelManager->loadModel(stream->modelId);
+                co_await loading;
+                if (!self || stream->dropped)
+                    break;
+                while (!stream->vocabularyRead && !stream->dropped) {
+                    co_await stream->vocabularyReady.wait();
+                    if (!self)
+                        co_return;
+                }
+                TranscriptionRequest request;
+                request.samples = segment.samples;
+                request.language = stream->language;
+                // The words first, the context last: whisper.cpp keeps the end of a long prompt.
+                const QString words = stream->vocabulary.decoderPrompt();
+                const QString context = stream->joiner.tail();
+                request.prompt = words.isEmpty() || context.isEmpty() ? words + context : words + QLatin1Char(' ') + context;
+                QCoro::Task<TranscriptionResult> transcribing = m_services.transcriptionEngine->transcribe(std::move(request));
+                result = co_await transcribing;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!failure || !self || stream->dropped)
+                break;
+            qCWarning(lcSpeech).noquote() << "Segment" << segment.index << "failed:" << describeError(failure)
+                                          << (attempt == 1 ? "— trying again" : "");
+        }
+        if (!self || stream->dropped)
+            break;
+        if (failure) {
+            stream->failure = failure;
+            stream->failedSegment = segment.index;
+            break;
+        }
+        if (result.detectedLanguage && stream->language.isAuto()) {
+            // Detected once, on the first words, and kept: short later pieces are easily misheard.
+            if (const auto heard = DictationLanguage::fromRawValue(*result.detectedLanguage))
+                stream->language = *heard;
+        }
+        if (!stream->joiner.append(result.text) && !result.text.trimmed().isEmpty())
+            qCDebug(lcDictation) << "segment" << segment.index << "dropped: it repeats the text before it";
+        if (m_stream == stream)
+            setPreview(stream->joiner.text());
+    }
+    stream->transcribing = false;
+    stream->progress.notify();
+}
+
+QCoro::Task<void> DictationPipeline::finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail)
+{
+    QPointer<DictationPipeline> self(this);
+    std::vector<float> probabilities;
+    if (stream->detecting) {
+        try {
+            QCoro::Task<std::vector<float>> detecting = m_services.voiceActivity->probabilities(tail);
+            probabilities = co_await detecting;
+            QCoro::Task<std::vector<float>> flushing = m_services.voiceActivity->flush();
+            const std::vector<float> last = co_await flushing;
+            probabilities.insert(probabilities.end(), last.begin(), last.end());
+        } catch (...) {
+            // Without an answer the tail counts as speech: better a blank piece than lost words.
+            qCWarning(lcSpeech).noquote() << "Voice activity detection failed:" << describeError(std::current_exception());
+            probabilities.assign((tail.size() + VoiceActivityDetecting::frameSamples - 1) / VoiceActivityDetecting::frameSamples, 1.0f);
+        }
+        if (!self || stream->dropped)
+            co_return;
+    }
+    if (stream->detecting) {
+        for (SpeechSegment &segment : stream->segmenter.add(tail, probabilities))
+            enqueue(stream, std::move(segment));
+        if (auto open = stream->segmenter.finish())
+            enqueue(stream, std::move(*open));
+    } else if (!tail.empty()) {
+        // No voice activity detection: the whole recording is one piece, as it always was.
+        SpeechSegment whole;
+        whole.sessionID = stream->sessionID;
+        whole.samples = std::move(tail);
+        enqueue(stream, std::move(whole));
+    }
+    while (self && !stream->dropped && stream->transcribing)
+        co_await stream->progress.wait();
+}
 
 DictationStateMachine::TransitionResult DictationPipeline::handle(const Event &event)
 {
     const auto result = m_stateMachine.handle(event);
+    if (!m_stateMachine.state().isBusy())
+        setActivity({});
     emit stateChanged();
     if (!m_stateMachine.state().isBusy() && !m_idleWaiters.empty()) {
         // Resumed from the event loop, not from inside this transition.
@@ -136,6 +352,9 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     if (result.effect.kind != Effect::Kind::startRecording) {
         if (toggleMode && m_services.resetLatch)
             m_services.resetLatch();
+        // Said at once, in the HUD that is still up: what is spoken now is not recorded.
+        if (m_stateMachine.state().isBusy() && !m_stateMachine.state().isRecording())
+            setActivity(tr("Still finishing the last dictation — speak again in a moment"));
         return;
     }
     m_recordingSessionID = m_recordingSessionID == std::numeric_limits<std::uint64_t>::max() ? 0 : m_recordingSessionID + 1;
@@ -143,11 +362,30 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     m_activeTargetBundleId.reset();
     m_captureLostMessage.reset();
     qCDebug(lcDictation) << "recording" << m_recordingSessionID << (toggleMode ? "(hands-free)" : "(hold)");
+    dropStream();
+    const DictationSettings settings = m_services.settings();
+    m_stream = std::make_shared<Stream>(m_recordingSessionID, m_services.segmentation);
+    m_stream->modelId = settings.modelId;
+    m_stream->language = settings.language;
+    setActivity({});
+    readVocabulary(m_stream);
     startCapture(m_recordingSessionID);
     noteTargetApplication(m_recordingSessionID);
+    if (m_services.voiceActivity)
+        streamAudio(m_stream);
     // Ready by the time the key is released, also after an idle unload.
     m_services.transcriptionEngine->dictationStarted();
-    m_services.modelManager->preload(m_services.settings().modelId);
+    m_services.modelManager->preload(settings.modelId);
+}
+
+QCoro::Task<void> DictationPipeline::readVocabulary(std::shared_ptr<Stream> stream)
+{
+    if (m_services.vocabulary) {
+        QCoro::Task<Vocabulary> looking = m_services.vocabulary();
+        stream->vocabulary = co_await looking; // the stream is shared: fine after the pipeline is gone
+    }
+    stream->vocabularyRead = true;
+    stream->vocabularyReady.notify();
 }
 
 QCoro::Task<void> DictationPipeline::noteTargetApplication(std::uint64_t sessionID)
@@ -198,6 +436,7 @@ void DictationPipeline::triggerStopRecording(bool toggleMode)
         transcriptionFlow(sid, duration);
     } else if (result.effect.kind == Effect::Kind::discardShortRecording) {
         setAudioLevel(0);
+        dropStream();
         cancelCapture(sid);
     }
 }
@@ -210,6 +449,7 @@ void DictationPipeline::triggerCancelRecording()
         m_services.resetLatch();
     if (result.effect.kind == Effect::Kind::cancelRecording) {
         setAudioLevel(0);
+        dropStream();
         cancelCapture(sid);
     }
 }
@@ -235,52 +475,52 @@ void DictationPipeline::followModelProgress(const QString &modelId)
 QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, double duration)
 {
     QPointer<DictationPipeline> self(this);
+    std::shared_ptr<Stream> stream = m_stream;
+    if (!stream || stream->sessionID != sessionID)
+        co_return;
+    // The audio already looked at goes to the segmenter before the tail does.
+    stream->stopRequested = true;
+    stream->wake.notify();
+    while (stream->feeding) {
+        co_await stream->progress.wait();
+        if (!self)
+            co_return;
+    }
     QCoro::Task<std::vector<float>> stopping = m_services.audioCapture->stopCapture(sessionID);
     std::vector<float> samples = co_await stopping;
     if (!self)
         co_return;
     stage(PipelineStage::captureStopped);
-    qCDebug(lcDictation) << "captured" << samples.size() / 16000.0 << "s of audio in" << duration << "s";
+    qCDebug(lcDictation) << "the last" << samples.size() / 16000.0 << "s of" << duration << "s of recording after"
+                         << stream->segments << "segments";
     const DictationSettings settings = m_services.settings();
-    Vocabulary vocabulary; // read now: a change to the file applies to this dictation
-    if (m_services.vocabulary) {
-        QCoro::Task<Vocabulary> looking = m_services.vocabulary();
-        vocabulary = co_await looking;
-        if (!self)
-            co_return;
-    }
-    QString text;
-    std::exception_ptr failure;
-    try {
-        followModelProgress(settings.modelId);
-        // Tasks go into locals before co_await (GCC 12 loses temporaries otherwise).
-        QCoro::Task<void> loading = m_services.modelManager->loadModel(settings.modelId);
-        co_await loading;
-        if (!self)
-            co_return;
-        disconnect(m_modelProgress);
-        if (!m_captureLostMessage)
-            setActivity({});
-        stage(PipelineStage::modelReady);
-        TranscriptionRequest request{std::move(samples), settings.language, vocabulary.decoderPrompt()};
-        QCoro::Task<TranscriptionResult> transcribing = m_services.transcriptionEngine->transcribe(std::move(request));
-        const TranscriptionResult heard = co_await transcribing;
-        text = heard.text;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    followModelProgress(settings.modelId);
+    stage(PipelineStage::modelReady);
+    QCoro::Task<void> finishing = finishStream(stream, std::move(samples));
+    co_await finishing;
     if (!self)
         co_return;
     disconnect(m_modelProgress);
     setActivity({});
     stage(PipelineStage::transcribed);
-    if (failure) {
-        const QString message = QStringLiteral("Transcription failed: ") + describeError(failure);
+    if (stream->failure) {
+        QString message = QStringLiteral("Transcription failed: ") + describeError(stream->failure);
+        if (stream->segments > 1)
+            message += tr(" (part %1 of %2 of this dictation failed twice; nothing was pasted)")
+                           .arg(stream->failedSegment + 1)
+                           .arg(stream->segments);
         qCWarning(lcSpeech).noquote() << message;
+        dropStream();
         handle(Event::transcriptionFailed());
         emit statusMessage(message, StatusKind::problem);
         co_return;
     }
+    // Nothing that sounded like speech: nothing to transcribe, paste or keep.
+    const QString text = stream->joiner.text();
+    const Vocabulary vocabulary = stream->vocabulary;
+    if (stream->detecting && !stream->segmenter.heardSpeech())
+        qCDebug(lcDictation) << "no speech heard";
+    dropStream();
     qCDebug(lcDictation) << "transcript of" << text.size() << "characters";
     if (settings.language.requiresMultilingualModel() && !WhisperModelInfo::isMultilingualModel(settings.modelId)) {
         const auto info = WhisperModelInfo::info(settings.modelId);

@@ -6,11 +6,13 @@
 #include "cleanup/PostProcessingSettings.h"
 #include "cleanup/PostProcessor.h"
 #include "dictation/DictationStateMachine.h"
+#include "dictation/SpeechSegmenter.h"
 #include "insertion/TextInjector.h"
 #include "speech/DictationLanguage.h"
 #include "speech/ModelManager.h"
 #include "speech/TranscriptionEngine.h"
 #include "vocabulary/Vocabulary.h"
+#include "speech/VoiceActivity.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -71,6 +73,12 @@ struct DictationServices {
     std::function<QCoro::Task<void>(DictationRecord)> record;
     Clock clock = systemNow;
     std::function<void(PipelineStage)> onStage; // optional, for timing
+    // Finds the pauses, so that a dictation is transcribed piece by piece while
+    // it is spoken; without it (or its model) each dictation is transcribed
+    // whole at release.
+    std::shared_ptr<VoiceActivityDetecting> voiceActivity;
+    int streamingIntervalMs = 200; // how often the audio heard so far is looked at
+    SpeechSegmenter::Tuning segmentation;
 };
 
 // Carries each dictation from key press to pasted text: the state machine
@@ -88,6 +96,8 @@ public:
     std::uint64_t recordingSessionID() const { return m_recordingSessionID; }
     // What the dictation is waiting for beyond its phase ("Downloading model… 42 %"); empty otherwise.
     const QString &activity() const { return m_activity; }
+    // The words of this dictation transcribed so far, while it is spoken.
+    const QString &preview() const { return m_preview; }
 
     void triggerStartRecording(bool toggleMode);
     void triggerStopRecording(bool toggleMode);
@@ -106,6 +116,7 @@ signals:
     void stateChanged();
     void audioLevelChanged();
     void activityChanged();
+    void previewChanged();
     // The status line: a message to show, or none to clear it.
     void statusMessage(std::optional<QString> message, StatusKind kind);
 
@@ -122,11 +133,23 @@ private:
     QCoro::Task<void> insertionStep(QString raw, std::optional<QString> cleaned, QString finalText, double duration);
     void followModelProgress(const QString &modelId);
     void captureBroke(std::uint64_t sessionID, const QString &reason);
+    void setPreview(const QString &preview);
+
+    // The segments of one recording: cut while it is spoken, transcribed in order.
+    struct Stream;
+    void dropStream();
+    QCoro::Task<void> streamAudio(std::shared_ptr<Stream> stream);
+    QCoro::Task<void> readVocabulary(std::shared_ptr<Stream> stream);
+    void enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment segment);
+    QCoro::Task<void> transcribeSegments(std::shared_ptr<Stream> stream);
+    QCoro::Task<void> finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail);
 
     DictationServices m_services;
     DictationStateMachine m_stateMachine;
     float m_audioLevel = 0;
     QString m_activity;
+    QString m_preview;
+    std::shared_ptr<Stream> m_stream;
     std::optional<TimePoint> m_activeRecordingStartedAt;
     std::optional<QString> m_activeTargetBundleId;
     std::optional<QString> m_lastFinalText; // memory only

@@ -3,6 +3,7 @@
 #include "base/Cancellation.h"
 #include "base/Error.h"
 #include "base/SerialExecutor.h"
+#include "insertion/PasteKey.h"
 #include "insertion/PasteboardSnapshot.h"
 
 #include <QCoro/QCoroTask>
@@ -44,8 +45,16 @@ public:
         std::chrono::milliseconds maxReadWait{2000};
         std::function<bool()> isAccessibilityTrusted;
         std::function<bool()> isSecureFieldFocused;
+        // The focused application's paste key, asked on the injector's worker
+        // before anything is written; Control+V when absent.
+        std::function<PasteTarget()> pasteTarget;
         // Runs on the injector's worker; throws TextInjectionError when the keystroke was refused.
-        std::function<void()> synthesizePaste;
+        std::function<void(PasteKey)> synthesizePaste;
+        // The primary selection, which Shift+Insert pastes in X terminals; it
+        // gets the text too for that key and is put back afterwards like the
+        // clipboard. Without it such targets get only the clipboard.
+        std::function<Pasteboard &()> primarySelection;
+        std::function<std::optional<PasteboardSnapshot>()> readPrimaryOffThread;
         // Reads another application's clipboard on the injector's worker,
         // bounded in time and size; none when it cannot. Without it the
         // clipboard is read on the main thread.
@@ -56,6 +65,9 @@ public:
     QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}) override;
 
 private:
+    QCoro::Task<PasteboardSnapshot> snapshotOf(std::function<Pasteboard &()> board,
+                                               std::function<std::optional<PasteboardSnapshot>()> readOffThread);
+
     Options m_options;
     SerialExecutor m_executor;
 };

@@ -27,14 +27,36 @@ FloatingHUDView::FloatingHUDView(AppState &appState, QWidget *parent) : QWidget(
     });
     for (auto signal : {&AppState::stateChanged, &AppState::preferencesChanged, &AppState::dictationActivityChanged})
         connect(&appState, signal, this, qOverload<>(&QWidget::update));
+    // Screen readers find the words so far as the window's description.
+    setAccessibleName(tr("Scrivo dictation"));
+    connect(&appState, &AppState::dictationPreviewChanged, this, [this] { followPreview(); });
 }
+
+void FloatingHUDView::followPreview()
+{
+    const QString &preview = m_appState.dictationPreview();
+    setAccessibleDescription(preview);
+    setFixedSize(HudContent::panelWidth, HudContent::panelHeight + (preview.isEmpty() ? 0 : HudContent::previewHeight));
+    update();
+}
+
+namespace {
+
+QFont previewFont(const QFont &base)
+{
+    QFont font = base;
+    font.setPixelSize(12);
+    return font;
+}
+
+} // namespace
 
 void FloatingHUDView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = frame.height() / 2;
+    const double radius = HudContent::panelHeight / 2.0;
 
     // Dark translucent capsule with a thin light border.
     p.setPen(QPen(QColor(255, 255, 255, int(0.16 * 255)), 1));
@@ -49,7 +71,7 @@ void FloatingHUDView::paintEvent(QPaintEvent *)
     const QColor barColor = recording ? QColor(0, 255, 255) : QColor(255, 255, 255, 128);
     p.setPen(Qt::NoPen);
     p.setBrush(barColor);
-    const double meterX = 16, meterCenterY = height() / 2.0;
+    const double meterX = 16, meterCenterY = HudContent::panelHeight / 2.0;
     for (std::size_t i = 0; i < heights.size(); ++i) {
         const QRectF bar(meterX + 1 + double(i) * 6, meterCenterY - heights[i] / 2, 3, heights[i]);
         p.drawRoundedRect(bar, 1.5, 1.5);
@@ -67,7 +89,7 @@ void FloatingHUDView::paintEvent(QPaintEvent *)
     p.setFont(titleFont);
     const QFontMetricsF titleMetrics(titleFont), hintMetrics(hintFont);
     const double block = titleMetrics.height() + (hint.isEmpty() ? 0 : 1 + hintMetrics.height());
-    double y = (height() - block) / 2 + titleMetrics.ascent();
+    double y = (HudContent::panelHeight - block) / 2 + titleMetrics.ascent();
     const QString activity = m_appState.dictationActivity();
     p.drawText(QPointF(textX, y), activity.isEmpty() ? HudContent::title(state) : activity);
     if (!hint.isEmpty()) {
@@ -85,7 +107,7 @@ void FloatingHUDView::paintEvent(QPaintEvent *)
     const QString badge = m_appState.selectedLanguage().shortBadge();
     const QFontMetricsF badgeMetrics(badgeFont);
     const QSizeF badgeSize(badgeMetrics.horizontalAdvance(badge) + 14, badgeMetrics.height() + 6);
-    const QRectF badgeRect(width() - 16 - badgeSize.width(), (height() - badgeSize.height()) / 2, badgeSize.width(),
+    const QRectF badgeRect(width() - 16 - badgeSize.width(), (HudContent::panelHeight - badgeSize.height()) / 2, badgeSize.width(),
                            badgeSize.height());
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, int(0.14 * 255)));
@@ -93,6 +115,21 @@ void FloatingHUDView::paintEvent(QPaintEvent *)
     p.setFont(badgeFont);
     p.setPen(QColor(255, 255, 255, int(0.85 * 255)));
     p.drawText(badgeRect, Qt::AlignCenter, badge);
+
+    // The words so far, the latest at the bottom.
+    const QString &preview = m_appState.dictationPreview();
+    if (preview.isEmpty() || height() <= HudContent::panelHeight)
+        return;
+    const QFont font = previewFont(this->font());
+    const QFontMetricsF metrics(font);
+    const double previewX = 20, previewWidth = width() - 2 * previewX;
+    p.setFont(font);
+    p.setPen(QColor(255, 255, 255, int(0.9 * 255)));
+    double lineY = HudContent::panelHeight - 4 + metrics.ascent();
+    for (const QString &line : HudContent::lastLines(preview, metrics, previewWidth)) {
+        p.drawText(QPointF(previewX, lineY), line);
+        lineY += HudContent::previewLineHeight;
+    }
 }
 
 FloatingHUDPanel::FloatingHUDPanel(AppState &appState) : FloatingHUDView(appState)
@@ -104,6 +141,14 @@ FloatingHUDPanel::FloatingHUDPanel(AppState &appState) : FloatingHUDView(appStat
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
     connect(&appState, &AppState::stateChanged, this, &FloatingHUDPanel::followState);
+}
+
+void FloatingHUDPanel::followPreview()
+{
+    const int bottom = y() + height();
+    FloatingHUDView::followPreview();
+    if (isVisible())
+        move(x(), bottom - height());
 }
 
 void FloatingHUDPanel::followState()

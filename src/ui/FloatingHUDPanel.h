@@ -19,6 +19,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Room for the preview when there is one; the panel keeps its bottom edge.
+    virtual void followPreview();
     AppState &m_appState;
 
 private:
@@ -40,6 +42,7 @@ public:
 
 private:
     void followState();
+    void followPreview() override;
     bool m_shownOnce = false;
 };
 

@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QStyle>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -106,6 +108,31 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     buttons->addWidget(refresh);
     buttons->addStretch();
     permissions->addRow(buttons);
+
+    auto *computer = formSection(tr("This Computer"), column, content);
+    auto *computerIntro = new QLabel(tr("Checks the session, push-to-talk, pasting, the clipboard, the microphone, the "
+                                        "speech model, the keyring, the tray and autostart, and says what to do where "
+                                        "something is missing. The same checks run with \"scrivo --doctor\"."),
+                                     content);
+    computerIntro->setWordWrap(true);
+    computer->addRow(computerIntro);
+    m_checkComputer = new QPushButton(tr("Check This Computer"), content);
+    m_checkComputer->setObjectName(QStringLiteral("checkThisComputer"));
+    connect(m_checkComputer, &QPushButton::clicked, this, [this] { checkThisComputer(); });
+    auto *checkRow = new QHBoxLayout;
+    checkRow->addWidget(m_checkComputer);
+    checkRow->addStretch();
+    computer->addRow(checkRow);
+    m_checks = new QListWidget(content);
+    m_checks->setObjectName(QStringLiteral("computerChecks"));
+    m_checks->setAccessibleName(tr("Results of the checks"));
+    m_checks->setWordWrap(true);
+    m_checks->setSelectionMode(QAbstractItemView::NoSelection);
+    m_checks->setFocusPolicy(Qt::TabFocus);
+    m_checks->setSpacing(3);
+    m_checks->setMinimumHeight(320);
+    m_checks->setVisible(false);
+    computer->addRow(m_checks);
     column->addStretch();
 
     connect(&appState, &AppState::permissionsChanged, this, &GeneralHotkeyTab::refreshPermissionRows);
@@ -143,6 +170,34 @@ QCoro::Task<void> GeneralHotkeyTab::reloadMicrophones()
     const std::vector<AudioSource> sources = co_await asking;
     if (self)
         fillMicrophones(sources);
+}
+
+QCoro::Task<void> GeneralHotkeyTab::checkThisComputer()
+{
+    QPointer<GeneralHotkeyTab> self(this);
+    m_checkComputer->setEnabled(false);
+    m_checks->clear();
+    m_checks->addItem(tr("Checking… (a small window may appear for a moment)"));
+    m_checks->setVisible(true);
+    QCoro::Task<QList<DiagnosticResult>> checking = m_appState.checkThisComputer();
+    const QList<DiagnosticResult> results = co_await checking;
+    if (!self)
+        co_return;
+    m_checks->clear();
+    for (const DiagnosticResult &result : results) {
+        const QStyle::StandardPixmap icon = result.level == DiagnosticResult::Level::ok     ? QStyle::SP_DialogApplyButton
+                                            : result.level == DiagnosticResult::Level::warn ? QStyle::SP_MessageBoxWarning
+                                                                                            : QStyle::SP_MessageBoxCritical;
+        const QString level = result.level == DiagnosticResult::Level::ok     ? tr("OK")
+                              : result.level == DiagnosticResult::Level::warn ? tr("Warning")
+                                                                              : tr("Problem");
+        QString text = QStringLiteral("%1 — %2: %3").arg(level, result.check, result.found);
+        if (!result.action.isEmpty())
+            text += QLatin1Char('\n') + tr("What to do: %1").arg(result.action);
+        auto *item = new QListWidgetItem(style()->standardIcon(icon), text, m_checks);
+        item->setToolTip(result.line());
+    }
+    m_checkComputer->setEnabled(true);
 }
 
 void GeneralHotkeyTab::showEvent(QShowEvent *event)

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 
 namespace scrivo {
@@ -17,7 +18,8 @@ namespace scrivo {
 class AppState;
 
 // "General & Hotkey": dictation language, push-to-talk key, double tap, the
-// toggle shortcut, idle unload, start at login, and the two permissions.
+// toggle shortcut, idle unload, start at login, the two permissions, and the
+// checks of this computer.
 class GeneralHotkeyTab : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ private:
     void refreshPermissionRows();
     void fillMicrophones(const std::vector<AudioSource> &sources);
     QCoro::Task<void> reloadMicrophones();
+    QCoro::Task<void> checkThisComputer();
 
     AppState &m_appState;
     QComboBox *m_microphonePicker = nullptr;
@@ -37,6 +40,8 @@ private:
     QPushButton *m_enableMicrophone = nullptr;
     QLabel *m_accessibility = nullptr;
     QPushButton *m_enableAccessibility = nullptr;
+    QPushButton *m_checkComputer = nullptr;
+    QListWidget *m_checks = nullptr;
 };
 
 } // namespace scrivo

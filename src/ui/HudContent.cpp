@@ -35,4 +35,29 @@ std::array<double, 5> barHeights(double level, bool isRecording)
     return heights;
 }
 
+QStringList lastLines(const QString &text, const QFontMetricsF &metrics, double width, int lines)
+{
+    const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList wrapped;
+    QString line;
+    for (const QString &word : words) {
+        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
+            wrapped << line;
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty())
+        wrapped << line;
+    for (QString &l : wrapped)
+        l = metrics.elidedText(l, Qt::ElideLeft, width); // a single word wider than the panel
+    if (wrapped.size() <= lines)
+        return wrapped;
+    wrapped = wrapped.mid(wrapped.size() - lines);
+    wrapped[0] = metrics.elidedText(QStringLiteral("… ") + wrapped[0], Qt::ElideRight, width);
+    return wrapped;
+}
+
 } // namespace scrivo::HudContent

@@ -260,7 +260,7 @@ TEST_F(App, VocabularyFileChangesApplyToTheNextDictationAndTheCleanupRequest)
     enableOllama(server.baseUrl());
     dictate();
     const QByteArray plain = server.requests.last().body;
-    EXPECT_EQ(engine->prompts.last(), QString());
+    EXPECT_EQ(engine->requests.back().prompt, QString());
 
     // Another editor writes the file while Scrivo runs.
     QDir().mkpath(QFileInfo(vocabularyPath()).absolutePath());
@@ -270,7 +270,7 @@ TEST_F(App, VocabularyFileChangesApplyToTheNextDictationAndTheCleanupRequest)
         file.write("Kubernetes\nhello => Hi\n");
     }
     dictate();
-    EXPECT_EQ(engine->prompts.last(), QStringLiteral("Kubernetes."));
+    EXPECT_EQ(engine->requests.back().prompt, QStringLiteral("Kubernetes."));
     const QByteArray withWords = server.requests.last().body;
     EXPECT_TRUE(withWords.contains("spell them exactly as written here when they occur:\\nKubernetes\\nHi"))
         << withWords.toStdString();

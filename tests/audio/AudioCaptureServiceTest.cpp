@@ -145,3 +145,15 @@ TEST_F(Capture, ConfigurationChangesTearDownOnlyIdleLeftovers)
     service.waitForIdle();
     EXPECT_EQ(input->opens, 1);
 }
+
+TEST_F(Capture, TakingHandsOverWhatWasHeardSoFarAndStopReturnsOnlyTheRest)
+{
+    test::await(service.startCapture(4));
+    play(a);
+    EXPECT_EQ(test::await(service.takeCapturedSamples(3)), std::vector<float>()) << "another recording's";
+    EXPECT_EQ(test::await(service.takeCapturedSamples(4)), a);
+    EXPECT_EQ(test::await(service.takeCapturedSamples(4)), std::vector<float>()) << "taken once";
+    play(b);
+    EXPECT_EQ(stop(4), b);
+    EXPECT_EQ(test::await(service.takeCapturedSamples(4)), std::vector<float>()) << "nothing after the stop";
+}

@@ -260,3 +260,24 @@ TEST_F(Clients, TimeLimitAbortsAStalledRequest)
         EXPECT_EQ(server.disconnects, 1) << "the server sees the request aborted (endless=" << endless << ")";
     }
 }
+
+TEST_F(Clients, KeysGoOverPlainHttpOnlyToThisComputer)
+{
+    // Another host over http: refused before anything is sent, saying why.
+    OpenAIPostProcessor lan(QStringLiteral("http://192.0.2.7:8000/v1"), QStringLiteral("m"), keySource(secretKey), &network);
+    const Result refused = call(lan);
+    EXPECT_EQ(refused.description(), QStringLiteral("Scrivo sends an API key only over https or to this computer; "
+                                                    "http://192.0.2.7:8000 is plain http, where anyone on the network "
+                                                    "could read the key"));
+    qputenv("ANTHROPIC_BASE_URL", "http://192.0.2.7:8000");
+    AnthropicPostProcessor anthropic(QStringLiteral("m"), keySource(secretKey), &network);
+    EXPECT_TRUE(call(anthropic).description().startsWith(QStringLiteral("Scrivo sends an API key only over https")));
+    qunsetenv("ANTHROPIC_BASE_URL");
+
+    // This computer by name or address is fine; Ollama sends no key and may use any host.
+    server.handler = [](const auto &) { return Response{200, R"({"choices":[{"message":{"content":"ok"}}]})"}; };
+    OpenAIPostProcessor loopback(QStringLiteral("http://localhost:%1/v1").arg(server.port()), QStringLiteral("m"),
+                                 keySource(secretKey), &network);
+    EXPECT_EQ(call(loopback).text, QStringLiteral("ok"));
+    EXPECT_EQ(server.requests.size(), 1);
+}

@@ -34,6 +34,7 @@ struct Dictation : ::testing::Test {
     std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
+    std::shared_ptr<FakeVoiceActivity> vad; // none: transcribed whole at release
     ModelDownloader *downloader = nullptr;
     std::unique_ptr<ModelManager> models;
     DictationSettings settings{WhisperModelInfo::defaultModelId, DictationLanguage::english, {}, false};
@@ -74,6 +75,8 @@ struct Dictation : ::testing::Test {
             s.vocabulary = [this] { return words(*vocabulary); };
         s.record = [this](DictationRecord r) { return keep(&records, std::move(r)); };
         s.clock = [this] { return now; };
+        s.voiceActivity = vad;
+        s.streamingIntervalMs = 1;
         pipeline = std::make_unique<DictationPipeline>(std::move(s));
         QObject::connect(pipeline.get(), &DictationPipeline::stateChanged, pipeline.get(), [this] {
             const bool busy = pipeline->stateMachine().state().isBusy();
@@ -132,7 +135,8 @@ TEST_F(Dictation, VocabularyFeedsTheDecoderAndTheCleanupAndReplacesBeforeThePast
     make();
     engine->transcript = QStringLiteral("um hello world");
     dictate();
-    EXPECT_EQ(engine->prompts, QStringList{QStringLiteral("Kubernetes, Grafana.")});
+    ASSERT_EQ(engine->requests.size(), 1u);
+    EXPECT_EQ(engine->requests[0].prompt, QStringLiteral("Kubernetes, Grafana."));
     EXPECT_EQ(injector->pasted, QStringList{QStringLiteral("um Hello, World")});
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].rawText, QStringLiteral("um hello world"));
@@ -153,7 +157,8 @@ TEST_F(Dictation, AnEmptyVocabularyChangesNothing)
     settings.cleanup.isEnabled = true;
     cleanupAnswer = {QStringLiteral("Hello world."), false, std::nullopt};
     dictate();
-    EXPECT_EQ(engine->prompts, QStringList{QString()});
+    ASSERT_EQ(engine->requests.size(), 1u);
+    EXPECT_EQ(engine->requests[0].prompt, QString());
     EXPECT_EQ(glossaries, QStringList{QString()});
     EXPECT_EQ(injector->pasted, QStringList{QStringLiteral("Hello world.")});
 }
@@ -221,7 +226,8 @@ TEST_F(Dictation, EdgeCases)
              EXPECT_EQ(d.records.size(), 1) << "still recorded";
          }},
         {"no input injection", [](Dictation &d) { d.injector->failWith = TextInjectionError::Case::accessibilityDeniedCopiedToClipboard; d.dictate(); },
-         [](Dictation &d) { EXPECT_EQ(d.status, QStringLiteral("Accessibility disabled — transcript copied to clipboard.")); }},
+         [](Dictation &d) { EXPECT_EQ(d.status, QStringLiteral("Can't type into this application — transcript copied to clipboard. "
+                                                              "\"Check This Computer\" in the settings (or scrivo --doctor) says why.")); }},
         {"incognito is handed to the record", [](Dictation &d) { d.settings.incognito = true; d.dictate(); },
          [](Dictation &d) {
              EXPECT_EQ(d.injector->pasted.size(), 1);
@@ -395,4 +401,194 @@ TEST_F(Dictation, AMicrophoneLostMidRecordingEndsItAndKeepsWhatWasHeard)
     EXPECT_TRUE(pipeline->stateMachine().state().isRecording());
     EXPECT_TRUE(messages.isEmpty());
     pipeline->triggerCancelRecording();
+}
+
+namespace {
+
+// Streaming: the fake microphone hears `live` while the key is held, then `tail`.
+struct Streaming : Dictation {
+    void SetUp() override
+    {
+        vad = std::make_shared<FakeVoiceActivity>();
+        capture->samples = fakeSilence(0.1);
+    }
+    void hold(std::initializer_list<std::vector<float>> heard)
+    {
+        for (const auto &chunk : heard)
+            capture->live.push_back(chunk);
+        pipeline->triggerStartRecording(false);
+        QTRY_VERIFY_WITH_TIMEOUT(capture->live.empty(), 2000);
+        QCoreApplication::processEvents();
+    }
+    void release()
+    {
+        advance(5);
+        pipeline->triggerStopRecording(false);
+        test::await(pipeline->waitUntilIdle());
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
+{
+    make();
+    QStringList previews;
+    QObject::connect(pipeline.get(), &DictationPipeline::previewChanged, [&] { previews << pipeline->preview(); });
+    engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("and talked."), QStringLiteral("then we left.")};
+    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.5), fakeSilence(1.0)});
+    // Two stretches closed by their pauses, transcribed before the release.
+    QTRY_COMPARE_WITH_TIMEOUT(engine->requests.size(), std::size_t(2), 2000);
+    QTRY_COMPARE(pipeline->preview(), QStringLiteral("We met at noon and talked."));
+    EXPECT_TRUE(injector->pasted.isEmpty());
+    capture->samples = joined({fakeSpeech(0.8), fakeSilence(0.1)});
+    release();
+    EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
+    ASSERT_EQ(engine->requests.size(), 3u);
+    // Each stretch with its padding; the text before it as the decoder's context.
+    EXPECT_NEAR(engine->requests[0].samples / 16000.0, 1.0 + 0.25, 0.05) << "nothing before the first words to pad with";
+    EXPECT_NEAR(engine->requests[1].samples / 16000.0, 1.5 + 0.5, 0.05);
+    EXPECT_EQ(engine->requests[0].prompt, QString());
+    EXPECT_EQ(engine->requests[1].prompt, QStringLiteral("We met at noon"));
+    EXPECT_EQ(engine->requests[2].prompt, QStringLiteral("We met at noon and talked."));
+    EXPECT_EQ(previews.first(), QStringLiteral("We met at noon"));
+    EXPECT_EQ(pipeline->preview(), QString()) << "the preview goes with the dictation";
+    EXPECT_EQ(records.size(), 1);
+}
+
+TEST_F(Streaming, AHoldWithoutSpeechTranscribesAndPastesNothing)
+{
+    make();
+    hold({fakeSilence(1.0), std::vector<float>(16000, 0.01f), fakeSilence(1.0)});
+    capture->samples = fakeSilence(0.5);
+    release();
+    EXPECT_TRUE(engine->requests.empty());
+    EXPECT_TRUE(injector->pasted.isEmpty());
+    EXPECT_TRUE(records.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(hud, (QStringList{"show", "hide"}));
+}
+
+TEST_F(Streaming, WithoutVoiceActivityTheWholeRecordingIsTranscribedAtRelease)
+{
+    vad->available = false;
+    make();
+    pipeline->triggerStartRecording(false);
+    QTest::qWait(20);
+    EXPECT_TRUE(engine->requests.empty());
+    capture->samples = joined({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0)});
+    release();
+    ASSERT_EQ(engine->requests.size(), 1u);
+    EXPECT_EQ(engine->requests[0].samples, capture->samples.size());
+    EXPECT_EQ(injector->pasted, QStringList{"um hello world"});
+}
+
+TEST_F(Streaming, TheLanguageDetectedOnTheFirstStretchIsKept)
+{
+    settings.language = DictationLanguage::automatic;
+    engine->detects = QStringLiteral("de");
+    make();
+    hold({fakeSpeech(1.0), fakeSilence(1.0)});
+    capture->samples = fakeSpeech(1.0);
+    release();
+    ASSERT_EQ(engine->requests.size(), 2u);
+    EXPECT_EQ(engine->requests[0].language, QStringLiteral("auto"));
+    EXPECT_EQ(engine->requests[1].language, QStringLiteral("de"));
+}
+
+TEST_F(Streaming, AFailedStretchIsTriedOnceMoreThenFailsTheDictation)
+{
+    make();
+    engine->failures = 1;
+    hold({fakeSpeech(1.0), fakeSilence(1.0)});
+    capture->samples = fakeSpeech(1.0);
+    release();
+    EXPECT_EQ(engine->requests.size(), 3u) << "the first stretch twice, the second once";
+    EXPECT_EQ(engine->requests[0].samples, engine->requests[1].samples);
+    EXPECT_EQ(injector->pasted, QStringList{"um hello world um hello world"});
+
+    engine->requests.clear();
+    engine->failures = 2;
+    hold({fakeSpeech(1.0), fakeSilence(1.0)});
+    capture->samples = fakeSpeech(1.0);
+    release();
+    EXPECT_EQ(injector->pasted.size(), 1) << "nothing more pasted";
+    EXPECT_EQ(records.size(), 1);
+    EXPECT_EQ(status, QStringLiteral("Transcription failed: No Whisper model is currently loaded."
+                                     " (part 1 of 2 of this dictation failed twice; nothing was pasted)"));
+}
+
+TEST_F(Streaming, APieceThatRepeatsTheTextBeforeItIsDropped)
+{
+    make();
+    engine->replies = {QStringLiteral("I will send the report tomorrow."), QStringLiteral("I will send the report tomorrow."),
+                       QStringLiteral("No, no.")};
+    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0), fakeSilence(1.0)});
+    capture->samples = fakeSpeech(1.0);
+    release();
+    EXPECT_EQ(injector->pasted, QStringList{"I will send the report tomorrow. No, no."});
+}
+
+TEST_F(Streaming, NothingOfACancelledRecordingReachesTheNextOne)
+{
+    // Escape (or a too-short release) at each point of a recording's work:
+    // before the detector answers, with a stretch waiting, with one being
+    // transcribed; the next dictation gets only its own words.
+    struct Race {
+        const char *name;
+        int engineDelayMs;
+        std::function<void(Streaming &)> upToTheRace;
+        bool discard;
+    };
+    const Race races[] = {
+        {"cancel at once", 0, [](Streaming &) {}, false},
+        {"cancel with a stretch in flight", 200, [](Streaming &d) { QTRY_COMPARE(d.engine->requests.size(), std::size_t(1)); }, false},
+        {"cancel after a stretch is done", 0, [](Streaming &d) { QTRY_COMPARE(d.pipeline->preview(), QStringLiteral("old words")); }, false},
+        {"too short, with a stretch in flight", 200, [](Streaming &d) { QTRY_COMPARE(d.engine->requests.size(), std::size_t(1)); }, true},
+    };
+    for (const Race &race : races) {
+        SCOPED_TRACE(race.name);
+        engine = std::make_shared<FakeEngine>();
+        injector = std::make_shared<FakeInjector>();
+        records.clear();
+        make();
+        engine->delayMs = race.engineDelayMs;
+        engine->replies = {QStringLiteral("old words")};
+        engine->transcript = QStringLiteral("new words");
+        capture->live = {fakeSpeech(1.0), fakeSilence(1.0)};
+        pipeline->triggerStartRecording(false);
+        race.upToTheRace(*this);
+        if (race.discard) {
+            pipeline->triggerStopRecording(false); // within the shortest recording
+            ASSERT_FALSE(pipeline->stateMachine().state().isBusy());
+        } else {
+            pipeline->triggerCancelRecording();
+        }
+        EXPECT_EQ(pipeline->preview(), QString());
+        engine->replies.clear();
+        capture->live.clear(); // a new recording starts with a fresh microphone buffer
+        hold({fakeSpeech(1.0), fakeSilence(1.0)});
+        capture->samples = fakeSpeech(0.5);
+        release();
+        EXPECT_EQ(injector->pasted, QStringList{"new words new words"});
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records[0].rawText, QStringLiteral("new words new words"));
+        EXPECT_FALSE(engine->requests.back().prompt.contains(QStringLiteral("old")));
+    }
+}
+
+TEST_F(Streaming, APressWhileTheLastDictationIsFinishingSaysSoAtOnce)
+{
+    make();
+    engine->delayMs = 300;
+    hold({fakeSpeech(0.5)});
+    advance(2);
+    pipeline->triggerStopRecording(false);
+    QTRY_VERIFY(pipeline->stateMachine().state().kind == DictationStateMachine::State::Kind::transcribing);
+    pipeline->triggerStartRecording(false);
+    EXPECT_EQ(pipeline->activity(), QStringLiteral("Still finishing the last dictation — speak again in a moment"));
+    test::await(pipeline->waitUntilIdle());
+    EXPECT_EQ(pipeline->activity(), QString());
+    EXPECT_EQ(injector->pasted.size(), 1);
 }

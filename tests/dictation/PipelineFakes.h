@@ -5,6 +5,7 @@
 #include "insertion/TextInjector.h"
 #include "speech/ModelFiles.h"
 #include "speech/TranscriptionEngine.h"
+#include "speech/VoiceActivity.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <deque>
 #include <map>
 
 namespace scrivo::test {
@@ -65,6 +67,67 @@ public:
         calls << QStringLiteral("cancel %1").arg(id.value_or(0));
         co_return;
     }
+    // What the microphone hears while the key is held: one chunk per look.
+    std::deque<std::vector<float>> live;
+    QCoro::Task<std::vector<float>> takeCapturedSamples(std::uint64_t) override
+    {
+        std::vector<float> chunk;
+        if (!live.empty()) {
+            chunk = std::move(live.front());
+            live.pop_front();
+        }
+        co_return chunk;
+    }
+};
+
+// Audio for the fakes: "speech" is a loud tone, anything quiet is not.
+inline std::vector<float> fakeSpeech(double seconds) { return std::vector<float>(std::size_t(seconds * 16000), 0.3f); }
+inline std::vector<float> fakeSilence(double seconds) { return std::vector<float>(std::size_t(seconds * 16000), 0.0f); }
+inline std::vector<float> joined(std::initializer_list<std::vector<float>> parts)
+{
+    std::vector<float> all;
+    for (const auto &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Calls a frame speech when it is loud.
+class FakeVoiceActivity : public VoiceActivityDetecting {
+public:
+    bool available = true;
+    int begun = 0;
+    std::vector<float> waiting;
+    QCoro::Task<bool> begin() override
+    {
+        ++begun;
+        waiting.clear();
+        co_return available;
+    }
+    QCoro::Task<std::vector<float>> probabilities(std::vector<float> samples) override
+    {
+        waiting.insert(waiting.end(), samples.begin(), samples.end());
+        std::vector<float> probs;
+        while (waiting.size() >= std::size_t(frameSamples)) {
+            probs.push_back(loudness(waiting.data(), frameSamples));
+            waiting.erase(waiting.begin(), waiting.begin() + frameSamples);
+        }
+        co_return probs;
+    }
+    QCoro::Task<std::vector<float>> flush() override
+    {
+        std::vector<float> probs;
+        if (!waiting.empty())
+            probs.push_back(loudness(waiting.data(), int(waiting.size())));
+        waiting.clear();
+        co_return probs;
+    }
+    static float loudness(const float *samples, int count)
+    {
+        double sum = 0;
+        for (int i = 0; i < count; ++i)
+            sum += std::abs(samples[i]);
+        return sum / frameSamples > 0.05 ? 1.0f : 0.0f;
+    }
 };
 
 class FakeEngine : public TranscriptionEngine {
@@ -72,7 +135,16 @@ public:
     QString transcript = QStringLiteral(" um hello world ");
     bool failTranscription = false;
     QStringList calls;
-    QStringList prompts; // the decoder prompt of each transcription
+    QStringList replies;     // answered in turn before `transcript`
+    int failures = 0;        // the next this many transcriptions fail
+    int delayMs = 0;         // each transcription takes this long
+    std::optional<QString> detects; // the language reported when asked to detect
+    struct Seen {
+        std::size_t samples;
+        QString language;
+        QString prompt;
+    };
+    std::vector<Seen> requests;
     QCoro::Task<void> loadModel(QString id) override
     {
         calls << "load " + id;
@@ -81,11 +153,22 @@ public:
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override
     {
         calls << "transcribe " + request.language.rawValue();
-        prompts << request.prompt;
-        if (failTranscription)
+        requests.push_back({request.samples.size(), request.language.rawValue(), request.prompt});
+        const bool detecting = request.language.isAuto();
+        if (delayMs > 0) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(delayMs);
+            co_await timer;
+        }
+        if (failTranscription || failures > 0) {
+            --failures;
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -1, QStringLiteral("No Whisper model is currently loaded."));
+        }
         TranscriptionResult result;
-        result.text = transcript;
+        result.text = replies.isEmpty() ? transcript : replies.takeFirst();
+        if (detecting)
+            result.detectedLanguage = detects;
         co_return result;
     }
     QCoro::Task<void> unloadModel() override { co_return; }

@@ -1,5 +1,6 @@
 #include "insertion/FakePasteboard.h"
 #include "insertion/PasteboardSnapshot.h"
+#include "insertion/TerminalApplications.h"
 #include "insertion/TextInjector.h"
 #include "support/Async.h"
 
@@ -28,6 +29,9 @@ PasteboardItemSnapshot item(std::initializer_list<std::pair<const char *, const 
 
 struct Injector : ::testing::Test {
     FakePasteboard pasteboard;
+    FakePasteboard primary;
+    PasteTarget target;
+    std::vector<PasteKey> keys;
     std::atomic<int> pastes{0};
     bool trusted = true, secure = false;
     std::function<void()> duringPaste;
@@ -40,7 +44,10 @@ struct Injector : ::testing::Test {
         options.maxReadWait = std::chrono::milliseconds(maxReadWaitMs);
         options.isAccessibilityTrusted = [this] { return trusted; };
         options.isSecureFieldFocused = [this] { return secure; };
-        options.synthesizePaste = [this] {
+        options.pasteTarget = [this] { return target; };
+        options.primarySelection = [this]() -> Pasteboard & { return primary; };
+        options.synthesizePaste = [this](PasteKey key) {
+            keys.push_back(key);
             ++pastes;
             if (duringPaste)
                 duringPaste();
@@ -181,4 +188,75 @@ TEST_F(Injector, CancellationCutsTheWaitShortAndStillRestores)
     EXPECT_EQ(insert(injector, QStringLiteral("dictated"), source.token()), std::nullopt);
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_EQ(pasteboard.text(), QStringLiteral("mine"));
+}
+
+TEST(TerminalText, OneLineWithoutControlCharacters)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"echo one\necho two", "echo one echo two"},
+        {"echo one\r\n\r\necho two\n", "echo one echo two"},
+        {"\nleading and trailing\n\n", "leading and trailing"},
+        {"a \n b", "a b"},
+        {"tab\tand  two spaces", "tab and  two spaces"},
+        {"escape \x1b[201~ inside", "escape [201~ inside"},
+        {"unicode\u2028line\u2029para", "unicode line para"},
+        {"plain text", "plain text"},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(singleLineForTerminal(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+TEST(TerminalText, EachTerminalItsPasteKey)
+{
+    EXPECT_EQ(terminalPasteKey(QStringLiteral("XTerm")), PasteKey::shiftInsert);
+    EXPECT_EQ(terminalPasteKey(QStringLiteral("URxvt")), PasteKey::shiftInsert);
+    EXPECT_EQ(terminalPasteKey(QStringLiteral("kitty")), PasteKey::controlShiftV);
+    EXPECT_EQ(terminalPasteKey(QStringLiteral("foot")), PasteKey::controlShiftV);
+    EXPECT_EQ(terminalPasteKey(QStringLiteral("my-term"), {QStringLiteral("My-Term")}), PasteKey::controlShiftV);
+    EXPECT_EQ(terminalPasteKey(QStringLiteral("org.kde.kate")), std::nullopt);
+    EXPECT_EQ(terminalPasteKey(QString()), std::nullopt);
+}
+
+TEST_F(Injector, ATerminalGetsOneLineWithItsOwnKey)
+{
+    auto injector = make();
+    pasteboard.contents = {item({{"text/plain", "mine"}})};
+    QString seen;
+    duringPaste = [&] { seen = pasteboard.text(); };
+    target = {PasteKey::controlShiftV, true};
+    EXPECT_EQ(insert(injector, QStringLiteral("echo one\necho two\n")), std::nullopt);
+    EXPECT_EQ(seen, QStringLiteral("echo one echo two")) << "no line runs as a command";
+    EXPECT_EQ(keys, std::vector<PasteKey>{PasteKey::controlShiftV});
+    EXPECT_TRUE(primary.log.isEmpty()) << "the primary selection is left alone";
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("mine"));
+
+    target = {};
+    EXPECT_EQ(insert(injector, QStringLiteral("line one\nline two")), std::nullopt);
+    EXPECT_EQ(seen, QStringLiteral("line one\nline two")) << "other applications get the lines";
+    target = {PasteKey::controlShiftV, true};
+    EXPECT_EQ(insert(injector, QStringLiteral("\n\n")), TextInjectionError::Case::emptyText);
+}
+
+TEST_F(Injector, ShiftInsertPastesThePrimarySelectionAndPutsItBack)
+{
+    auto injector = make();
+    pasteboard.contents = {item({{"text/plain", "clipboard before"}})};
+    primary.contents = {item({{"text/plain", "selected before"}})};
+    QString seenInPrimary, seenInClipboard;
+    duringPaste = [&] {
+        seenInPrimary = primary.text();
+        seenInClipboard = pasteboard.text();
+    };
+    target = {PasteKey::shiftInsert, true};
+    EXPECT_EQ(insert(injector, QStringLiteral("ls\n-la")), std::nullopt);
+    EXPECT_EQ(keys, std::vector<PasteKey>{PasteKey::shiftInsert});
+    EXPECT_EQ(seenInPrimary, QStringLiteral("ls -la"));
+    EXPECT_EQ(seenInClipboard, QStringLiteral("ls -la"));
+    EXPECT_EQ(primary.text(), QStringLiteral("selected before"));
+    EXPECT_EQ(pasteboard.text(), QStringLiteral("clipboard before"));
+
+    // A selection made meanwhile is the user's: it stays.
+    duringPaste = [&] { primary.setString(QStringLiteral("selected meanwhile"), false); };
+    EXPECT_EQ(insert(injector, QStringLiteral("pwd")), std::nullopt);
+    EXPECT_EQ(primary.text(), QStringLiteral("selected meanwhile"));
 }

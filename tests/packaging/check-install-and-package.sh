@@ -14,7 +14,7 @@ root="$work/root/usr"
 for f in bin/scrivo share/applications/app.scrivo.Scrivo.desktop share/metainfo/app.scrivo.Scrivo.metainfo.xml \
          share/icons/hicolor/scalable/apps/app.scrivo.Scrivo.svg \
          share/icons/hicolor/scalable/status/app.scrivo.Scrivo-recording.svg \
-         share/doc/scrivo/copyright share/doc/scrivo/changelog.gz; do
+         share/doc/scrivo/copyright share/doc/scrivo/changelog.gz share/scrivo/ggml-silero-v5.bin; do
   [ -e "$root/$f" ] || fail "the installation lacks $f"
 done
 desktop-file-validate "$root/share/applications/app.scrivo.Scrivo.desktop" || fail "desktop entry"
@@ -26,7 +26,8 @@ env -u DISPLAY "$root/bin/scrivo" --help | grep -q -- "--version" || fail "--hel
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null)
 deb="$(ls "$work"/scrivo_"$version"_*.deb)"
 contents="$(dpkg-deb -c "$deb")"
-for f in ./usr/bin/scrivo ./usr/share/applications/app.scrivo.Scrivo.desktop ./usr/share/metainfo/app.scrivo.Scrivo.metainfo.xml; do
+for f in ./usr/bin/scrivo ./usr/share/applications/app.scrivo.Scrivo.desktop ./usr/share/metainfo/app.scrivo.Scrivo.metainfo.xml \
+         ./usr/share/scrivo/ggml-silero-v5.bin; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 depends="$(dpkg-deb -f "$deb" Depends)"

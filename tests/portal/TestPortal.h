@@ -62,6 +62,8 @@ public:
     void release(const QString &id) { call(QStringLiteral("Release"), id); }
     // What the user answers to the remote-desktop question (0 yes, 1 no).
     void setStartAnswer(uint answer) { call(QStringLiteral("SetStartAnswer"), answer); }
+    // The desktop ends the latest remote-desktop session.
+    void closeRemoteSession() { call(QStringLiteral("CloseRemoteSession"), 0u); }
 
 private:
     void call(const QString &method, const QVariant &argument)

@@ -82,6 +82,10 @@ class Backend(dbus.service.Object):
     def SetStartAnswer(self, answer):
         self.remote.start_answer = int(answer)
 
+    @dbus.service.method(TEST, in_signature='u', out_signature='')
+    def CloseRemoteSession(self, unused):
+        self.remote.close_session()
+
     @dbus.service.method(TEST, in_signature='s', out_signature='')
     def Press(self, shortcut_id):
         self.log('Press', shortcut_id)
@@ -102,13 +106,19 @@ class RemoteBackend(dbus.service.Object):
         super().__init__(bus, PATH)
         self.log_path = log_path
         self.start_answer = 0
+        self.sessions = []
 
     log = Backend.log
 
     @dbus.service.method(REMOTE, in_signature='oosa{sv}', out_signature='ua{sv}')
     def CreateSession(self, handle, session_handle, app_id, options):
         self.log('RemoteDesktop.CreateSession')
+        self.sessions.append(ImplSession(self.connection, session_handle))
         return dbus.UInt32(0), dbus.Dictionary({}, signature='sv')
+
+    def close_session(self):
+        self.log('RemoteDesktop.Closed')
+        self.sessions[-1].Closed()
 
     @dbus.service.method(REMOTE, in_signature='oosa{sv}', out_signature='ua{sv}')
     def SelectDevices(self, handle, session_handle, app_id, options):
@@ -135,6 +145,18 @@ class RemoteBackend(dbus.service.Object):
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature='s', out_signature='a{sv}')
     def GetAll(self, interface):
         return dbus.Dictionary({'version': dbus.UInt32(1), 'AvailableDeviceTypes': dbus.UInt32(1)}, signature='sv')
+
+
+class ImplSession(dbus.service.Object):
+    """A session as the backend keeps it: the desktop may close it."""
+
+    @dbus.service.method('org.freedesktop.impl.portal.Session', in_signature='', out_signature='')
+    def Close(self):
+        pass
+
+    @dbus.service.signal('org.freedesktop.impl.portal.Session', signature='')
+    def Closed(self):
+        pass
 
 
 class Request(dbus.service.Object):

@@ -65,7 +65,8 @@ TEST_F(Engine, AutoDetectsGerman)
 
 TEST_F(Engine, ReportsTheDetectedLanguageAndTakesAPrompt)
 {
-    TranscriptionRequest request{test::speak("Guten Morgen, wie geht es dir heute?", "de"), DictationLanguage::automatic, {}};
+    TranscriptionRequest request{test::speak("Guten Morgen, ich möchte heute einen Brief an meine Mutter schreiben.", "de"),
+                                 DictationLanguage::automatic, {}};
     const TranscriptionResult detected = test::await(engine->transcribe(std::move(request)));
     EXPECT_EQ(detected.detectedLanguage, QStringLiteral("de"));
     // A chosen language is not reported back; a prompt is context, not text.

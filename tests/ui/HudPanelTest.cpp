@@ -2,11 +2,13 @@
 #include "hotkeys/FakeKeyboard.h"
 #include "dictation/PipelineFakes.h"
 #include "ui/FloatingHUDPanel.h"
+#include "ui/HudContent.h"
 
 #include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -53,4 +55,47 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     screenshot(&panel, "hud-listening");
     state.triggerCancelRecording();
     EXPECT_FALSE(panel.isVisible()) << "hidden at once";
+}
+
+TEST(HudPanel, ShowsTheLatestWordsWhileSpeakingToEyesAndScreenReaders)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        GTEST_SKIP() << "needs the test rig's X server";
+    QTemporaryDir dir;
+    FakeKeyboard keyboard;
+    auto engine = std::make_shared<FakeEngine>();
+    engine->replies = {QStringLiteral("Dear Anna, thank you for the photos from the lake; the children loved them and "
+                                      "asked when we can all go back there together."),
+                       QStringLiteral("See you on Sunday.")};
+    auto capture = std::make_shared<FakeCapture>();
+    capture->live = {fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0), fakeSilence(1.0)};
+    AppServices s;
+    s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("p.ini")));
+    s.keychain = std::make_shared<InMemoryKeychainStore>();
+    s.transcriptionEngine = engine;
+    s.voiceActivity = std::make_shared<FakeVoiceActivity>();
+    s.modelManager = std::make_unique<ModelManager>(dir.path(), *engine, nullptr);
+    putFakeModel(dir.path(), WhisperModelInfo::defaultModelId);
+    s.audioCapture = capture;
+    s.textInjector = std::make_shared<FakeInjector>();
+    s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
+    AppState state(std::move(s));
+
+    FloatingHUDPanel panel(state);
+    state.triggerStartRecording(false);
+    QTRY_VERIFY(panel.isVisible());
+    const int bottom = panel.y() + panel.height();
+    QTRY_COMPARE_WITH_TIMEOUT(state.dictationPreview().endsWith(QStringLiteral("See you on Sunday.")), true, 5000);
+    EXPECT_EQ(panel.height(), HudContent::panelHeight + HudContent::previewHeight) << "two lines, never more";
+    EXPECT_EQ(panel.y() + panel.height(), bottom) << "it grows upwards";
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(panel.geometry()));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&panel);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Scrivo dictation"));
+    EXPECT_EQ(accessible->text(QAccessible::Description), state.dictationPreview());
+    screenshot(&panel, "hud-preview");
+    state.triggerCancelRecording();
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(panel.height(), HudContent::panelHeight) << "the next dictation starts small";
 }

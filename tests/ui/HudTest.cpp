@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+
 using namespace scrivo;
 using State = DictationStateMachine::State;
 
@@ -36,4 +38,23 @@ TEST(Hud, BarHeights)
         EXPECT_EQ(h, 6.0) << "not recording: all at the floor";
     EXPECT_EQ(HudContent::barHeights(0.25, true)[2], 6.0);
     EXPECT_GT(HudContent::barHeights(0.26, true)[2], 6.0) << "the middle bar rises above the floor past 0.25";
+}
+
+TEST(Hud, PreviewKeepsTheLastTwoLines)
+{
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetricsF metrics(font);
+    const double width = 300;
+    EXPECT_EQ(HudContent::lastLines(QString(), metrics, width), QStringList());
+    EXPECT_EQ(HudContent::lastLines(QStringLiteral("Hello there."), metrics, width), QStringList{"Hello there."});
+    QString longText;
+    for (int i = 1; i <= 60; ++i)
+        longText += QStringLiteral("word%1 ").arg(i);
+    const QStringList lines = HudContent::lastLines(longText, metrics, width);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("…")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("word60")));
+    for (const QString &line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), width);
 }

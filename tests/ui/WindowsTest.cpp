@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
@@ -74,6 +75,7 @@ struct Windows : ::testing::Test {
     QString microphoneInUse = QStringLiteral("<unset>");
     std::unique_ptr<UpdateChecker> updateChecker;
     QString pastePathDescription;
+    std::function<QList<DiagnosticCheck>()> diagnosticChecks;
 
     void SetUp() override
     {
@@ -110,6 +112,7 @@ struct Windows : ::testing::Test {
         s.updateChecker = std::move(updateChecker);
         s.pastePathDescription = pastePathDescription;
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
+        s.diagnosticChecks = diagnosticChecks;
         app = std::make_unique<AppState>(std::move(s));
         test::await(app->modelManager().refreshStatuses());
         return *app;
@@ -512,4 +515,56 @@ TEST_F(Windows, VocabularyTabEditsTheFileAndFollowsOtherEditors)
     EXPECT_EQ(words->item(0)->text(), QStringLiteral("OpenTelemetry"));
     EXPECT_EQ(replacements->rowCount(), 0);
     EXPECT_FALSE(tab->findChild<QLabel *>(QStringLiteral("vocabularyProblem"))->isVisible());
+}
+
+// "Check This Computer" runs the same checks as scrivo --doctor and lists
+// each finding with its level and what to do.
+TEST_F(Windows, CheckThisComputerListsEachFinding)
+{
+    using Level = DiagnosticResult::Level;
+    const QList<DiagnosticResult> findings = {
+        {Level::ok, QStringLiteral("session"), QStringLiteral("X11, XFCE"), {}},
+        {Level::ok, QStringLiteral("push-to-talk"),
+         QStringLiteral("the X server reports key presses and releases (XInput 2); hold the key chosen in Settings > General"), {}},
+        {Level::ok, QStringLiteral("paste"),
+         QStringLiteral("Scrivo pastes with XTEST keystrokes: Control+V, Control+Shift+V in terminals, Shift+Insert with the "
+                        "primary selection in xterm. A test paste into a window of Scrivo's own arrived."), {}},
+        {Level::ok, QStringLiteral("clipboard"), QStringLiteral("what was on it (2 formats) came back after the test paste"), {}},
+        {Level::fail, QStringLiteral("microphone"), QStringLiteral("no sound server answers"),
+         QStringLiteral("start PipeWire (systemctl --user start pipewire pipewire-pulse) or PulseAudio (pulseaudio --start)")},
+        {Level::warn, QStringLiteral("speech model"), QStringLiteral("Base English is not downloaded yet"),
+         QStringLiteral("Scrivo downloads it (~140 MB) at the first dictation, or now from Settings > Models")},
+        {Level::ok, QStringLiteral("secret store"), QStringLiteral("the Secret Service answers; API keys are kept there"), {}},
+        {Level::ok, QStringLiteral("tray"), QStringLiteral("a system tray shows Scrivo's icon"), {}},
+        {Level::ok, QStringLiteral("autostart"), QStringLiteral("off: start Scrivo yourself after logging in"), {}},
+    };
+    int runs = 0;
+    diagnosticChecks = [&] {
+        ++runs;
+        QList<DiagnosticCheck> checks;
+        for (const DiagnosticResult &finding : findings)
+            checks << DiagnosticCheck{finding.check, [finding] { return QList<DiagnosticResult>{finding}; }, {}};
+        return checks;
+    };
+    SettingsView settings(make(), [] {});
+    settings.resize(760, 900);
+    settings.present();
+    auto *button = settings.findChild<QPushButton *>(QStringLiteral("checkThisComputer"));
+    auto *list = settings.findChild<QListWidget *>(QStringLiteral("computerChecks"));
+    ASSERT_TRUE(button && list);
+    EXPECT_FALSE(list->isVisible()) << "nothing to show before a check";
+    button->click();
+    EXPECT_FALSE(button->isEnabled()) << "one check at a time";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 5000));
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(list->count(), findings.size());
+    EXPECT_TRUE(list->item(4)->text().startsWith(QStringLiteral("Problem — microphone: no sound server answers")));
+    EXPECT_TRUE(list->item(4)->text().contains(QStringLiteral("What to do: start PipeWire")));
+    EXPECT_TRUE(list->item(5)->text().startsWith(QStringLiteral("Warning — speech model")));
+    EXPECT_EQ(list->item(0)->toolTip(), QStringLiteral("ok   session: X11, XFCE")) << "the doctor's line";
+    list->parentWidget()->setFocus();
+    if (auto *scroll = settings.findChild<QScrollArea *>())
+        scroll->ensureWidgetVisible(list);
+    screenshot(&settings, "settings-check-this-computer");
+    screenshot(list->parentWidget(), "settings-check-this-computer-list");
 }

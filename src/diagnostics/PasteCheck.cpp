@@ -1,0 +1,153 @@
+#include "diagnostics/PasteCheck.h"
+
+#include "base/Notifier.h"
+#include "base/SerialExecutor.h"
+#include "insertion/TextInjector.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QLabel>
+
+namespace scrivo {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("Doctor", text); }
+
+// Waits on the event loop until `done` holds or `limit` passes.
+QCoro::Task<bool> waitUntil(std::function<bool()> done, std::chrono::milliseconds limit)
+{
+    Notifier tick;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &tick, &Notifier::notify);
+    timer.start(20);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done() && std::chrono::milliseconds(elapsed.elapsed()) < limit)
+        co_await tick.wait();
+    co_return done();
+}
+
+// Everything that was on the clipboard is there again (an owner may offer a
+// format under more names than before).
+bool sameContents(const PasteboardSnapshot &before, const PasteboardSnapshot &after)
+{
+    if (before.items.isEmpty() || after.items.isEmpty())
+        return before.items.isEmpty() == after.items.isEmpty();
+    const PasteboardItemSnapshot &was = before.items.first(), &is = after.items.first();
+    for (const QString &type : was.types)
+        if (!is.dataByType.contains(type) || is.dataByType.value(type) != was.dataByType.value(type))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QCoro::Task<QList<DiagnosticResult>> checkPaste(PasteCheckSetup setup)
+{
+    const QString paste = tr("paste"), clipboard = tr("clipboard");
+    const DiagnosticResult clipboardPath =
+        setup.clipboardPath.isEmpty()
+            ? DiagnosticResult{DiagnosticResult::Level::fail, clipboard,
+                               tr("Scrivo cannot set the clipboard while another window has the focus here"),
+                               tr("see the table of desktops in Scrivo's README for what this desktop needs")}
+            : DiagnosticResult{DiagnosticResult::Level::ok, clipboard, setup.clipboardPath, QString()};
+    if (setup.pathMissing) {
+        co_return QList<DiagnosticResult>{
+            {DiagnosticResult::Level::fail, paste, setup.path,
+             tr("dictated text stays on the clipboard: paste it with Control+V. See the table of desktops in Scrivo's README")},
+            clipboardPath};
+    }
+    if (!setup.notVerifiedWhy.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()) || !setup.injector) {
+        const QString why = setup.notVerifiedWhy.isEmpty() ? tr("no display to open a test window on") : setup.notVerifiedWhy;
+        co_return QList<DiagnosticResult>{
+            {DiagnosticResult::Level::warn, paste, tr("%1 Not tried: %2.").arg(setup.path, why),
+             tr("dictate into a text field once to see it work")},
+            clipboardPath};
+    }
+
+    SerialExecutor reader;
+    std::optional<PasteboardSnapshot> before;
+    if (setup.readClipboard) {
+        QCoro::Task<std::optional<PasteboardSnapshot>> reading = reader.run(setup.readClipboard);
+        before = co_await reading;
+    }
+
+    // A small window of our own as the target.
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(tr("Scrivo: checking the paste"));
+    auto *layout = new QVBoxLayout(window.get());
+    layout->addWidget(new QLabel(tr("Scrivo is checking that it can paste here. This window closes by itself.")));
+    QPointer<QLineEdit> field = new QLineEdit;
+    layout->addWidget(field);
+    window->resize(420, 90);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    field->setFocus();
+    QWidget *shown = window.get();
+    QCoro::Task<bool> focusing = waitUntil([shown, field] { return shown->isActiveWindow() && field && field->hasFocus(); },
+                                           setup.focusWait);
+    const bool focused = co_await focusing;
+    QList<DiagnosticResult> results;
+    if (!focused) {
+        results << DiagnosticResult{DiagnosticResult::Level::warn, paste,
+                                    tr("%1 Not tried: the test window did not get the keyboard focus.").arg(setup.path),
+                                    tr("dictate into a text field once to see it work")};
+        results << clipboardPath;
+        co_return results;
+    }
+
+    const QString marker = QStringLiteral("scrivo-check-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    std::optional<QString> refused;
+    try {
+        QCoro::Task<void> inserting = setup.injector->insertAtCursor(marker);
+        co_await inserting;
+    } catch (const std::exception &e) {
+        refused = QString::fromUtf8(e.what());
+    }
+    QCoro::Task<bool> arriving = waitUntil([field, marker] { return field && field->text().contains(marker); },
+                                           refused ? std::chrono::milliseconds(0) : setup.arrivalWait);
+    const bool arrived = co_await arriving;
+    window.reset();
+
+    if (arrived)
+        results << DiagnosticResult{DiagnosticResult::Level::ok, paste,
+                                    tr("%1 A test paste into a window of Scrivo's own arrived.").arg(setup.path), QString()};
+    else
+        results << DiagnosticResult{DiagnosticResult::Level::fail, paste,
+                                    refused ? tr("%1 The test paste was refused: %2").arg(setup.path, *refused)
+                                            : tr("%1 A test paste into a window of Scrivo's own did not arrive.").arg(setup.path),
+                                    tr("dictated text stays on the clipboard: paste it with Control+V. See the table of "
+                                       "desktops in Scrivo's README for what this desktop needs")};
+
+    if (setup.readClipboard && before) {
+        QCoro::Task<std::optional<PasteboardSnapshot>> rereading = reader.run(setup.readClipboard);
+        const std::optional<PasteboardSnapshot> after = co_await rereading;
+        const int formats = int(before->items.isEmpty() ? 0 : before->items.first().types.size());
+        if (after && sameContents(*before, *after))
+            results << DiagnosticResult{DiagnosticResult::Level::ok, clipboard,
+                                        formats == 0 ? tr("empty before the test paste, and empty again after it")
+                                                     : QCoreApplication::translate("Doctor", "what was on it (%n formats) came "
+                                                                                             "back after the test paste",
+                                                                                   nullptr, formats),
+                                        QString()};
+        else if (!refused)
+            results << DiagnosticResult{DiagnosticResult::Level::warn, clipboard,
+                                        tr("the clipboard differs after the test paste"),
+                                        tr("if you copied something just now, run the check again; otherwise your "
+                                           "clipboard is not put back after a dictation")};
+        else
+            results << clipboardPath;
+    } else {
+        results << clipboardPath;
+    }
+    co_return results;
+}
+
+} // namespace scrivo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "diagnostics/DiagnosticResult.h"
+#include "insertion/PasteboardSnapshot.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace scrivo {
+
+class TextInjector;
+
+struct PasteCheckSetup {
+    std::shared_ptr<TextInjector> injector; // the one dictations use
+    // Reads the clipboard as it stands, off the GUI thread (bounded).
+    std::function<std::optional<PasteboardSnapshot>()> readClipboard;
+    QString path;           // how this session pastes, in the user's words
+    QString clipboardPath;  // how it reads and restores the clipboard; empty: it cannot
+    bool pathMissing = false; // no way to paste here: report, do not try
+    QString notVerifiedWhy; // set where a test paste cannot or must not run here
+    std::chrono::milliseconds focusWait{2000};
+    std::chrono::milliseconds arrivalWait{2000};
+};
+
+// Pastes a marker into a small window of its own through the real paste path
+// and looks whether it arrived ("paste"), and whether the clipboard is as it
+// was afterwards ("clipboard"). GUI thread.
+QCoro::Task<QList<DiagnosticResult>> checkPaste(PasteCheckSetup setup);
+
+} // namespace scrivo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace scrivo {
+
+// One stretch of speech of a dictation, cut out while the user speaks.
+struct SpeechSegment {
+    std::uint64_t sessionID = 0; // the recording it belongs to
+    int index = 0;               // 0, 1, 2… within the recording
+    std::vector<float> samples;  // 16 kHz mono, with padding
+    double startSeconds = 0;     // into the recording
+};
+
+// Cuts a recording into stretches of speech from the voice activity of each
+// 512-sample frame: a stretch ends at a pause, or at the quietest moment
+// before it grows too long for one encoder window. Keeps only the open
+// stretch (and a little padding), so a long hold costs no more memory than a
+// short one. Pure logic; the pipeline feeds it on the main thread.
+class SpeechSegmenter {
+public:
+    static constexpr int frameSamples = 512;
+    struct Tuning {
+        float startThreshold = 0.5f;  // a frame at or above this starts speech
+        float stayThreshold = 0.35f;  // speech goes on while frames stay at or above this
+        double pauseSeconds = 0.6;    // a pause this long ends a stretch
+        double minimumSpeechSeconds = 0.1; // shorter bursts (a click) are not speech
+        double longestSeconds = 24.0; // a stretch without pause is cut before this
+        double cutSearchSeconds = 6.0; // ... at the quietest point of its last part
+        double paddingSeconds = 0.25; // audio kept before and after the speech
+    };
+
+    explicit SpeechSegmenter(std::uint64_t sessionID, Tuning tuning);
+    explicit SpeechSegmenter(std::uint64_t sessionID) : SpeechSegmenter(sessionID, Tuning{}) {}
+
+    // Adds the next audio of the recording and the probabilities of the frames
+    // that became whole (frames are counted from the start of the recording);
+    // returns the stretches this closed.
+    std::vector<SpeechSegment> add(const std::vector<float> &samples, const std::vector<float> &frameProbabilities);
+    // The recording ended: the open stretch, if it holds speech.
+    std::optional<SpeechSegment> finish();
+
+    bool heardSpeech() const { return m_emitted > 0 || m_open; }
+    std::size_t bufferedSamples() const { return m_samples.size(); }
+
+private:
+    void step(std::int64_t frame, float probability, std::vector<SpeechSegment> &out);
+    SpeechSegment take(std::int64_t fromSample, std::int64_t toSample);
+    void dropBefore(std::int64_t sample);
+    std::int64_t quietestFrame(std::int64_t first, std::int64_t last) const;
+    double frameEnergy(std::int64_t frame) const;
+    std::int64_t frames(double seconds) const;
+
+    std::uint64_t m_sessionID;
+    Tuning m_tuning;
+    std::vector<float> m_samples;   // from m_bufferStart on
+    std::int64_t m_bufferStart = 0; // sample index of m_samples[0] in the recording
+    std::int64_t m_nextFrame = 0;
+    bool m_inRun = false;
+    std::int64_t m_runStart = 0;
+    std::int64_t m_runFrames = 0;
+    bool m_open = false;          // a stretch with speech is under way
+    std::int64_t m_openStart = 0; // its first sample (padding included)
+    std::int64_t m_lastSpeech = 0; // its last speech frame
+    int m_emitted = 0;
+};
+
+} // namespace scrivo

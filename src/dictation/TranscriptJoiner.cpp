@@ -1,0 +1,87 @@
+#include "dictation/TranscriptJoiner.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace scrivo {
+
+namespace {
+
+// Words folded for comparison: lower case, without punctuation.
+QStringList foldedWords(const QString &text)
+{
+    static const QRegularExpression notWord(QStringLiteral("[^\\w']+"), QRegularExpression::UseUnicodePropertiesOption);
+    QStringList words = text.toLower().split(notWord, Qt::SkipEmptyParts);
+    return words;
+}
+
+bool endsSentence(const QString &text)
+{
+    static const QRegularExpression end(QStringLiteral("[.!?…。！？][\"'”’)\\]]*$"));
+    return end.match(text).hasMatch();
+}
+
+// How many words at the start of `piece` repeat the end of `before` (the
+// longest such run, whole words only).
+int repeatedLead(const QStringList &before, const QStringList &piece)
+{
+    const int longest = std::min(before.size(), piece.size());
+    for (int n = longest; n > 0; --n) {
+        bool same = true;
+        for (int i = 0; i < n && same; ++i)
+            same = before[before.size() - n + i] == piece[i];
+        if (same)
+            return n;
+    }
+    return 0;
+}
+
+// Removes the first `count` words of `text`, keeping what follows as written.
+QString withoutLeadingWords(const QString &text, int count)
+{
+    static const QRegularExpression word(QStringLiteral("[\\w']+"), QRegularExpression::UseUnicodePropertiesOption);
+    auto it = word.globalMatch(text);
+    qsizetype end = 0;
+    for (int i = 0; i < count && it.hasNext(); ++i)
+        end = it.next().capturedEnd();
+    static const QRegularExpression leadingPunctuation(QStringLiteral("^[\\s\\p{P}]+"), QRegularExpression::UseUnicodePropertiesOption);
+    return text.mid(end).remove(leadingPunctuation).trimmed();
+}
+
+} // namespace
+
+bool TranscriptJoiner::append(const QString &rawPiece)
+{
+    QString piece = rawPiece.trimmed();
+    if (piece.isEmpty())
+        return false;
+    if (m_text.isEmpty()) {
+        m_text = piece;
+        return true;
+    }
+    const QStringList pieceWords = foldedWords(piece);
+    const int repeated = repeatedLead(foldedWords(m_text), pieceWords);
+    if (repeated >= shortestDroppedRepeat) {
+        piece = withoutLeadingWords(piece, repeated);
+        if (piece.isEmpty())
+            return false;
+    }
+    if (endsSentence(m_text) && piece[0].isLower())
+        piece[0] = piece[0].toUpper();
+    static const QRegularExpression joinsLeft(QStringLiteral("^[,.;:!?…)\\]]"));
+    if (!joinsLeft.match(piece).hasMatch())
+        m_text += QLatin1Char(' ');
+    m_text += piece;
+    return true;
+}
+
+QString TranscriptJoiner::tail(int maxCharacters) const
+{
+    if (m_text.size() <= maxCharacters)
+        return m_text;
+    QString end = m_text.right(maxCharacters);
+    const qsizetype space = end.indexOf(QLatin1Char(' '));
+    return space < 0 ? end : end.mid(space + 1);
+}
+
+} // namespace scrivo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace scrivo {
+
+// Joins the texts of a dictation's segments into one text: one space between
+// pieces, a capital after a finished sentence, and no piece that only repeats
+// what came just before it.
+class TranscriptJoiner {
+public:
+    // A repeat is dropped only from this many words on, so that what people
+    // really say twice ("No, no.", "Thank you. Thank you.") is kept.
+    static constexpr int shortestDroppedRepeat = 4;
+
+    // Adds the next piece; false when it was dropped as a repeat (or empty).
+    bool append(const QString &piece);
+    const QString &text() const { return m_text; }
+    // The end of the text, at most `maxCharacters` long and starting at a word:
+    // the decoder prompt for the next segment.
+    QString tail(int maxCharacters = 200) const;
+
+private:
+    QString m_text;
+};
+
+} // namespace scrivo

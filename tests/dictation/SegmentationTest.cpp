@@ -1,0 +1,116 @@
+#include "dictation/SpeechSegmenter.h"
+#include "dictation/TranscriptJoiner.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+using namespace scrivo;
+
+namespace {
+
+constexpr int frame = SpeechSegmenter::frameSamples;
+
+// Feeds `seconds` of audio at `level` in 100 ms chunks, with a probability of
+// `probability` for each frame, as the pipeline does.
+std::vector<SpeechSegment> feed(SpeechSegmenter &segmenter, double seconds, float level, float probability)
+{
+    std::vector<SpeechSegment> out;
+    const int frames = int(seconds * 16000 / frame);
+    for (int done = 0; done < frames; done += 3) {
+        const int n = std::min(3, frames - done);
+        auto closed = segmenter.add(std::vector<float>(std::size_t(n * frame), level), std::vector<float>(std::size_t(n), probability));
+        for (auto &s : closed)
+            out.push_back(std::move(s));
+    }
+    return out;
+}
+
+double seconds(const SpeechSegment &s) { return s.samples.size() / 16000.0; }
+
+} // namespace
+
+TEST(SpeechSegmenter, EndsAStretchAtAPauseWithPaddingAndNumbersIt)
+{
+    SpeechSegmenter segmenter(7);
+    EXPECT_TRUE(feed(segmenter, 1.0, 0.0f, 0.0f).empty());
+    EXPECT_TRUE(feed(segmenter, 2.0, 0.3f, 0.9f).empty());
+    EXPECT_TRUE(feed(segmenter, 0.3, 0.0f, 0.1f).empty()) << "a breath is not a pause";
+    EXPECT_TRUE(feed(segmenter, 1.0, 0.3f, 0.9f).empty());
+    const auto closed = feed(segmenter, 1.0, 0.0f, 0.0f);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].sessionID, 7u);
+    EXPECT_EQ(closed[0].index, 0);
+    EXPECT_NEAR(closed[0].startSeconds, 1.0 - 0.25, 0.04);
+    EXPECT_NEAR(seconds(closed[0]), 0.25 + 3.3 + 0.25, 0.07);
+    feed(segmenter, 0.5, 0.3f, 0.9f);
+    const auto last = segmenter.finish();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->index, 1);
+    EXPECT_FALSE(segmenter.finish()) << "nothing left";
+}
+
+TEST(SpeechSegmenter, SilenceAndClicksAreNoSpeechAndCostNoMemory)
+{
+    SpeechSegmenter segmenter(1);
+    for (int minute = 0; minute < 10; ++minute) {
+        feed(segmenter, 60.0, 0.0f, 0.0f);
+        segmenter.add(std::vector<float>(frame, 0.9f), {0.95f}); // a click: one frame
+    }
+    feed(segmenter, 1.0, 0.0f, 0.0f);
+    EXPECT_FALSE(segmenter.heardSpeech());
+    EXPECT_FALSE(segmenter.finish());
+    EXPECT_LT(segmenter.bufferedSamples(), std::size_t(16000)) << "only padding is kept";
+}
+
+TEST(SpeechSegmenter, CutsSpeechWithoutPausesAtItsQuietestMoment)
+{
+    SpeechSegmenter segmenter(1);
+    std::vector<SpeechSegment> closed = feed(segmenter, 20.0, 0.3f, 0.9f);
+    auto more = feed(segmenter, 0.2, 0.02f, 0.8f); // a soft moment, still speech to the detector
+    auto rest = feed(segmenter, 30.0, 0.3f, 0.9f);
+    closed.insert(closed.end(), more.begin(), more.end());
+    closed.insert(closed.end(), rest.begin(), rest.end());
+    ASSERT_GE(closed.size(), 1u);
+    EXPECT_NEAR(seconds(closed[0]), 20.1, 0.15) << "cut inside the soft moment";
+    double total = 0;
+    for (const auto &s : closed) {
+        EXPECT_LE(seconds(s), 24.0);
+        total += seconds(s);
+    }
+    const auto last = segmenter.finish();
+    ASSERT_TRUE(last);
+    total += seconds(*last);
+    EXPECT_NEAR(total, 50.2, 0.1) << "every sample of speech in exactly one piece";
+}
+
+TEST(TranscriptJoiner, JoinsPiecesAndDropsRepeats)
+{
+    struct Case {
+        QStringList pieces;
+        QString text;
+    };
+    const Case cases[] = {
+        {{"We met at noon", "and talked."}, "We met at noon and talked."},
+        {{"We met.", "then we left."}, "We met. Then we left."},
+        {{"Wait", ", what?"}, "Wait, what?"},
+        {{"", "  Hello. ", ""}, "Hello."},
+        // The decoder repeating the end of its context.
+        {{"I will send the report tomorrow.", "I will send the report tomorrow."}, "I will send the report tomorrow."},
+        {{"Please book a table for two.", "A table for two. And call Anna."}, "Please book a table for two. And call Anna."},
+        // What people do say twice.
+        {{"No, no.", "No, no."}, "No, no. No, no."},
+        {{"Thank you.", "Thank you."}, "Thank you. Thank you."},
+        {{"It is very, very", "very good."}, "It is very, very very good."},
+    };
+    for (const Case &c : cases) {
+        TranscriptJoiner joiner;
+        for (const QString &piece : c.pieces)
+            joiner.append(piece);
+        EXPECT_EQ(joiner.text(), c.text) << c.pieces.join(QStringLiteral(" | ")).toStdString();
+    }
+    TranscriptJoiner joiner;
+    joiner.append(QString(QStringLiteral("word ")).repeated(100));
+    EXPECT_LE(joiner.tail().size(), 200);
+    EXPECT_TRUE(joiner.tail().startsWith(QStringLiteral("word")));
+}

@@ -1,0 +1,102 @@
+// The streaming pipeline with the real detector and the real tiny model: the
+// pieces cut at real pauses read as the sentences that were spoken.
+#include "dictation/DictationPipeline.h"
+#include "dictation/PipelineFakes.h"
+#include "speech/WhisperEngine.h"
+#include "support/Async.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace scrivo;
+using namespace scrivo::test;
+
+namespace {
+
+// Counts the pieces a real engine is given.
+class CountingEngine : public TranscriptionEngine {
+public:
+    explicit CountingEngine(std::shared_ptr<TranscriptionEngine> inner) : m_inner(std::move(inner)) {}
+    int pieces = 0;
+    QCoro::Task<void> loadModel(QString id) override { return m_inner->loadModel(std::move(id)); }
+    QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override
+    {
+        ++pieces;
+        return m_inner->transcribe(std::move(request));
+    }
+    QCoro::Task<void> unloadModel() override { return m_inner->unloadModel(); }
+
+private:
+    std::shared_ptr<TranscriptionEngine> m_inner;
+};
+
+QCoro::Task<PostProcessingOutcome> unused(QString raw) { co_return PostProcessingOutcome{raw, false, std::nullopt}; }
+
+struct RealStreaming : ::testing::Test {
+    QTemporaryDir dir;
+    std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
+    std::shared_ptr<CountingEngine> engine;
+    std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
+    std::unique_ptr<ModelManager> models;
+    std::unique_ptr<DictationPipeline> pipeline;
+    TimePoint now{};
+
+    void SetUp() override
+    {
+        const QString modelsDir = dir.filePath(QStringLiteral("Models"));
+        installTinyModel(modelsDir, WhisperModelInfo::defaultModelId);
+        auto whisper = std::make_shared<WhisperEngine>(modelsDir);
+        engine = std::make_shared<CountingEngine>(whisper);
+        models = std::make_unique<ModelManager>(modelsDir, *engine, nullptr);
+        DictationServices s;
+        s.audioCapture = capture;
+        s.transcriptionEngine = engine;
+        s.modelManager = models.get();
+        s.textInjector = injector;
+        s.settings = [] { return DictationSettings{WhisperModelInfo::defaultModelId, DictationLanguage::english, {}, false}; };
+        s.runPostProcessing = [](QString raw, QString) { return unused(std::move(raw)); };
+        s.clock = [this] { return now; };
+        s.voiceActivity = std::make_shared<VoiceActivity>(QStringLiteral(SCRIVO_VAD_MODEL_FILE));
+        s.streamingIntervalMs = 5;
+        pipeline = std::make_unique<DictationPipeline>(std::move(s));
+    }
+
+    // Holds the key while `audio` plays in 100 ms chunks, then lets go.
+    QStringList dictate(const std::vector<float> &audio)
+    {
+        capture->samples.clear();
+        for (std::size_t at = 0; at < audio.size(); at += 1600)
+            capture->live.emplace_back(audio.begin() + at, audio.begin() + std::min(audio.size(), at + 1600));
+        pipeline->triggerStartRecording(false);
+        for (int waited = 0; !capture->live.empty() && waited < 20000; waited += 10)
+            QTest::qWait(10);
+        now += std::chrono::seconds(30);
+        pipeline->triggerStopRecording(false);
+        test::await(pipeline->waitUntilIdle());
+        return std::exchange(injector->pasted, {});
+    }
+};
+
+} // namespace
+
+TEST_F(RealStreaming, SentencesWithPausesArriveWhole)
+{
+    const auto audio = joined({fakeSilence(0.5), speak("Please call me tomorrow morning."), fakeSilence(1.2),
+                               speak("Thank you very much."), fakeSilence(0.3)});
+    const QStringList pasted = dictate(audio);
+    ASSERT_EQ(pasted.size(), 1);
+    EXPECT_EQ(joinedWords(pasted[0]), joinedWords("Please call me tomorrow morning. Thank you very much."));
+    EXPECT_EQ(engine->pieces, 2) << "one piece per sentence";
+}
+
+TEST_F(RealStreaming, SilenceAndNoiseTranscribeNothing)
+{
+    std::vector<float> hum(16000 * 3);
+    for (std::size_t i = 0; i < hum.size(); ++i)
+        hum[i] = 0.05f * float(std::sin(2 * M_PI * 50 * double(i) / 16000));
+    EXPECT_TRUE(dictate(joined({fakeSilence(2.0), hum})).isEmpty());
+    EXPECT_EQ(engine->pieces, 0);
+}
