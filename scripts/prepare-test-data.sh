@@ -2,6 +2,7 @@
 # Prepares cached test data outside git, in .cache/test-data:
 #   ggml-tiny.bin  the Whisper tiny model converted to whisper.cpp's format
 #   jfk.wav        the speech sample that ships with whisper.cpp's source
+#   ggml-parakeet-test.bin  a generated Parakeet model of random weights
 # Usage: prepare-test-data.sh [base]   (base also converts the base model, for benchmarks)
 # Safe to run again; finished files are reused.
 set -euo pipefail
@@ -36,4 +37,19 @@ for extra in "$@"; do convert "$extra"; done
 
 if [ ! -f "$data/jfk.wav" ]; then
   cp "$root/.cache/whisper/src/bindings/go/samples/jfk.wav" "$data/jfk.wav"
+fi
+
+# A small Parakeet model of random weights, from the generator in whisper.cpp's
+# source (numpy only): it transcribes arbitrary text, which is all the Parakeet
+# engine's tests need. Its own seed's weights hear nothing at all; seed 2's
+# hear a few letters in speech.
+if [ ! -f "$data/ggml-parakeet-test.bin" ]; then
+  /usr/bin/python3 - "$root/.cache/whisper/src/models/generate-parakeet-test-model.py" "$data/ggml-parakeet-test.bin" >/dev/null <<'PY'
+import runpy, sys
+import numpy as np
+seeded = np.random.default_rng
+np.random.default_rng = lambda seed=None: seeded(2)
+generator, sys.argv = sys.argv[1], sys.argv[1:]
+runpy.run_path(generator, run_name='__main__')
+PY
 fi

@@ -17,6 +17,7 @@ if [ "$setup" = 1 ]; then
   "$root/scripts/setup.sh" --tests
   "$root/scripts/prepare-test-data.sh"
 fi
+"$root/scripts/build-whisper-server.sh" >/dev/null # the remote transcription tests run it
 "$root/scripts/build.sh" -DSCRIVO_BUILD_TESTS=ON -DSCRIVO_BUILD_BENCHMARKS=ON
 cd "$root/build"
 "$root/scripts/test-rig.sh" ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"

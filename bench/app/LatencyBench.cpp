@@ -12,6 +12,7 @@
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
 #include "hotkeys/FakeKeyboard.h"
+#include "speech/CpuBackend.h"
 #include "speech/DecodingOptions.h"
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
@@ -45,6 +46,7 @@ namespace {
 double directWhisperFullMs(const QString &modelFile, const std::vector<float> &samples)
 {
     static whisper_context *context = [&] {
+        CpuBackend::ensureLoaded();
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = false;
         return whisper_init_from_file_with_params(QFile::encodeName(modelFile).constData(), params);

@@ -2,6 +2,7 @@
 // and the same 5 s of audio (target ratio <= 1.03), model load time, and
 // process RSS before load, after load and after unload.
 // Model: .cache/test-data/ggml-base.bin (scripts/prepare-test-data.sh base).
+#include "speech/CpuBackend.h"
 #include "speech/DecodingOptions.h"
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
@@ -70,6 +71,7 @@ void BM_EngineTranscribe(benchmark::State &state)
 void BM_DirectWhisperFull(benchmark::State &state)
 {
     whisper_log_set([](ggml_log_level, const char *, void *) {}, nullptr);
+    CpuBackend::ensureLoaded();
     whisper_context_params cparams = whisper_context_default_params();
     cparams.use_gpu = false;
     whisper_context *ctx = whisper_init_from_file_with_params(QFile::encodeName(Setup::shared().modelFile).constData(), cparams);

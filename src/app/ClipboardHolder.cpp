@@ -1,23 +1,31 @@
 #include "app/ClipboardHolder.h"
 
-#include <QClipboard>
+#include "insertion/PasteboardSnapshot.h"
+#include "platform/wayland/WaylandClipboard.h"
+#include "platform/wayland/WaylandSession.h"
+#include "platform/x11/QtClipboardPasteboard.h"
+
+#include <QCoreApplication>
 #include <QDataStream>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
+
+#include <memory>
 
 namespace scrivo {
 
-void handClipboardOver()
+void handClipboardOver(Pasteboard &clipboard)
 {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    const QMimeData *mime = clipboard ? clipboard->mimeData() : nullptr;
-    if (!clipboard || !clipboard->ownsClipboard() || !mime || mime->formats().isEmpty())
+    if (!clipboard.ownedBySelf())
+        return;
+    const PasteboardSnapshot contents = PasteboardSnapshot::capture(clipboard); // our own data: no waiting
+    if (contents.items.isEmpty())
         return;
     QTemporaryFile file(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                         + QStringLiteral("/scrivo-clipboard-XXXXXX"));
@@ -25,47 +33,68 @@ void handClipboardOver()
     if (!file.open())
         return;
     QDataStream out(&file);
-    for (const QString &format : mime->formats())
-        out << format << mime->data(format);
+    const PasteboardItemSnapshot &item = contents.items.first();
+    for (const QString &type : item.types)
+        out << type << item.dataByType.value(type);
     file.close();
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-clipboard"), file.fileName()})) {
         QFile::remove(file.fileName());
         return;
     }
-    QEventLoop waiting;
-    QTimer::singleShot(2000, &waiting, &QEventLoop::quit);
-    QObject::connect(clipboard, &QClipboard::changed, &waiting, [&waiting, clipboard] {
-        if (!clipboard->ownsClipboard())
-            waiting.quit();
-    });
-    waiting.exec();
+    QElapsedTimer waited;
+    waited.start();
+    while (clipboard.ownedBySelf() && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
 }
 
 int holdClipboard(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    // The clipboard this session pastes through: data control where the
+    // compositor offers it (no window needed), else Qt's (X11, XWayland).
+    std::unique_ptr<WaylandSession> wayland =
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? nullptr : WaylandSession::open();
+    const bool dataControl = wayland && wayland->hasClipboard();
+    std::unique_ptr<QCoreApplication> app;
+    if (dataControl)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QGuiApplication>(argc, argv);
+
     QFile file(QString::fromLocal8Bit(argv[2]));
     if (!file.open(QIODevice::ReadOnly))
         return 1;
-    auto *mime = new QMimeData;
+    PasteboardItemSnapshot item;
     QDataStream in(&file);
     while (!in.atEnd()) {
-        QString format;
+        QString type;
         QByteArray bytes;
-        in >> format >> bytes;
+        in >> type >> bytes;
         if (in.status() != QDataStream::Ok)
             break;
-        mime->setData(format, bytes);
+        item.types << type;
+        item.dataByType.insert(type, bytes);
     }
     file.remove();
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->setMimeData(mime, QClipboard::Clipboard);
+
+    std::unique_ptr<QtClipboardPasteboard> qtClipboard;
+    Pasteboard *clipboard = nullptr;
+    if (dataControl) {
+        clipboard = &wayland->clipboard();
+    } else {
+        qtClipboard = std::make_unique<QtClipboardPasteboard>();
+        clipboard = qtClipboard.get();
+    }
+    clipboard->writeItems({item});
     // Served until another program takes the clipboard.
-    QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [clipboard] {
+        if (!clipboard->ownedBySelf())
             QCoreApplication::quit();
     });
-    return QGuiApplication::exec();
+    watch.start(250);
+    return QCoreApplication::exec();
 }
 
 } // namespace scrivo

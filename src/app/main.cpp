@@ -89,8 +89,8 @@ int main(int argc, char **argv)
     // Refuse clearly rather than die of an illegal instruction at the first dictation.
     if (const auto missing = scrivo::missingCpuFeatures()) {
         const QString message = QStringLiteral("Scrivo cannot run on this processor: its speech engine needs the "
-                                               "instructions AVX, AVX2, FMA and F16C (Intel Haswell, AMD Excavator "
-                                               "or newer), and this processor lacks %1.")
+                                               "instructions of SSE4.2 (Intel Nehalem, AMD Bulldozer or newer), "
+                                               "and this processor lacks %1.")
                                     .arg(*missing);
         std::fprintf(stderr, "%s\n", qPrintable(message));
         QMessageBox::critical(nullptr, QStringLiteral("Scrivo"), message);

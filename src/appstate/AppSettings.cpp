@@ -67,6 +67,17 @@ AppSettings::AppSettings(Preferences &store)
           [](const int &minutes) { return std::optional<QVariant>(minutes); }),
       microphone(
           store, QStringLiteral("scrivo.microphone"), [](const Stored &v) { return v ? v->toString() : QString(); },
+          [](const QString &s) { return std::optional<QVariant>(s); }),
+      transcriptionEngine(
+          store, QStringLiteral("scrivo.transcriptionEngine"),
+          [](const Stored &v) { return transcriptionPlaceFromRawValue(v ? v->toString() : QString()); },
+          [](const TranscriptionPlace &p) { return std::optional<QVariant>(rawValue(p)); }),
+      remoteTranscriptionURL(
+          store, QStringLiteral("scrivo.remoteTranscriptionURL"), [](const Stored &v) { return v ? v->toString() : QString(); },
+          [](const QString &s) { return std::optional<QVariant>(s); }),
+      remoteTranscriptionModel(
+          store, QStringLiteral("scrivo.remoteTranscriptionModel"),
+          [](const Stored &v) { return v ? v->toString() : QStringLiteral("whisper-1"); },
           [](const QString &s) { return std::optional<QVariant>(s); })
 {
 }

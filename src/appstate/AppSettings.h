@@ -4,6 +4,7 @@
 #include "cleanup/PostProcessingSettings.h"
 #include "hotkeys/PushToTalkModifier.h"
 #include "speech/DictationLanguage.h"
+#include "speech/RemoteTranscriptionEngine.h"
 
 namespace scrivo {
 
@@ -24,6 +25,11 @@ struct AppSettings {
     Setting<int> idleUnloadMinutes;
     // The sound server's name of the chosen microphone; empty for the system default.
     Setting<QString> microphone;
+    // Where dictations are transcribed, and the server when it is "remote"
+    // (its key lives in the secret store).
+    Setting<TranscriptionPlace> transcriptionEngine;
+    Setting<QString> remoteTranscriptionURL;
+    Setting<QString> remoteTranscriptionModel;
 };
 
 } // namespace scrivo

@@ -20,14 +20,22 @@ AppState::AppState(AppServices services, QObject *parent)
     reloadRecentEntries();
     refreshPermissions();
 
+    m_remoteEngine = std::make_shared<RemoteTranscriptionEngine>(
+        [this] { return RemoteTranscriptionSettings{remoteTranscriptionURL(), remoteTranscriptionModel()}; },
+        [keys = m_keychain] { return keys->getString(remoteTranscriptionKeyAccount); }, m_services.network,
+        m_services.remoteTranscriptionLimits);
+
     DictationServices dictation;
     dictation.audioCapture = m_services.audioCapture;
     dictation.transcriptionEngine = m_services.transcriptionEngine;
+    if (m_services.network)
+        dictation.remoteTranscriptionEngine = m_remoteEngine;
     dictation.voiceActivity = m_services.voiceActivity;
     dictation.modelManager = m_services.modelManager.get();
     dictation.textInjector = m_services.textInjector;
     dictation.settings = [this] {
-        return DictationSettings{selectedModelId(), selectedLanguage(), postProcessingSettings(), incognitoMode()};
+        return DictationSettings{selectedModelId(),    selectedLanguage(),          postProcessingSettings(),
+                                 incognitoMode(),      transcriptionPlace(),        remoteTranscriptionModel()};
     };
     dictation.resetLatch = [this] { m_services.hotkeyManager->resetLatch(); };
     if (m_services.frontmostApplicationId)
@@ -42,10 +50,14 @@ AppState::AppState(AppServices services, QObject *parent)
     dictation.onStage = m_services.onStage;
     m_pipeline = std::make_unique<DictationPipeline>(std::move(dictation));
     connect(m_pipeline.get(), &DictationPipeline::stateChanged, this, &AppState::stateChanged);
+    // The model is not unloaded under a dictation; the idle time counts from its end.
+    connect(m_pipeline.get(), &DictationPipeline::stateChanged, this,
+            [this] { m_services.modelManager->setDictationUnderWay(m_pipeline->stateMachine().state().isBusy()); });
     connect(m_pipeline.get(), &DictationPipeline::audioLevelChanged, this, &AppState::audioLevelChanged);
     connect(m_pipeline.get(), &DictationPipeline::activityChanged, this, &AppState::dictationActivityChanged);
     connect(m_pipeline.get(), &DictationPipeline::previewChanged, this, &AppState::dictationPreviewChanged);
     connect(m_pipeline.get(), &DictationPipeline::statusMessage, &m_status, &StatusLine::set);
+    connect(m_pipeline.get(), &DictationPipeline::keptRecordingChanged, this, &AppState::keptRecordingChanged);
 
     HotkeyManager &hotkeys = *m_services.hotkeyManager;
     hotkeys.selectedModifier = selectedModifier();
@@ -82,6 +94,9 @@ void AppState::wireSettings()
         emit preferencesChanged();
     });
     m_settings.postProcessingSettings.onChange(changed);
+    m_settings.transcriptionEngine.onChange(changed);
+    m_settings.remoteTranscriptionURL.onChange(changed);
+    m_settings.remoteTranscriptionModel.onChange(changed);
     m_settings.toggleDictationShortcut.onChange(changed);
     m_services.modelManager->setIdleUnloadMinutes(idleUnloadMinutes());
     m_settings.idleUnloadMinutes.onChange([this](const int &minutes) {
@@ -164,9 +179,16 @@ QString AppState::selectedModelDisplayName() const
 
 bool AppState::isSelectedModelMultilingual() const { return WhisperModelInfo::isMultilingualModel(selectedModelId()); }
 
-bool AppState::needsMultilingualModelForSelectedLanguage() const
+bool AppState::needsMultilingualModelForSelectedLanguage() const { return !selectedModelSupports(selectedLanguage()); }
+
+bool AppState::selectedModelSupports(const DictationLanguage &language) const
 {
-    return selectedLanguage().requiresMultilingualModel() && !isSelectedModelMultilingual();
+    // The server's model decides the languages; nothing here needs downloading.
+    if (transcriptionPlace() == TranscriptionPlace::remote)
+        return true;
+    if (const auto info = selectedModelInfo())
+        return info->supports(language);
+    return !language.requiresMultilingualModel() || isSelectedModelMultilingual();
 }
 
 QString AppState::activePresetName() const
@@ -182,16 +204,17 @@ QString AppState::activePresetName() const
 void AppState::selectLanguage(const DictationLanguage &language)
 {
     setSelectedLanguage(language);
-    if (language.requiresMultilingualModel() && !isSelectedModelMultilingual()) {
+    if (needsMultilingualModelForSelectedLanguage()) {
         if (const auto preferred = m_services.modelManager->preferredDownloadedMultilingualModelId()) {
             setSelectedModelId(*preferred);
             const auto info = WhisperModelInfo::info(*preferred);
             m_status.set(QStringLiteral("Switched model to %1 for %2.")
                              .arg(info ? info->displayName : *preferred, language.displayName()));
         } else {
-            m_status.set(QStringLiteral("%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.")
-                             .arg(selectedModelDisplayName(), language.displayName()),
-                         StatusKind::englishOnlyWarning);
+            const QString message = isSelectedModelMultilingual()
+                                        ? tr("%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.")
+                                        : QStringLiteral("%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.");
+            m_status.set(message.arg(selectedModelDisplayName(), language.displayName()), StatusKind::englishOnlyWarning);
         }
         return;
     }
@@ -201,7 +224,7 @@ void AppState::selectLanguage(const DictationLanguage &language)
 void AppState::selectModel(const QString &modelId)
 {
     setSelectedModelId(modelId);
-    if (WhisperModelInfo::isMultilingualModel(modelId))
+    if (selectedModelSupports(selectedLanguage()))
         m_status.clearEnglishOnlyWarning();
 }
 
@@ -215,6 +238,15 @@ QCoro::Task<void> AppState::downloadAndActivateRecommendedMultilingualModel()
         co_return;
     setSelectedModelId(id);
     m_status.set(QStringLiteral("Ready: Small Multilingual (Fast) active for %1.").arg(selectedLanguage().displayName()));
+}
+
+QCoro::Task<RemoteAnswer> AppState::testRemoteTranscription()
+{
+    // The engine is shared: a test that outlives this object still has it.
+    std::shared_ptr<RemoteTranscriptionEngine> engine = m_remoteEngine;
+    QCoro::Task<RemoteAnswer> asking =
+        engine->request(RemoteTranscriptionEngine::connectionTestRecording(), selectedLanguage(), QString());
+    co_return co_await asking;
 }
 
 QCoro::Task<PostProcessingOutcome> AppState::runPostProcessing(QString rawText, QString glossary)

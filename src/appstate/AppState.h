@@ -50,6 +50,7 @@ struct AppServices {
     std::shared_ptr<VocabularyStore> vocabulary;  // none: dictation without a vocabulary
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
+    RemoteTranscriptionLimits remoteTranscriptionLimits; // shorter in tests
     std::function<void(PipelineStage)> onStage; // optional, for timing
     // The checks of this computer ("Check This Computer"), made afresh for each run.
     std::function<QList<DiagnosticCheck>()> diagnosticChecks;
@@ -85,6 +86,18 @@ public:
     int idleUnloadMinutes() const { return m_settings.idleUnloadMinutes.value(); }
     // The chosen microphone's name; empty for the system default.
     const QString &microphone() const { return m_settings.microphone.value(); }
+    // Where dictations are transcribed, and the server's address and model.
+    TranscriptionPlace transcriptionPlace() const { return m_settings.transcriptionEngine.value(); }
+    void setTranscriptionPlace(TranscriptionPlace place) { m_settings.transcriptionEngine.set(place); }
+    const QString &remoteTranscriptionURL() const { return m_settings.remoteTranscriptionURL.value(); }
+    void setRemoteTranscriptionURL(const QString &url) { m_settings.remoteTranscriptionURL.set(url); }
+    const QString &remoteTranscriptionModel() const { return m_settings.remoteTranscriptionModel.value(); }
+    void setRemoteTranscriptionModel(const QString &model) { m_settings.remoteTranscriptionModel.set(model); }
+    // Sends the short test recording to the server as set now; its answer and round trip.
+    QCoro::Task<RemoteAnswer> testRemoteTranscription();
+    // A recording whose transcription failed, kept for "Retry".
+    bool hasKeptRecording() const { return m_pipeline->hasKeptRecording(); }
+    void retryKeptRecording() { m_pipeline->retryKeptRecording(); }
     void setMicrophone(const QString &name) { m_settings.microphone.set(name); }
     // The sound server's input sources, asked off the GUI thread.
     QCoro::Task<std::vector<AudioSource>> availableMicrophones();
@@ -128,7 +141,10 @@ public:
     std::optional<WhisperModelInfo> selectedModelInfo() const;
     QString selectedModelDisplayName() const;
     bool isSelectedModelMultilingual() const;
+    // The selected model cannot transcribe the selected language (an
+    // English-only model, or Parakeet outside its European languages).
     bool needsMultilingualModelForSelectedLanguage() const;
+    bool selectedModelSupports(const DictationLanguage &language) const;
     QString activePresetName() const;
 
     // Checks this computer as `scrivo --doctor` does; results in their order.
@@ -178,6 +194,7 @@ signals:
     void dictationPreviewChanged();
     void lastStatusMessageChanged();
     void recentEntriesChanged();
+    void keptRecordingChanged();
 
 private:
     QCoro::Task<QString> askFrontmostApplication();
@@ -192,6 +209,7 @@ private:
     HistoryModel m_history;
     SoftwareUpdaterManager m_softwareUpdater;
     SerialExecutor m_probeExecutor; // asks the display server which window has focus
+    std::shared_ptr<RemoteTranscriptionEngine> m_remoteEngine;
     std::unique_ptr<DictationPipeline> m_pipeline;
     std::unique_ptr<Doctor> m_doctor;
     bool m_doctorRunning = false;

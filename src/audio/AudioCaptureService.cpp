@@ -1,5 +1,7 @@
 #include "audio/AudioCaptureService.h"
 
+#include <algorithm>
+
 namespace scrivo {
 
 struct AudioCaptureService::State {
@@ -106,7 +108,8 @@ QCoro::Task<std::vector<float>> AudioCaptureService::stopCapture(std::optional<s
         state->isCapturing = false;
         std::vector<float> result;
         result.swap(state->samples);
-        state->samples.reserve(result.capacity());
+        // Room for an ordinary dictation, not for the longest one so far.
+        state->samples.reserve(std::min<std::size_t>(result.capacity(), 30 * 16000));
         state->reportSilence();
         return result;
     });

@@ -145,7 +145,8 @@ QCoro::Task<HttpReply> sendPost(QNetworkAccessManager &network, HttpPost post, C
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&body, &oversized, limit = post.maxReplyBytes, r = reply.data()] {
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status >= 400) {
-            r->abort();
+            // Queued: aborting inside readyRead makes Qt report the error twice.
+            QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
             return;
         }
         if (status < 200 || status > 299)

@@ -15,6 +15,7 @@ namespace scrivo {
 
 inline const QString openAIKeyAccount = QStringLiteral("byok.openai.api_key");
 inline const QString anthropicKeyAccount = QStringLiteral("byok.anthropic.api_key");
+inline const QString remoteTranscriptionKeyAccount = QStringLiteral("transcription.remote.api_key");
 
 // A byte-string secret store addressed by account name. Operations may block
 // (a keyring daemon may be slow); call them off the GUI thread, for example

@@ -32,7 +32,8 @@ DiagnosticResult checkTray()
     if (QSystemTrayIcon::isSystemTrayAvailable())
         return {DiagnosticResult::Level::ok, check, tr("a system tray shows Scrivo's icon"), QString()};
     return {DiagnosticResult::Level::warn, check, tr("this desktop shows no system tray, so Scrivo opens its settings window at start"),
-            tr("on GNOME, install the AppIndicator extension (gnome-shell-extension-appindicator) to get the icon")};
+            tr("use a panel with a system tray to get the icon (on GNOME, the AppIndicator extension: "
+               "gnome-shell-extension-appindicator)")};
 }
 
 DiagnosticResult checkAutostart(const QString &entryPath)

@@ -78,6 +78,12 @@ struct DictationPipeline::Stream {
     Vocabulary vocabulary;
     bool vocabularyRead = false;
     Notifier vocabularyReady;
+    // The server transcribes, until it fails and this computer takes over.
+    bool useServer = false;
+    bool fellBack = false;
+    std::optional<QString> serverProblem; // why the server failed, when nothing here could stand in
+    QString remoteModel;
+    std::vector<float> heard; // every segment's samples: kept for a retry when the dictation fails
     Notifier wake;     // the next look at the audio, or the release
     Notifier progress; // a segment is done, or the feeding ended
 };
@@ -202,6 +208,7 @@ void DictationPipeline::enqueue(const std::shared_ptr<Stream> &stream, SpeechSeg
     if (stream->dropped || segment.sessionID != stream->sessionID)
         return;
     ++stream->segments;
+    stream->heard.insert(stream->heard.end(), segment.samples.begin(), segment.samples.end());
     qCDebug(lcDictation) << "segment" << segment.index << "of recording" << segment.sessionID << ":"
                          << segment.samples.size() / 16000.0 << "s from" << segment.startSeconds << "s";
     stream->pending.push_back(std::move(segment));
@@ -220,13 +227,17 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         stream->pending.pop_front();
         TranscriptionResult result;
         std::exception_ptr failure;
-        for (int attempt = 1; attempt <= 2; ++attempt) {
+        int attempt = 0;
+        while (++attempt <= 2) {
             failure = nullptr;
+            const bool server = stream->useServer;
             try {
-                QCoro::Task<void> loading = m_services.modelManager->loadModel(stream->modelId);
-                co_await loading;
-                if (!self || stream->dropped)
-                    break;
+                if (!server) {
+                    QCoro::Task<void> loading = m_services.modelManager->loadModel(stream->modelId);
+                    co_await loading;
+                    if (!self || stream->dropped)
+                        break;
+                }
                 while (!stream->vocabularyRead && !stream->dropped) {
                     co_await stream->vocabularyReady.wait();
                     if (!self)
@@ -239,13 +250,34 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 const QString words = stream->vocabulary.decoderPrompt();
                 const QString context = stream->joiner.tail();
                 request.prompt = words.isEmpty() || context.isEmpty() ? words + context : words + QLatin1Char(' ') + context;
-                QCoro::Task<TranscriptionResult> transcribing = m_services.transcriptionEngine->transcribe(std::move(request));
+                TranscriptionEngine &engine = server ? *m_services.remoteTranscriptionEngine : *m_services.transcriptionEngine;
+                QCoro::Task<TranscriptionResult> transcribing = engine.transcribe(std::move(request));
                 result = co_await transcribing;
             } catch (...) {
                 failure = std::current_exception();
             }
             if (!failure || !self || stream->dropped)
                 break;
+            if (server) {
+                // No second try of a server that failed (a stalled one would cost its
+                // whole time limit again): this computer takes over if it has the model.
+                const QString reason = describeError(failure);
+                qCWarning(lcSpeech).noquote() << "The transcription server failed:" << reason;
+                // Never download here: the user chose the server, perhaps to keep models off this computer.
+                QCoro::Task<bool> looking = m_services.modelManager->isOnDisk(stream->modelId);
+                const bool localModel = co_await looking;
+                if (!self || stream->dropped)
+                    break;
+                if (!localModel) {
+                    stream->serverProblem = reason;
+                    break;
+                }
+                stream->useServer = false;
+                stream->fellBack = true;
+                followModelProgress(stream->modelId);
+                attempt = 0;
+                continue;
+            }
             qCWarning(lcSpeech).noquote() << "Segment" << segment.index << "failed:" << describeError(failure)
                                           << (attempt == 1 ? "— trying again" : "");
         }
@@ -367,6 +399,9 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     m_stream = std::make_shared<Stream>(m_recordingSessionID, m_services.segmentation);
     m_stream->modelId = settings.modelId;
     m_stream->language = settings.language;
+    m_stream->useServer = settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine;
+    m_stream->remoteModel = settings.remoteModel;
+    const bool useServer = m_stream->useServer;
     setActivity({});
     readVocabulary(m_stream);
     startCapture(m_recordingSessionID);
@@ -374,6 +409,11 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     if (m_services.voiceActivity)
         streamAudio(m_stream);
     // Ready by the time the key is released, also after an idle unload.
+    if (useServer) {
+        // The server transcribes: no local model is loaded, let alone downloaded.
+        m_services.remoteTranscriptionEngine->dictationStarted();
+        return;
+    }
     m_services.transcriptionEngine->dictationStarted();
     m_services.modelManager->preload(settings.modelId);
 }
@@ -493,10 +533,52 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
     stage(PipelineStage::captureStopped);
     qCDebug(lcDictation) << "the last" << samples.size() / 16000.0 << "s of" << duration << "s of recording after"
                          << stream->segments << "segments";
+    QCoro::Task<void> concluding = concludeStream(stream, std::move(samples), duration);
+    co_await concluding;
+}
+
+void DictationPipeline::retryKeptRecording()
+{
+    if (!m_keptRecording || m_stateMachine.state().isBusy())
+        return;
+    const auto result = handle(Event::retryRequested());
+    if (result.effect.kind != Effect::Kind::transcribeKeptRecording)
+        return;
+    KeptRecording kept = std::move(*m_keptRecording);
+    m_keptRecording.reset();
+    emit keptRecordingChanged();
+    // A new session: the paste goes where the focus is now.
+    m_recordingSessionID = m_recordingSessionID == std::numeric_limits<std::uint64_t>::max() ? 0 : m_recordingSessionID + 1;
+    m_activeTargetBundleId.reset();
+    m_captureLostMessage.reset();
+    qCDebug(lcDictation) << "retrying a kept recording of" << kept.samples.size() / 16000.0 << "s";
+    dropStream();
     const DictationSettings settings = m_services.settings();
-    followModelProgress(settings.modelId);
+    m_stream = std::make_shared<Stream>(m_recordingSessionID, m_services.segmentation);
+    m_stream->modelId = settings.modelId;
+    m_stream->language = settings.language;
+    m_stream->useServer = settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine;
+    m_stream->remoteModel = settings.remoteModel;
+    noteTargetApplication(m_recordingSessionID);
+    stage(PipelineStage::stopRequested);
+    // Kept speech needs no second look for pauses: one piece.
+    concludeStream(m_stream, std::move(kept.samples), kept.duration);
+}
+
+void DictationPipeline::keepRecording(std::vector<float> samples, double duration)
+{
+    m_keptRecording = KeptRecording{std::move(samples), duration};
+    emit keptRecordingChanged();
+}
+
+QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stream, std::vector<float> tail, double duration)
+{
+    QPointer<DictationPipeline> self(this);
+    const DictationSettings settings = m_services.settings();
+    if (!stream->useServer)
+        followModelProgress(settings.modelId);
     stage(PipelineStage::modelReady);
-    QCoro::Task<void> finishing = finishStream(stream, std::move(samples));
+    QCoro::Task<void> finishing = finishStream(stream, std::move(tail));
     co_await finishing;
     if (!self)
         co_return;
@@ -504,12 +586,25 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
     setActivity({});
     stage(PipelineStage::transcribed);
     if (stream->failure) {
-        QString message = QStringLiteral("Transcription failed: ") + describeError(stream->failure);
+        QString message;
+        if (stream->serverProblem) {
+            QString reason = *stream->serverProblem;
+            if (reason.endsWith(QLatin1Char('.')))
+                reason.chop(1);
+            message = tr("The server could not transcribe: %1. No model is on this computer to fall back on").arg(reason);
+        }
+        else
+            message = QStringLiteral("Transcription failed: ") + describeError(stream->failure);
         if (stream->segments > 1)
-            message += tr(" (part %1 of %2 of this dictation failed twice; nothing was pasted)")
+            message += (stream->serverProblem ? tr(" (part %1 of %2 of this dictation; nothing was pasted)")
+                                              : tr(" (part %1 of %2 of this dictation failed twice; nothing was pasted)"))
                            .arg(stream->failedSegment + 1)
                            .arg(stream->segments);
+        if (!message.endsWith(QLatin1Char('.')))
+            message += QLatin1Char('.');
+        message += QLatin1Char(' ') + tr("The recording is kept — choose Retry to transcribe it again.");
         qCWarning(lcSpeech).noquote() << message;
+        keepRecording(std::move(stream->heard), duration);
         dropStream();
         handle(Event::transcriptionFailed());
         emit statusMessage(message, StatusKind::problem);
@@ -520,9 +615,14 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
     const Vocabulary vocabulary = stream->vocabulary;
     if (stream->detecting && !stream->segmenter.heardSpeech())
         qCDebug(lcDictation) << "no speech heard";
+    const bool serverOnly = stream->useServer && !stream->fellBack;
+    m_transcribedWith = serverOnly ? stream->remoteModel : stream->modelId;
+    m_fallbackMessage.reset();
+    if (stream->fellBack)
+        m_fallbackMessage = tr("Server unreachable — transcribed on this computer");
     dropStream();
     qCDebug(lcDictation) << "transcript of" << text.size() << "characters";
-    if (settings.language.requiresMultilingualModel() && !WhisperModelInfo::isMultilingualModel(settings.modelId)) {
+    if (!serverOnly && settings.language.requiresMultilingualModel() && !WhisperModelInfo::isMultilingualModel(settings.modelId)) {
         const auto info = WhisperModelInfo::info(settings.modelId);
         emit statusMessage(QStringLiteral("%1 is English-only. Download Small Multilingual (~216 MB) for %2.")
                                .arg(info ? info->displayName : settings.modelId, settings.language.displayName()),
@@ -581,8 +681,12 @@ QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QS
     stage(PipelineStage::pasted);
     if (!failure) {
         // A paste clears the status line, except the word that the microphone
-        // went away: this dictation may be missing its end.
-        emit statusMessage(m_captureLostMessage, StatusKind::problem);
+        // went away (this dictation may be missing its end) or that the server
+        // failed and this computer stood in.
+        std::optional<QString> note = m_captureLostMessage;
+        if (m_fallbackMessage)
+            note = note ? *note + QLatin1Char(' ') + *m_fallbackMessage : *m_fallbackMessage;
+        emit statusMessage(note, StatusKind::problem);
     } else {
         const QString message = pasteFailureMessage(failure);
         qCWarning(lcInsertion).noquote() << message;
@@ -606,7 +710,7 @@ QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QS
         entry.rawText = raw;
         entry.cleanedText = cleaned;
         entry.durationSeconds = duration;
-        entry.modelId = settings.modelId;
+        entry.modelId = m_transcribedWith.isEmpty() ? settings.modelId : m_transcribedWith;
         const auto preset = settings.cleanup.activePreset();
         if (settings.cleanup.isEnabled && preset)
             entry.presetName = preset->name;

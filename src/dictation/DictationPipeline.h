@@ -10,6 +10,7 @@
 #include "insertion/TextInjector.h"
 #include "speech/DictationLanguage.h"
 #include "speech/ModelManager.h"
+#include "speech/RemoteTranscriptionEngine.h"
 #include "speech/TranscriptionEngine.h"
 #include "vocabulary/Vocabulary.h"
 #include "speech/VoiceActivity.h"
@@ -35,10 +36,12 @@ enum class StatusKind { problem, englishOnlyWarning };
 
 // The settings one dictation uses, read when it needs them.
 struct DictationSettings {
-    QString modelId;
+    QString modelId; // the local model; with a server, the one to fall back on
     DictationLanguage language = DictationLanguage::english;
     PostProcessingSettings cleanup;
     bool incognito = false;
+    TranscriptionPlace place = TranscriptionPlace::local;
+    QString remoteModel; // what the server is asked for, for the history
 };
 
 // What a finished dictation leaves behind for the history.
@@ -57,6 +60,9 @@ struct DictationRecord {
 struct DictationServices {
     std::shared_ptr<AudioCapturing> audioCapture;
     std::shared_ptr<TranscriptionEngine> transcriptionEngine;
+    // The server's engine, used when the settings say so; the local engine
+    // stands in when it fails and the local model is on disk.
+    std::shared_ptr<TranscriptionEngine> remoteTranscriptionEngine;
     ModelManager *modelManager = nullptr;
     std::shared_ptr<TextInjector> textInjector;
     std::function<DictationSettings()> settings;
@@ -102,6 +108,10 @@ public:
     void triggerStartRecording(bool toggleMode);
     void triggerStopRecording(bool toggleMode);
     void triggerCancelRecording();
+    // A recording whose transcription failed is kept until it is transcribed
+    // again; this starts that when idle.
+    bool hasKeptRecording() const { return m_keptRecording.has_value(); }
+    void retryKeptRecording();
 
     // Resolves when the dictation in flight (if any) has returned to idle.
     QCoro::Task<void> waitUntilIdle();
@@ -117,6 +127,7 @@ signals:
     void audioLevelChanged();
     void activityChanged();
     void previewChanged();
+    void keptRecordingChanged();
     // The status line: a message to show, or none to clear it.
     void statusMessage(std::optional<QString> message, StatusKind kind);
 
@@ -129,6 +140,7 @@ private:
     QCoro::Task<void> noteTargetApplication(std::uint64_t sessionID);
     QCoro::Task<void> cancelCapture(std::uint64_t sessionID);
     QCoro::Task<void> transcriptionFlow(std::uint64_t sessionID, double duration);
+    void keepRecording(std::vector<float> samples, double duration);
     QCoro::Task<void> cleanupStep(QString raw, double duration, Vocabulary vocabulary);
     QCoro::Task<void> insertionStep(QString raw, std::optional<QString> cleaned, QString finalText, double duration);
     void followModelProgress(const QString &modelId);
@@ -143,6 +155,9 @@ private:
     void enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment segment);
     QCoro::Task<void> transcribeSegments(std::shared_ptr<Stream> stream);
     QCoro::Task<void> finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail);
+    // The release's end of a dictation: the tail transcribed, then the paste,
+    // or the failure with the recording kept.
+    QCoro::Task<void> concludeStream(std::shared_ptr<Stream> stream, std::vector<float> tail, double duration);
 
     DictationServices m_services;
     DictationStateMachine m_stateMachine;
@@ -156,6 +171,14 @@ private:
     bool m_pastingAgain = false;
     // Set when this recording's microphone went away; said again after the paste.
     std::optional<QString> m_captureLostMessage;
+    // Said after the paste: the server failed and this computer transcribed.
+    std::optional<QString> m_fallbackMessage;
+    QString m_transcribedWith; // the model of the transcript being pasted, for the history
+    struct KeptRecording {
+        std::vector<float> samples;
+        double duration = 0;
+    };
+    std::optional<KeptRecording> m_keptRecording;
     bool m_targetPending = false; // the focused application's id is still being asked
     Notifier m_targetAnswered;
     std::uint64_t m_recordingSessionID = 0;

@@ -50,6 +50,8 @@ Result DictationStateMachine::decide(const Event &event) const
     case State::Kind::idle:
         if (event.kind == Event::Kind::hotkeyDown)
             return {State::recording(event.now, event.toggleMode), Effect::of(Effect::Kind::startRecording)};
+        if (event.kind == Event::Kind::retryRequested)
+            return {State::transcribing(), Effect::of(Effect::Kind::transcribeKeptRecording)};
         return unchanged;
 
     case State::Kind::recording: {
@@ -114,6 +116,7 @@ QString describe(const Effect &effect)
     case Effect::Kind::runPostProcessing: return QStringLiteral("runPostProcessing(\"%1\")").arg(effect.text);
     case Effect::Kind::insertText: return QStringLiteral("insertText(\"%1\")").arg(effect.text);
     case Effect::Kind::finishFlow: return QStringLiteral("finishFlow");
+    case Effect::Kind::transcribeKeptRecording: return QStringLiteral("transcribeKeptRecording");
     }
     return {};
 }

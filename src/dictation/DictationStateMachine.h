@@ -33,7 +33,7 @@ public:
     struct Event {
         enum class Kind {
             hotkeyDown, hotkeyUp, toggleOff, transcriptionSucceeded, postProcessingFinished,
-            cancelPressed, transcriptionFailed, insertionCompleted
+            cancelPressed, transcriptionFailed, insertionCompleted, retryRequested
         };
         Kind kind;
         TimePoint now{};
@@ -49,12 +49,14 @@ public:
         static Event cancelPressed() { return {Kind::cancelPressed, {}, false, {}, false}; }
         static Event transcriptionFailed() { return {Kind::transcriptionFailed, {}, false, {}, false}; }
         static Event insertionCompleted() { return {Kind::insertionCompleted, {}, false, {}, false}; }
+        // Transcribe a kept recording again (one whose transcription failed).
+        static Event retryRequested() { return {Kind::retryRequested, {}, false, {}, false}; }
     };
 
     struct Effect {
         enum class Kind {
             none, startRecording, discardShortRecording, cancelRecording,
-            stopRecordingAndTranscribe, runPostProcessing, insertText, finishFlow
+            stopRecordingAndTranscribe, runPostProcessing, insertText, finishFlow, transcribeKeptRecording
         };
         Kind kind = Kind::none;
         QString text; // runPostProcessing: rawText, insertText: the text

@@ -6,10 +6,10 @@
 
 namespace scrivo {
 
-// The speech engine is compiled for x86-64 processors with AVX, AVX2, FMA and
-// F16C (scripts/prepare-whisper.sh); on one without them it would die with an
-// illegal instruction at the first dictation. Names what this processor
-// lacks, or none when it has everything.
+// The speech engine's CPU modules start at SSE4.2 (the lowest level that
+// scripts/whisper-cpu-variants.patch builds; CpuBackend picks the best one at
+// run time). On an older processor no module would run, so Scrivo says so at
+// start. Names what this processor lacks, or none when it has it.
 std::optional<QString> missingCpuFeatures();
 
 } // namespace scrivo

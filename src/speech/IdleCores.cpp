@@ -14,66 +14,86 @@
 
 namespace scrivo {
 
-IdleCores::IdleCores(QString procStat) : m_procStat(std::move(procStat)) {}
+IdleCores::IdleCores(QString procStat, std::optional<std::vector<int>> allowedCpus)
+    : m_procStat(std::move(procStat)), m_fixedCpus(std::move(allowedCpus)), m_cpus(m_fixedCpus ? *m_fixedCpus : affinityCpus())
+{
+}
 
 std::optional<IdleCores::Reading> IdleCores::read() const
 {
     QFile file(m_procStat);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // "cpu  user nice system idle iowait irq softirq steal guest guest_nice"
-    const QList<QByteArray> fields = file.readLine().simplified().split(' ');
-    if (fields.size() < 5 || fields[0] != "cpu")
-        return std::nullopt;
     Reading r;
-    for (qsizetype i = 1; i < fields.size() && i <= 8; ++i) { // guest time is already in user
-        const std::uint64_t value = fields[i].toULongLong();
-        r.total += value;
-        if (i == 4 || i == 5)
-            r.idle += value;
+    int found = 0;
+    // "cpuN user nice system idle iowait irq softirq steal guest guest_nice"
+    for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
+        if (!line.startsWith("cpu"))
+            break; // the per-core lines come first
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        bool isCore = false;
+        const int cpu = fields[0].mid(3).toInt(&isCore);
+        if (!isCore || fields.size() < 5 || std::find(m_cpus.begin(), m_cpus.end(), cpu) == m_cpus.end())
+            continue;
+        ++found;
+        for (qsizetype i = 1; i < fields.size() && i <= 8; ++i) { // guest time is already in user
+            const std::uint64_t value = fields[i].toULongLong();
+            r.total += value;
+            if (i == 4 || i == 5)
+                r.idle += value;
+        }
     }
+    if (found == 0)
+        return std::nullopt;
     return r;
 }
 
-double IdleCores::idleBetween(const Reading &earlier, const Reading &later, int logicalCores)
+double IdleCores::idleBetween(const Reading &earlier, const Reading &later, int cores)
 {
     if (later.total <= earlier.total || later.idle < earlier.idle)
-        return logicalCores;
+        return cores;
     const double fraction = double(later.idle - earlier.idle) / double(later.total - earlier.total);
-    return std::clamp(fraction, 0.0, 1.0) * logicalCores;
+    return std::clamp(fraction, 0.0, 1.0) * cores;
 }
 
 void IdleCores::mark()
 {
+    if (!m_fixedCpus)
+        m_cpus = affinityCpus(); // a taskset may have changed it since
     m_mark = read();
     m_markedAt = std::chrono::steady_clock::now();
 }
 
-int IdleCores::usableCores()
+std::vector<int> IdleCores::affinityCpus()
 {
-    // The cores this process may run on (a container or taskset may allow fewer than the machine has).
+    std::vector<int> cpus;
     cpu_set_t set;
     CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return CPU_COUNT(&set);
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                cpus.push_back(cpu);
+    if (cpus.empty())
+        for (int cpu = 0; cpu < int(std::max(1u, std::thread::hardware_concurrency())); ++cpu)
+            cpus.push_back(cpu);
+    return cpus;
 }
+
+int IdleCores::usableCores() { return int(affinityCpus().size()); }
 
 int IdleCores::threadsForNow()
 {
-    const int machine = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int usable = usableCores();
-    const int ceiling = std::clamp(std::min(physicalCores(), usable), 1, 8);
     // A window shorter than a few scheduler ticks says nothing: sample anew.
     if (!m_mark || std::chrono::steady_clock::now() - m_markedAt < std::chrono::milliseconds(60)) {
         mark();
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
+    const int allowed = std::max(1, int(m_cpus.size()));
+    const int ceiling = std::clamp(std::min(physicalCores(), allowed), 1, 8);
     const auto now = read();
     int threads = ceiling;
     if (m_mark && now)
-        // /proc/stat counts the whole machine: its idle share, applied to the cores we may use.
-        threads = std::clamp(int(std::floor(idleBetween(*m_mark, *now, machine) * usable / machine + 0.25)), 1, ceiling);
+        threads = std::clamp(int(std::floor(idleBetween(*m_mark, *now, allowed) + 0.25)), 1, ceiling);
     qCDebug(lcSpeech) << "transcribing with" << threads << "threads (" << ceiling << "cores at most)";
     mark();
     return threads;

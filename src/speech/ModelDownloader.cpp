@@ -150,7 +150,7 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
         if (!opened)
             throw downloadError(4, QStringLiteral("Could not write %1.").arg(partPath));
 
-        QNetworkRequest request{QUrl(ModelFiles::downloadUrl(remote->fileName))};
+        QNetworkRequest request{QUrl(ModelFiles::downloadUrl(remote->fileName, remote->repository))};
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
         request.setTransferTimeout(stallTimeoutMs);
         if (offset > 0)
@@ -238,9 +238,13 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
         }
     }
 
-    // Hash the finished file off the main thread.
-    QFuture<QString> hashing = QtConcurrent::run(sha1Of, partPath);
-    const QString digest = co_await hashing;
+    // Hash the finished file off the main thread. A file without a published
+    // digest is checked by its engine when it loads.
+    QString digest;
+    if (!remote->sha1.isEmpty()) {
+        QFuture<QString> hashing = QtConcurrent::run(sha1Of, partPath);
+        digest = co_await hashing;
+    }
     if (digest.compare(remote->sha1, Qt::CaseInsensitive) != 0) {
         QFile::remove(partPath);
         throw downloadError(9, QStringLiteral("The downloaded model was damaged (checksum mismatch) and has been removed."));

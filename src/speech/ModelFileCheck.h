@@ -17,4 +17,8 @@ namespace scrivo {
 // `tensorHeaders`, when given, receives the offset of each tensor header read.
 std::optional<QString> ggmlModelProblem(const QString &path, QList<qint64> *tensorHeaders = nullptr);
 
+// The same for a Parakeet model file (whisper.cpp's Parakeet engine asserts,
+// killing the process, on a header it cannot use).
+std::optional<QString> parakeetModelProblem(const QString &path);
+
 } // namespace scrivo

@@ -145,6 +145,20 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
         setStatus(id, onDisk);
 }
 
+QCoro::Task<bool> ModelManager::isOnDisk(QString id)
+{
+    QPointer<ModelManager> self(this);
+    if (isModelAvailableLocally(id))
+        co_return true;
+    QCoro::Task<ModelStatus> reading = statusFromDisk(id);
+    const ModelStatus onDisk = co_await reading;
+    if (!self || onDisk.kind != ModelStatus::Kind::downloaded)
+        co_return false;
+    if (!keepsItsStatus(status(id).kind))
+        setStatus(id, onDisk);
+    co_return true;
+}
+
 QCoro::Task<void> ModelManager::ensureOnDisk(QString id)
 {
     QPointer<ModelManager> self(this);
@@ -260,6 +274,8 @@ QCoro::Task<void> ModelManager::runLoad(QString id)
 void ModelManager::scheduleIdleUnload(const QString &, std::optional<double> overrideDelaySeconds)
 {
     m_idleUnloadTimer.stop();
+    if (m_dictationUnderWay)
+        return; // counted from the dictation's end
     double delay = 0;
     if (overrideDelaySeconds) {
         delay = *overrideDelaySeconds;
@@ -269,6 +285,21 @@ void ModelManager::scheduleIdleUnload(const QString &, std::optional<double> ove
         delay = m_idleUnloadMinutes * 60.0;
     }
     m_idleUnloadTimer.start(std::chrono::milliseconds(qint64(std::max(0.0, delay) * 1000.0)));
+}
+
+void ModelManager::setDictationUnderWay(bool underWay, std::optional<double> overrideDelaySeconds)
+{
+    if (underWay == m_dictationUnderWay)
+        return;
+    m_dictationUnderWay = underWay;
+    if (underWay) {
+        m_idleUnloadTimer.stop();
+        return;
+    }
+    const bool anyLoaded = std::any_of(m_statuses.cbegin(), m_statuses.cend(),
+                                       [](const ModelStatus &s) { return s.kind == ModelStatus::Kind::loaded; });
+    if (anyLoaded)
+        scheduleIdleUnload({}, overrideDelaySeconds);
 }
 
 QCoro::Task<void> ModelManager::unloadActiveModel()
@@ -331,7 +362,8 @@ QList<WhisperModelInfo> ModelManager::downloadedModels() const
 std::optional<QString> ModelManager::preferredDownloadedMultilingualModelId() const
 {
     for (const char *id : {"openai_whisper-large-v3_turbo", "openai_whisper-large-v3-v20240930_turbo_632MB",
-                           "openai_whisper-small_216MB", "openai_whisper-base"})
+                           "openai_whisper-small_216MB", "openai_whisper-base", "openai_whisper-base-q8_0",
+                           "openai_whisper-base-q5_1"})
         if (isModelAvailableLocally(QString::fromLatin1(id)))
             return QString::fromLatin1(id);
     return std::nullopt;

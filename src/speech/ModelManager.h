@@ -69,9 +69,15 @@ public:
     QCoro::Task<void> unloadActiveModel();
     QCoro::Task<void> deleteModel(QString id);
     bool isModelAvailableLocally(const QString &id) const;
+    // Looks on disk when the status does not already say so; never downloads.
+    QCoro::Task<bool> isOnDisk(QString id);
     QList<WhisperModelInfo> downloadedModels() const;
     std::optional<QString> preferredDownloadedMultilingualModelId() const;
     bool hasPendingIdleUnload() const { return m_idleUnloadTimer.isActive(); }
+    // While a dictation is under way the model stays: the idle countdown
+    // starts when it ends (the delay may be overridden, as above).
+    void setDictationUnderWay(bool underWay, std::optional<double> overrideDelaySeconds = std::nullopt);
+    bool isDictationUnderWay() const { return m_dictationUnderWay; }
 
 signals:
     void statusesChanged();
@@ -90,6 +96,7 @@ private:
     ModelDownloader *m_downloader;
     QMap<QString, ModelStatus> m_statuses;
     int m_idleUnloadMinutes = 15;
+    bool m_dictationUnderWay = false;
     QTimer m_idleUnloadTimer;
     SerialExecutor m_disk;
 };

@@ -1,6 +1,8 @@
 #include "speech/VoiceActivity.h"
 
+#include "base/Error.h"
 #include "base/Logging.h"
+#include "speech/CpuBackend.h"
 
 #include <whisper.h>
 
@@ -64,7 +66,14 @@ QCoro::Task<bool> VoiceActivity::begin()
             state->triedLoading = true;
             whisper_log_set(silence, nullptr);
             const QByteArray path = QFile::encodeName(state->modelFile);
-            if (isTheConvertedModel(state->modelFile)) {
+            bool backend = true;
+            try {
+                CpuBackend::ensureLoaded();
+            } catch (const ScrivoError &error) {
+                backend = false;
+                qCWarning(lcSpeech).noquote() << error.description();
+            }
+            if (backend && isTheConvertedModel(state->modelFile)) {
                 whisper_vad_context_params params = whisper_vad_default_context_params();
                 params.n_threads = 1; // a frame is tiny; more threads only wait for each other
                 params.use_gpu = false;

@@ -1,9 +1,11 @@
 #include "speech/WhisperEngine.h"
 
 #include "base/Error.h"
+#include "speech/CpuBackend.h"
 #include "speech/EncoderWindow.h"
 #include "speech/ModelFileCheck.h"
 #include "speech/ModelFiles.h"
+#include "speech/NonSpeechFilter.h"
 
 #include <whisper.h>
 
@@ -13,11 +15,21 @@
 #include <malloc.h>
 #include <mutex>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace scrivo {
 
 namespace {
 
 void silence(enum ggml_log_level, const char *, void *) {}
+
+// Transcriptions run below the capture and the GUI, so that work during a hold
+// cannot starve them; ggml's compute threads inherit this from the worker.
+constexpr int transcriptionNiceness = 2;
+
+// Audio longer than one window is decoded window by window.
+constexpr std::size_t oneWindowSamples = 30 * 16000;
 
 ScrivoError notLoaded()
 {
@@ -30,7 +42,26 @@ ScrivoError loadFailed(const QString &id)
                        QStringLiteral("The Whisper model \"%1\" could not be loaded.").arg(id));
 }
 
-using Context = std::shared_ptr<whisper_context>;
+// Audio longer than this leaves whisper.cpp's buffers larger than a short
+// dictation needs: the state is made anew after it.
+constexpr std::size_t growingSamples = 20 * 16000;
+
+// A loaded model and the state its transcriptions run in (whisper.cpp's
+// caches and compute buffers). The state is used on the worker only.
+struct Model {
+    whisper_context *context = nullptr;
+    whisper_state *state = nullptr;
+    Model(whisper_context *c, whisper_state *s) : context(c), state(s) {}
+    Model(const Model &) = delete;
+    Model &operator=(const Model &) = delete;
+    ~Model()
+    {
+        if (state)
+            whisper_free_state(state);
+        whisper_free(context);
+    }
+};
+using Context = std::shared_ptr<Model>;
 
 } // namespace
 
@@ -44,6 +75,7 @@ WhisperEngine::WhisperEngine(QString modelsDirectory)
     : m_modelsDirectory(std::move(modelsDirectory)), m_state(std::make_shared<State>()), m_cores(std::make_shared<IdleCores>())
 {
     whisper_log_set(silence, nullptr);
+    m_executor.post([] { setpriority(PRIO_PROCESS, pid_t(gettid()), transcriptionNiceness); });
 }
 
 WhisperEngine::~WhisperEngine() { m_executor.waitForIdle(); }
@@ -68,6 +100,7 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
         throw loadFailed(id);
     // Looking for the file touches the disk: on the worker too.
     QCoro::Task<Context> loading = m_executor.run([id, folder = *folder] {
+        CpuBackend::ensureLoaded();
         const auto file = ModelFiles::modelFileIn(folder, id);
         if (!file)
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -3,
@@ -79,8 +112,15 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
         const QByteArray path = QFile::encodeName(*file);
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = false;
-        whisper_context *context = whisper_init_from_file_with_params(path.constData(), params);
-        return context ? Context(context, whisper_free) : Context();
+        whisper_context *context = whisper_init_from_file_with_params_no_state(path.constData(), params);
+        if (!context)
+            return Context();
+        whisper_state *state = whisper_init_state(context);
+        if (!state) {
+            whisper_free(context);
+            return Context();
+        }
+        return std::make_shared<Model>(context, state);
     });
     Context context = co_await loading;
     if (!context)
@@ -102,31 +142,53 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
     if (!context)
         throw notLoaded();
     const DecodingOptions options = makeDecodingOptions(request.language, modelId);
+    const std::size_t sampleCount = request.samples.size();
 
     QCoro::Task<TranscriptionResult> job = m_executor.run([context, options, cores = m_cores, samples = std::move(request.samples),
                                                            prompt = request.prompt.toUtf8()] {
+        if (!context->state) // a renewal failed: try again
+            context->state = whisper_init_state(context->context);
+        if (!context->state)
+            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -6,
+                              QStringLiteral("Transcription failed: not enough memory for the model's working space."));
         whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
         QByteArray languageStorage;
         options.apply(params, languageStorage);
         if (!prompt.isEmpty())
             params.initial_prompt = prompt.constData();
         params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke
-        params.audio_ctx = EncoderWindow::forTranscription(samples.size(), whisper_model_n_audio_layer(context.get()), options.language);
-        if (whisper_full(context.get(), params, samples.data(), int(samples.size())) != 0)
+        params.audio_ctx =
+            EncoderWindow::forTranscription(samples.size(), whisper_model_n_audio_layer(context->context), options.language);
+        if (whisper_full_with_state(context->context, context->state, params, samples.data(), int(samples.size())) != 0)
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -4, QStringLiteral("Transcription failed."));
-        QStringList texts;
-        for (int i = 0, n = whisper_full_n_segments(context.get()); i < n; ++i)
-            texts << QString::fromUtf8(whisper_full_get_segment_text(context.get(), i));
         TranscriptionResult result;
-        result.text = sanitizeTranscript(texts.join(QLatin1Char(' ')));
         if (!options.language) {
-            const int id = whisper_full_lang_id(context.get());
+            const int id = whisper_full_lang_id_from_state(context->state);
             if (id >= 0)
                 result.detectedLanguage = QString::fromLatin1(whisper_lang_str(id));
         }
+        std::vector<DecodedSegment> segments = decodedSegments(context->context, context->state);
+        if (!segments.empty() && samples.size() <= oneWindowSamples) {
+            const float noSpeech = windowNoSpeechProbability(context->context, context->state, params.n_threads);
+            for (DecodedSegment &segment : segments)
+                segment.noSpeechProbability = noSpeech;
+        }
+        result.text = sanitizeTranscript(NonSpeechFilter::keptText(segments));
         return result;
     });
-    co_return co_await job;
+    const bool renewState = sampleCount > growingSamples;
+    TranscriptionResult result = co_await job;
+    // Give the memory a long dictation took back once its text is out: a
+    // fresh state (its buffers untouched until used) and what the allocator
+    // still holds.
+    m_executor.post([context, renewState] {
+        if (renewState) {
+            whisper_free_state(context->state);
+            context->state = whisper_init_state(context->context);
+        }
+        malloc_trim(0);
+    });
+    co_return result;
 }
 
 void WhisperEngine::dictationStarted()

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <cmath>
+
 namespace scrivo {
 
 FloatingHUDView::FloatingHUDView(AppState &appState, QWidget *parent) : QWidget(parent), m_appState(appState)
@@ -15,21 +17,45 @@ FloatingHUDView::FloatingHUDView(AppState &appState, QWidget *parent) : QWidget(
     setFixedSize(HudContent::panelWidth, HudContent::panelHeight);
     m_levelAnimation.setDuration(80);
     m_levelAnimation.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_levelAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_shownLevel = value.toDouble();
-        update();
-    });
+    connect(&m_levelAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { showLevel(value.toDouble()); });
     connect(&appState, &AppState::audioLevelChanged, this, [this] {
+        const double target = double(m_appState.audioLevel());
         m_levelAnimation.stop();
+        if (meterBars(target) == m_shownBars) { // nothing to see: no animation frames either
+            m_shownLevel = target;
+            return;
+        }
         m_levelAnimation.setStartValue(m_shownLevel);
-        m_levelAnimation.setEndValue(double(m_appState.audioLevel()));
+        m_levelAnimation.setEndValue(target);
         m_levelAnimation.start();
     });
     for (auto signal : {&AppState::stateChanged, &AppState::preferencesChanged, &AppState::dictationActivityChanged})
-        connect(&appState, signal, this, qOverload<>(&QWidget::update));
+        connect(&appState, signal, this, [this] {
+            m_shownBars = meterBars(m_shownLevel);
+            contentChanged();
+        });
     // Screen readers find the words so far as the window's description.
     setAccessibleName(tr("Scrivo dictation"));
     connect(&appState, &AppState::dictationPreviewChanged, this, [this] { followPreview(); });
+}
+
+std::array<double, 5> FloatingHUDView::meterBars(double level) const
+{
+    auto bars = HudContent::barHeights(level, m_appState.stateMachine().state().isRecording());
+    for (double &bar : bars)
+        bar = std::round(bar * 2) / 2;
+    return bars;
+}
+
+void FloatingHUDView::showLevel(double level)
+{
+    m_shownLevel = level;
+    const auto bars = meterBars(level);
+    if (bars == m_shownBars)
+        return;
+    m_shownBars = bars;
+    contentChanged();
 }
 
 void FloatingHUDView::followPreview()
@@ -37,7 +63,7 @@ void FloatingHUDView::followPreview()
     const QString &preview = m_appState.dictationPreview();
     setAccessibleDescription(preview);
     setFixedSize(HudContent::panelWidth, HudContent::panelHeight + (preview.isEmpty() ? 0 : HudContent::previewHeight));
-    update();
+    contentChanged();
 }
 
 namespace {
@@ -67,7 +93,7 @@ void FloatingHUDView::paintEvent(QPaintEvent *)
     const bool recording = state.isRecording();
 
     // Level meter: five bars, 3 wide, 3 apart, in a 28 x 26 box.
-    const auto heights = HudContent::barHeights(m_shownLevel, recording);
+    const auto heights = meterBars(m_shownLevel);
     const QColor barColor = recording ? QColor(0, 255, 255) : QColor(255, 255, 255, 128);
     p.setPen(Qt::NoPen);
     p.setBrush(barColor);

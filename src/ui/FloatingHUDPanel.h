@@ -3,6 +3,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 namespace scrivo {
@@ -19,12 +20,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // What the view shows has changed: repaint (a view painted off screen
+    // hands on a frame instead).
+    virtual void contentChanged() { update(); }
     // Room for the preview when there is one; the panel keeps its bottom edge.
     virtual void followPreview();
     AppState &m_appState;
 
 private:
+    // The meter as painted: whole half pixels, so that a level change the eye
+    // cannot see (room noise, silence) costs no repaint.
+    std::array<double, 5> meterBars(double level) const;
+    void showLevel(double level);
+
     double m_shownLevel = 0; // eased towards the state's level
+    std::array<double, 5> m_shownBars{};
     QVariantAnimation m_levelAnimation;
 };
 

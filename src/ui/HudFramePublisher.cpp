@@ -12,19 +12,27 @@ HudFramePublisher::HudFramePublisher(AppState &appState, std::function<void(cons
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DontShowOnScreen); // painted for the compositor, never shown by Qt
-    m_frames.setInterval(33); // the level meter moves at about 30 frames a second
+    m_frames.setInterval(33);
+    m_frames.setSingleShot(true);
     connect(&m_frames, &QTimer::timeout, this, &HudFramePublisher::publishFrame);
     connect(&appState, &AppState::stateChanged, this, &HudFramePublisher::followState);
+}
+
+void HudFramePublisher::contentChanged()
+{
+    if (m_publishing && !m_frames.isActive())
+        m_frames.start();
 }
 
 void HudFramePublisher::followState()
 {
     const bool busy = m_appState.stateMachine().state().isBusy();
-    if (busy && !m_frames.isActive()) {
+    if (busy && !m_publishing) {
+        m_publishing = true;
         m_lastFrame = QImage();
         publishFrame();
-        m_frames.start();
-    } else if (!busy && m_frames.isActive()) {
+    } else if (!busy && m_publishing) {
+        m_publishing = false;
         m_frames.stop();
         m_withdraw();
     }
@@ -32,6 +40,8 @@ void HudFramePublisher::followState()
 
 void HudFramePublisher::publishFrame()
 {
+    if (!m_publishing)
+        return;
     QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::transparent);
     render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);

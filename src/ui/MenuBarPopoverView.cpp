@@ -70,10 +70,11 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     QFont headline = title->font();
     headline.setBold(true);
     title->setFont(headline);
-    auto *subtitle = caption(QStringLiteral("100% Local Dictation"), this);
-    subtitle->setForegroundRole(QPalette::PlaceholderText);
+    m_subtitle = caption(QString(), this);
+    m_subtitle->setObjectName(QStringLiteral("subtitle"));
+    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
     titles->addWidget(title);
-    titles->addWidget(subtitle);
+    titles->addWidget(m_subtitle);
     header->addLayout(titles);
     header->addStretch();
     m_statusDot = new QWidget(this);
@@ -88,7 +89,15 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     m_status->setObjectName(QStringLiteral("statusLine"));
     m_status->setWordWrap(true);
     m_status->setStyleSheet(QStringLiteral("color: #d9822b;"));
-    column->addWidget(m_status);
+    // A recording whose transcription failed is kept: one click tries again.
+    m_retry = new QPushButton(tr("Retry"), this);
+    m_retry->setObjectName(QStringLiteral("retryRecording"));
+    m_retry->setAccessibleName(tr("Retry the kept recording"));
+    connect(m_retry, &QPushButton::clicked, this, [this] { m_appState.retryKeptRecording(); });
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(m_status, 1);
+    statusRow->addWidget(m_retry, 0, Qt::AlignTop);
+    column->addLayout(statusRow);
 
     column->addWidget(divider(this));
 
@@ -207,7 +216,8 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     addButton(QStringLiteral("Quit"), [] { QCoreApplication::quit(); });
     column->addLayout(row);
 
-    for (auto signal : {&AppState::stateChanged, &AppState::lastStatusMessageChanged, &AppState::preferencesChanged})
+    for (auto signal : {&AppState::stateChanged, &AppState::lastStatusMessageChanged, &AppState::preferencesChanged,
+                        &AppState::keptRecordingChanged})
         connect(&appState, signal, this, &MenuBarPopoverView::refresh);
     connect(&appState.modelManager(), &ModelManager::statusesChanged, this, &MenuBarPopoverView::refresh);
     connect(&appState, &AppState::recentEntriesChanged, this, &MenuBarPopoverView::rebuildRecent);
@@ -219,9 +229,14 @@ void MenuBarPopoverView::refresh()
 {
     m_statusDot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
                                    .arg(dotColour(m_appState.stateMachine().state()).name()));
+    // Not "local" when the recordings go to a server.
+    m_subtitle->setText(m_appState.transcriptionPlace() == TranscriptionPlace::remote ? tr("Dictation on Your Server")
+                                                                                     : tr("100% Local Dictation"));
     const auto &message = m_appState.lastStatusMessage();
     m_status->setVisible(message.has_value());
     m_status->setText(message.value_or(QString()));
+    m_retry->setVisible(m_appState.hasKeptRecording());
+    m_retry->setEnabled(!m_appState.stateMachine().state().isBusy());
 
     const bool warn = m_appState.needsMultilingualModelForSelectedLanguage();
     m_warning->setVisible(warn);

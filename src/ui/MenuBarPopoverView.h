@@ -34,7 +34,9 @@ private:
 
     AppState &m_appState;
     QWidget *m_statusDot = nullptr;
+    QLabel *m_subtitle = nullptr;
     QLabel *m_status = nullptr;
+    QPushButton *m_retry = nullptr;
     QWidget *m_warning = nullptr;
     QLabel *m_warningTitle = nullptr;
     QWidget *m_warningButtons = nullptr;

@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "ui/Pickers.h"
 #include "ui/ScrollingPage.h"
+#include "ui/TranscriptionServerSection.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -30,6 +31,37 @@ QLabel *badge(const QString &text, const QString &colour, QWidget *parent, bool 
     return label;
 }
 
+QString speedText(SpeedClass speed)
+{
+    switch (speed) {
+    case SpeedClass::fastest: return ModelRow::tr("Fastest");
+    case SpeedClass::fast: return ModelRow::tr("Fast");
+    case SpeedClass::moderate: return ModelRow::tr("Moderate");
+    case SpeedClass::slow: return ModelRow::tr("Slow");
+    }
+    return {};
+}
+
+QString accuracyText(AccuracyClass accuracy)
+{
+    switch (accuracy) {
+    case AccuracyClass::basic: return ModelRow::tr("Basic");
+    case AccuracyClass::good: return ModelRow::tr("Good");
+    case AccuracyClass::better: return ModelRow::tr("Better");
+    case AccuracyClass::best: return ModelRow::tr("Best");
+    }
+    return {};
+}
+
+QString languagesText(const WhisperModelInfo &model)
+{
+    if (!model.isMultilingual)
+        return QStringLiteral("English Only");
+    if (model.engine == SpeechEngineKind::parakeet)
+        return ModelRow::tr("25 European Languages");
+    return QStringLiteral("99 Languages");
+}
+
 } // namespace
 
 ModelRow::ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent)
@@ -48,14 +80,16 @@ ModelRow::ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent)
     size->setForegroundRole(QPalette::PlaceholderText);
     nameLine->addWidget(name);
     nameLine->addWidget(size);
-    nameLine->addWidget(m_model.isMultilingual ? badge(QStringLiteral("99 Languages"), QStringLiteral("#0097a7"), this)
-                                               : badge(QStringLiteral("English Only"), QStringLiteral("#757575"), this));
+    nameLine->addWidget(badge(languagesText(m_model), m_model.isMultilingual ? QStringLiteral("#0097a7") : QStringLiteral("#757575"), this));
     if (m_model.isRecommendedMultilingual)
         nameLine->addWidget(badge(QStringLiteral("Recommended"), QStringLiteral("#2e9d48"), this, true));
     m_active = badge(QStringLiteral("Active"), QStringLiteral("#1e6fd9"), this);
     nameLine->addWidget(m_active);
     nameLine->addStretch();
     text->addLayout(nameLine);
+    auto *classes = new QLabel(tr("Speed: %1 · Accuracy: %2").arg(speedText(m_model.speed), accuracyText(m_model.accuracy)), this);
+    classes->setObjectName(QStringLiteral("modelClasses"));
+    text->addWidget(classes);
     auto *summary = new QLabel(m_model.summary, this);
     summary->setWordWrap(true);
     summary->setForegroundRole(QPalette::PlaceholderText);
@@ -112,6 +146,8 @@ ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
     QVBoxLayout *column = scrollingColumn(this);
     QWidget *content = column->parentWidget();
 
+    column->addWidget(new TranscriptionServerSection(appState, content));
+
     auto *languageBox = new QGroupBox(QStringLiteral("Speaking Language"), content);
     auto *languageForm = new QFormLayout(languageBox);
     auto *picker = Pickers::language(appState, languageBox);
@@ -133,7 +169,7 @@ ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
             rows->addWidget(new ModelRow(appState, model, box));
         column->addWidget(box);
     };
-    group(QStringLiteral("Multilingual Models (99 Languages)"), WhisperModelInfo::multilingualCatalog());
+    group(tr("Multilingual Models"), WhisperModelInfo::multilingualCatalog());
     group(QStringLiteral("English-Only Models"), WhisperModelInfo::englishOnlyCatalog());
 
     auto *storage = new QGroupBox(QStringLiteral("Storage"), content);

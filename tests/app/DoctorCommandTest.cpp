@@ -32,12 +32,13 @@ struct DoctorRun {
 };
 
 // Runs it while our event loop keeps serving the clipboard it reads.
-DoctorRun runDoctor(const QTemporaryDir &home)
+DoctorRun runDoctor(const QTemporaryDir &home, const QProcessEnvironment &extra = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(extra);
     QProcess doctor;
     doctor.setProcessEnvironment(env);
     QElapsedTimer timer;
@@ -112,6 +113,9 @@ TEST(DoctorCommand, ThisX11SessionCanDictate)
     EXPECT_TRUE(hasLine(run, QStringLiteral("ok   clipboard:"))) << "and the clipboard came back";
     EXPECT_TRUE(hasLine(run, QStringLiteral("ok   microphone:"))) << "the tone was heard";
     EXPECT_TRUE(hasLine(run, QStringLiteral("warn speech model:"))) << "no model yet: it downloads at the first dictation";
+    // The model line names the CPU module chosen for this processor.
+    static const QRegularExpression cpuModule(QStringLiteral("^warn speech model: .*; the engine runs on the CPU \\((sse42|sandybridge|haswell|alderlake|skylakex|icelake)\\)"));
+    EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(), [](const QString &l) { return cpuModule.match(l).hasMatch(); }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own clipboard"));
     RecordProperty("doctor_ms", int(run.ms));
 }
@@ -129,4 +133,38 @@ TEST(DoctorCommand, AStoppedSoundServerFailsTheMicrophone)
     expectEveryLineALevel(run);
     EXPECT_TRUE(hasLine(run, QStringLiteral("fail microphone: no sound server answers — start PipeWire")));
     EXPECT_EQ(run.exitCode, 1);
+}
+
+// Under the rig's headless sway the test paste goes through the virtual
+// keyboard into a native Wayland window of the doctor's own.
+TEST(DoctorCommand, ThisSwaySessionCanDictate)
+{
+    const QString display = qEnvironmentVariable("SCRIVO_TEST_WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        GTEST_SKIP() << "needs the test rig's headless sway";
+    QTemporaryDir home;
+    QProcessEnvironment wayland;
+    wayland.insert(QStringLiteral("WAYLAND_DISPLAY"), display);
+    wayland.insert(QStringLiteral("SWAYSOCK"), qEnvironmentVariable("SCRIVO_TEST_SWAYSOCK"));
+    wayland.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
+    QProcessEnvironment tools = QProcessEnvironment::systemEnvironment();
+    tools.insert(wayland);
+    auto onWayland = [&](const QString &command) {
+        QProcess shell;
+        shell.setProcessEnvironment(tools);
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+        shell.waitForFinished(5000);
+        return shell.readAllStandardOutput();
+    };
+    onWayland(QStringLiteral("printf 'kept on sway' | wl-copy"));
+    const DoctorRun run = runDoctor(home, wayland);
+    SCOPED_TRACE(run.lines.join(QLatin1Char('\n')).toStdString());
+    expectEveryLineALevel(run);
+    EXPECT_TRUE(hasLine(run, QStringLiteral("ok   session: Wayland, sway; Scrivo's windows run natively")));
+    EXPECT_TRUE(hasLine(run, QStringLiteral("warn push-to-talk:")) && run.lines.join(QString()).contains(QStringLiteral("bindsym --release")))
+        << "the exact bindings to set up";
+    EXPECT_TRUE(hasLine(run, QStringLiteral("ok   paste: Scrivo pastes with the compositor's virtual keyboard. A test paste")));
+    EXPECT_TRUE(hasLine(run, QStringLiteral("ok   clipboard: what was on it")));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(onWayland(QStringLiteral("wl-paste --no-newline")), "kept on sway") << "still there after the doctor left";
 }

@@ -273,6 +273,28 @@ TEST_F(EndToEnd, DebugLogHasStagesNotWordsAndQuitIsBoundedWithAStoppedSoundServe
         EXPECT_FALSE(log.contains(QLatin1String(word), Qt::CaseInsensitive)) << word << " leaked into the log";
 }
 
+// A dictation through the Parakeet engine, with the generated model of random
+// weights: the words are arbitrary, but text arrives at the cursor through the
+// same pipeline, with its stages timed.
+TEST_F(EndToEnd, ParakeetModelDictatesThroughTheSamePipeline)
+{
+    const QString id = QStringLiteral("nvidia_parakeet-tdt-0.6b-v3-q8_0");
+    const QString folder = *ModelFiles::localModelFolder(id, dataHome() + QStringLiteral("/Scrivo/Models"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(test::dataPath("ggml-parakeet-test.bin"), folder + QLatin1Char('/') + ModelFiles::remoteFile(id)->fileName));
+    QSettings(configHome() + QStringLiteral("/scrivo/preferences.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("scrivo.selectedModelId"), id);
+    captureDebugLog = true;
+    startApp();
+    dictate("Please call me tomorrow morning.");
+    EXPECT_FALSE(waitForText(40000).isEmpty());
+    spinUntil([&] { return history().size() == 1; }, 5000);
+    EXPECT_EQ(history().size(), 1);
+    stopApp();
+    const QString log = QString::fromUtf8(app.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral("stage: transcribed after"))) << log.toStdString();
+}
+
 // A new user's first dictation with no model and no network: nothing is
 // pasted, and the warning (also the status line) names the model and says what
 // to do.

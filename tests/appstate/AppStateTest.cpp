@@ -134,6 +134,13 @@ TEST_F(App, LanguageChoiceSwitchesOrExplains)
               QStringLiteral("Base English is English-only. Download Small Multilingual (~216 MB) to dictate in Spanish (Español)."));
     app->selectLanguage(DictationLanguage::english);
     EXPECT_FALSE(app->lastStatusMessage());
+    // With a server chosen its model decides the languages: nothing to download here.
+    app->setTranscriptionPlace(TranscriptionPlace::remote);
+    app->selectLanguage(DictationLanguage::spanish);
+    EXPECT_FALSE(app->lastStatusMessage());
+    EXPECT_FALSE(app->needsMultilingualModelForSelectedLanguage());
+    app->setTranscriptionPlace(TranscriptionPlace::local);
+    app->selectLanguage(DictationLanguage::english);
 
     const QString folder = dir.filePath(QStringLiteral("Models/models/ggerganov/whisper.cpp/openai_whisper-small_216MB"));
     QDir().mkpath(folder);
@@ -163,6 +170,27 @@ TEST_F(App, DictationIsRecordedInTheHistoryUnlessIncognito)
     EXPECT_EQ(app->recentEntries().size(), 1) << "reloaded all the same";
     test::await(app->history().clearAll());
     EXPECT_TRUE(app->recentEntries().isEmpty()) << "the recent list follows deletions";
+}
+
+// The model manager hears when a dictation is under way, so its idle unload
+// waits for the end of a long hold; a cancelled one ends it too.
+TEST_F(App, TheIdleUnloadWaitsForTheDictationsEnd)
+{
+    make();
+    app->setIdleUnloadMinutes(1);
+    EXPECT_FALSE(app->modelManager().isDictationUnderWay());
+    app->triggerStartRecording(false);
+    EXPECT_TRUE(app->modelManager().isDictationUnderWay());
+    advance(2);
+    app->triggerStopRecording(false);
+    EXPECT_TRUE(app->modelManager().isDictationUnderWay()) << "transcribing is part of it";
+    test::await(app->waitUntilIdle());
+    EXPECT_FALSE(app->modelManager().isDictationUnderWay());
+    EXPECT_TRUE(app->modelManager().hasPendingIdleUnload()) << "counted from the end";
+    app->triggerStartRecording(false);
+    EXPECT_FALSE(app->modelManager().hasPendingIdleUnload());
+    app->triggerCancelRecording();
+    EXPECT_FALSE(app->modelManager().isDictationUnderWay());
 }
 
 // The history's own failures never stop a paste; they reach the status line

@@ -35,6 +35,7 @@ struct Dictation : ::testing::Test {
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
     std::shared_ptr<FakeVoiceActivity> vad; // none: transcribed whole at release
+    std::shared_ptr<FakeEngine> server = std::make_shared<FakeEngine>(); // used when the settings choose it
     ModelDownloader *downloader = nullptr;
     std::unique_ptr<ModelManager> models;
     DictationSettings settings{WhisperModelInfo::defaultModelId, DictationLanguage::english, {}, false};
@@ -61,6 +62,7 @@ struct Dictation : ::testing::Test {
         DictationServices s;
         s.audioCapture = capture;
         s.transcriptionEngine = engine;
+        s.remoteTranscriptionEngine = server;
         s.modelManager = models.get();
         s.textInjector = injector;
         s.settings = [this] { return settings; };
@@ -217,8 +219,18 @@ TEST_F(Dictation, EdgeCases)
          }},
         {"transcription failure", [](Dictation &d) { d.engine->failTranscription = true; d.dictate(); },
          [](Dictation &d) {
-             EXPECT_EQ(d.status, QStringLiteral("Transcription failed: No Whisper model is currently loaded."));
+             EXPECT_EQ(d.status, QStringLiteral("Transcription failed: No Whisper model is currently loaded. The recording "
+                                                "is kept — choose Retry to transcribe it again."));
              EXPECT_TRUE(d.records.isEmpty());
+             // Retry transcribes the same recording again, pasting where the focus is now.
+             ASSERT_TRUE(d.pipeline->hasKeptRecording());
+             d.engine->failTranscription = false;
+             d.pipeline->retryKeptRecording();
+             test::await(d.pipeline->waitUntilIdle());
+             EXPECT_EQ(d.injector->pasted, QStringList{"um hello world"});
+             EXPECT_FALSE(d.pipeline->hasKeptRecording());
+             EXPECT_EQ(d.records.size(), 1);
+             EXPECT_EQ(d.capture->calls.filter(QStringLiteral("stop")).size(), 1) << "nothing recorded again";
          }},
         {"secure field", [](Dictation &d) { d.injector->failWith = TextInjectionError::Case::secureFieldActive; d.dictate(); },
          [](Dictation &d) {
@@ -484,6 +496,22 @@ TEST_F(Streaming, WithoutVoiceActivityTheWholeRecordingIsTranscribedAtRelease)
     EXPECT_EQ(injector->pasted, QStringList{"um hello world"});
 }
 
+TEST_F(Streaming, ADetectorThatBreaksMidRecordingLosesNoAudio)
+{
+    make();
+    vad->broken = true;
+    capture->live = {fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0)};
+    pipeline->triggerStartRecording(false);
+    QTest::qWait(50);
+    capture->samples = fakeSpeech(1.0);
+    release();
+    std::size_t heard = 0;
+    for (const auto &request : engine->requests)
+        heard += request.samples;
+    EXPECT_GE(heard, std::size_t(16000 * 4)) << "every sample reaches the engine";
+    EXPECT_EQ(injector->pasted.size(), 1);
+}
+
 TEST_F(Streaming, TheLanguageDetectedOnTheFirstStretchIsKept)
 {
     settings.language = DictationLanguage::automatic;
@@ -516,7 +544,8 @@ TEST_F(Streaming, AFailedStretchIsTriedOnceMoreThenFailsTheDictation)
     EXPECT_EQ(injector->pasted.size(), 1) << "nothing more pasted";
     EXPECT_EQ(records.size(), 1);
     EXPECT_EQ(status, QStringLiteral("Transcription failed: No Whisper model is currently loaded."
-                                     " (part 1 of 2 of this dictation failed twice; nothing was pasted)"));
+                                     " (part 1 of 2 of this dictation failed twice; nothing was pasted). The recording"
+                                     " is kept — choose Retry to transcribe it again."));
 }
 
 TEST_F(Streaming, APieceThatRepeatsTheTextBeforeItIsDropped)
@@ -591,4 +620,62 @@ TEST_F(Streaming, APressWhileTheLastDictationIsFinishingSaysSoAtOnce)
     test::await(pipeline->waitUntilIdle());
     EXPECT_EQ(pipeline->activity(), QString());
     EXPECT_EQ(injector->pasted.size(), 1);
+}
+
+TEST_F(Streaming, StretchesGoToTheServerWhileHeldAndThisComputerTakesOverWhenItFails)
+{
+    settings.place = TranscriptionPlace::remote;
+    settings.remoteModel = QStringLiteral("large-v3");
+    make();
+    server->replies = {QStringLiteral("We met at noon")};
+    server->failures = 0;
+    engine->replies = {QStringLiteral("and talked."), QStringLiteral("then we left.")};
+    hold({fakeSpeech(1.0), fakeSilence(1.0)});
+    QTRY_COMPARE_WITH_TIMEOUT(server->requests.size(), std::size_t(1), 2000);
+    EXPECT_TRUE(engine->calls.filter(QStringLiteral("load")).isEmpty()) << "no local model is loaded for the server";
+    server->failures = 1; // the server goes away mid-dictation
+    hold({fakeSpeech(1.5), fakeSilence(1.0)});
+    capture->samples = joined({fakeSpeech(0.8), fakeSilence(0.1)});
+    release();
+    EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
+    EXPECT_EQ(server->requests.size(), 2u) << "a failed server is not asked again in this dictation";
+    ASSERT_EQ(engine->requests.size(), 2u);
+    EXPECT_EQ(engine->requests[0].prompt, QStringLiteral("We met at noon")) << "the server's words stay the context";
+    EXPECT_EQ(status, QStringLiteral("Server unreachable — transcribed on this computer"));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].modelId, settings.modelId);
+}
+
+TEST_F(Streaming, WithoutALocalModelAFailedServerKeepsEveryStretchForRetry)
+{
+    settings.place = TranscriptionPlace::remote;
+    settings.remoteModel = QStringLiteral("large-v3");
+    make(false);
+    server->replies = {QStringLiteral("We met at noon")};
+    hold({fakeSpeech(1.0), fakeSilence(1.0)});
+    QTRY_COMPARE_WITH_TIMEOUT(server->requests.size(), std::size_t(1), 2000);
+    server->failures = 1;
+    capture->samples = joined({fakeSpeech(0.8), fakeSilence(0.1)});
+    release();
+    EXPECT_TRUE(injector->pasted.isEmpty());
+    EXPECT_EQ(status, QStringLiteral("The server could not transcribe: No Whisper model is currently loaded. No model is on "
+                                     "this computer to fall back on (part 2 of 2 of this dictation; nothing was pasted). "
+                                     "The recording is kept — choose Retry to transcribe it again."))
+        << status.value_or(QString()).toStdString();
+    EXPECT_TRUE(engine->calls.isEmpty()) << "nothing downloaded, loaded or transcribed here";
+    EXPECT_EQ(models->status(settings.modelId).kind, ModelManager::ModelStatus::Kind::notDownloaded);
+    ASSERT_TRUE(pipeline->hasKeptRecording());
+
+    // Retry sends every stretch heard, as one piece.
+    server->requests.clear();
+    server->replies = {QStringLiteral("We met at noon and talked.")};
+    pipeline->retryKeptRecording();
+    test::await(pipeline->waitUntilIdle());
+    EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked."});
+    ASSERT_EQ(server->requests.size(), 1u);
+    // Both stretches with their padding: more than the words, less than the whole hold.
+    EXPECT_GT(server->requests[0].samples / 16000.0, 1.0 + 0.8);
+    EXPECT_LT(server->requests[0].samples / 16000.0, 1.0 + 1.0 + 0.8 + 0.1);
+    EXPECT_FALSE(pipeline->hasKeptRecording());
+    EXPECT_EQ(records.value(0).modelId, QStringLiteral("large-v3"));
 }

@@ -60,7 +60,12 @@ public:
             timer.start(stopDelayMs);
             co_await timer;
         }
-        co_return std::vector<float>(samples);
+        // What was never taken comes with the rest, as with the real capture.
+        std::vector<float> rest;
+        for (auto &chunk : std::exchange(live, {}))
+            rest.insert(rest.end(), chunk.begin(), chunk.end());
+        rest.insert(rest.end(), samples.begin(), samples.end());
+        co_return rest;
     }
     QCoro::Task<void> cancelCapture(std::optional<std::uint64_t> id) override
     {
@@ -95,6 +100,7 @@ inline std::vector<float> joined(std::initializer_list<std::vector<float>> parts
 class FakeVoiceActivity : public VoiceActivityDetecting {
 public:
     bool available = true;
+    bool broken = false; // every look at the audio fails
     int begun = 0;
     std::vector<float> waiting;
     QCoro::Task<bool> begin() override
@@ -105,6 +111,8 @@ public:
     }
     QCoro::Task<std::vector<float>> probabilities(std::vector<float> samples) override
     {
+        if (broken)
+            throw ScrivoError(QStringLiteral("Scrivo.Speech"), -1, QStringLiteral("The detector broke."));
         waiting.insert(waiting.end(), samples.begin(), samples.end());
         std::vector<float> probs;
         while (waiting.size() >= std::size_t(frameSamples)) {

@@ -47,3 +47,34 @@ TEST(PortalShortcuts, WithoutThePortalItSaysSoAndBindsNothing)
     EXPECT_FALSE(ready.first().first().toBool());
     EXPECT_FALSE(shortcuts.isBound());
 }
+
+// The desktop may end the session: the shortcuts are bound again at once, and
+// a press then arrives once, from the new session.
+TEST(PortalShortcuts, AClosedSessionIsBoundAgain)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !QFile::exists(QStringLiteral("/usr/libexec/xdg-desktop-portal")))
+        GTEST_SKIP() << "needs the test rig's session bus and xdg-desktop-portal";
+    test::TestPortal portal;
+    ASSERT_TRUE(portal.isReady()) << portal.log().toStdString();
+
+    PortalGlobalShortcuts shortcuts;
+    QStringList events;
+    shortcuts.onPressed = [&](const QString &id) { events << QStringLiteral("down ") + id; };
+    QSignalSpy ready(&shortcuts, &PortalGlobalShortcuts::ready);
+    QSignalSpy closed(&shortcuts, &PortalGlobalShortcuts::closed);
+    shortcuts.start();
+    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(shortcuts.isBound());
+
+    portal.closeShortcutSession();
+    ASSERT_TRUE(closed.wait(5000)) << portal.log().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.size() == 2; }, 10000)) << portal.log().toStdString();
+    EXPECT_TRUE(ready.last().first().toBool());
+    EXPECT_TRUE(shortcuts.isBound());
+    EXPECT_EQ(portal.log().count(QStringLiteral("BindShortcuts")), 2);
+
+    portal.press(QStringLiteral("push-to-talk"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.isEmpty(); }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(events, QStringList{"down push-to-talk"}) << "once, not once per session ever made";
+}

@@ -64,6 +64,7 @@ public:
     void setStartAnswer(uint answer) { call(QStringLiteral("SetStartAnswer"), answer); }
     // The desktop ends the latest remote-desktop session.
     void closeRemoteSession() { call(QStringLiteral("CloseRemoteSession"), 0u); }
+    void closeShortcutSession() { call(QStringLiteral("CloseShortcutSession"), 0u); }
 
 private:
     void call(const QString &method, const QVariant &argument)

@@ -34,6 +34,7 @@ class Backend(dbus.service.Object):
         super().__init__(bus, PATH)
         self.log_path = log_path
         self.sessions = []
+        self.impl_sessions = []
         self.remote = None
 
     def log(self, *words):
@@ -43,6 +44,7 @@ class Backend(dbus.service.Object):
     @dbus.service.method(SHORTCUTS, in_signature='oosa{sv}', out_signature='ua{sv}')
     def CreateSession(self, handle, session_handle, app_id, options):
         self.sessions.append(session_handle)
+        self.impl_sessions.append(ImplSession(self.connection, session_handle))
         self.log('CreateSession', app_id)
         return dbus.UInt32(0), dbus.Dictionary({}, signature='sv')
 
@@ -81,6 +83,11 @@ class Backend(dbus.service.Object):
     @dbus.service.method(TEST, in_signature='u', out_signature='')
     def SetStartAnswer(self, answer):
         self.remote.start_answer = int(answer)
+
+    @dbus.service.method(TEST, in_signature='u', out_signature='')
+    def CloseShortcutSession(self, unused):
+        self.log('Closed')
+        self.impl_sessions[-1].Closed()
 
     @dbus.service.method(TEST, in_signature='u', out_signature='')
     def CloseRemoteSession(self, unused):

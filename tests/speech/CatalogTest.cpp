@@ -1,5 +1,6 @@
 #include "speech/CpuSupport.h"
 #include "speech/DictationLanguage.h"
+#include "speech/ModelFiles.h"
 #include "speech/WhisperModelInfo.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +11,69 @@ using namespace scrivo;
 
 TEST(WhisperModelInfo, CatalogueInOrderWithDefaultAndRecommended)
 {
-    const QStringList ids = {"openai_whisper-base.en", "openai_whisper-base", "openai_whisper-small_216MB",
-                             "openai_whisper-small.en", "openai_whisper-large-v3-v20240930_turbo_632MB",
-                             "openai_whisper-large-v3_turbo"};
+    const QStringList ids = {"openai_whisper-base.en", "openai_whisper-base.en-q8_0", "openai_whisper-base.en-q5_1",
+                             "openai_whisper-base", "openai_whisper-base-q8_0", "openai_whisper-base-q5_1",
+                             "openai_whisper-small_216MB", "openai_whisper-small.en", "openai_whisper-small.en-q8_0",
+                             "openai_whisper-small.en-q5_1", "openai_whisper-large-v3-v20240930_turbo_632MB",
+                             "openai_whisper-large-v3_turbo", "nvidia_parakeet-tdt-0.6b-v3-q8_0"};
     const auto &catalog = WhisperModelInfo::catalog();
-    ASSERT_EQ(catalog.size(), 6);
-    for (int i = 0; i < 6; ++i)
+    ASSERT_EQ(catalog.size(), ids.size());
+    for (int i = 0; i < ids.size(); ++i)
         EXPECT_EQ(catalog[i].id, ids[i]);
-    EXPECT_EQ(WhisperModelInfo::defaultModelId, ids[0]);
-    EXPECT_EQ(WhisperModelInfo::recommendedMultilingualModelId, ids[2]);
+    EXPECT_EQ(WhisperModelInfo::defaultModelId, QStringLiteral("openai_whisper-base.en"));
+    EXPECT_EQ(WhisperModelInfo::recommendedMultilingualModelId, QStringLiteral("openai_whisper-small_216MB"));
     int recommended = 0;
     for (const auto &m : catalog)
         recommended += m.isRecommendedMultilingual ? 1 : 0;
     EXPECT_EQ(recommended, 1);
-    EXPECT_EQ(catalog[2].displayName, QStringLiteral("Small Multilingual (Fast)"));
-    EXPECT_EQ(catalog[5].estimatedBytes, 950000000);
-    EXPECT_EQ(catalog[4].sizeLabel, QStringLiteral("~632 MB"));
+    EXPECT_EQ(WhisperModelInfo::info(QStringLiteral("openai_whisper-small_216MB"))->displayName, QStringLiteral("Small Multilingual (Fast)"));
+    EXPECT_EQ(WhisperModelInfo::info(QStringLiteral("openai_whisper-large-v3_turbo"))->estimatedBytes, 950000000);
+}
+
+TEST(WhisperModelInfo, EveryEntryHasItsFileEngineAndLanguages)
+{
+    for (const auto &m : WhisperModelInfo::catalog()) {
+        const auto remote = ModelFiles::remoteFile(m.id);
+        ASSERT_TRUE(remote) << m.id.toStdString();
+        // The size shown for a new entry is the download's, give or take a tenth.
+        if (remote->sha1.isEmpty()) {
+            EXPECT_NEAR(double(m.estimatedBytes), double(remote->sizeBytes), 0.1 * double(remote->sizeBytes)) << m.id.toStdString();
+        }
+        const bool parakeet = m.id.contains(QStringLiteral("parakeet"));
+        EXPECT_EQ(m.engine, parakeet ? SpeechEngineKind::parakeet : SpeechEngineKind::whisper) << m.id.toStdString();
+        EXPECT_EQ(WhisperModelInfo::engineFor(m.id), m.engine);
+        EXPECT_EQ(remote->repository, parakeet ? QStringLiteral("ggml-org/parakeet-GGUF") : QStringLiteral("ggerganov/whisper.cpp"));
+        // An 8- and a 5-bit file next to each 16-bit one, with the same languages.
+        if (remote->fileName.endsWith(QStringLiteral("en.bin")) || remote->fileName == QStringLiteral("ggml-base.bin"))
+            for (const char *type : {"-q8_0", "-q5_1"}) {
+                const auto quantized = WhisperModelInfo::info(m.id + QLatin1String(type));
+                ASSERT_TRUE(quantized) << m.id.toStdString() << type;
+                EXPECT_EQ(quantized->isMultilingual, m.isMultilingual);
+                EXPECT_EQ(quantized->accuracy, m.accuracy);
+                EXPECT_LT(quantized->estimatedBytes, m.estimatedBytes);
+            }
+    }
+    EXPECT_EQ(WhisperModelInfo::engineFor(QStringLiteral("custom-model")), SpeechEngineKind::whisper);
+}
+
+TEST(WhisperModelInfo, LanguagesEachModelTranscribes)
+{
+    using L = DictationLanguage;
+    const struct {
+        const char *id;
+        L::Value language;
+        bool supported;
+    } cases[] = {
+        {"openai_whisper-base.en", L::automatic, true},   {"openai_whisper-base.en", L::english, true},
+        {"openai_whisper-base.en", L::german, false},     {"openai_whisper-base-q5_1", L::japanese, true},
+        {"nvidia_parakeet-tdt-0.6b-v3-q8_0", L::automatic, true}, {"nvidia_parakeet-tdt-0.6b-v3-q8_0", L::english, true},
+        {"nvidia_parakeet-tdt-0.6b-v3-q8_0", L::ukrainian, true}, {"nvidia_parakeet-tdt-0.6b-v3-q8_0", L::polish, true},
+        {"nvidia_parakeet-tdt-0.6b-v3-q8_0", L::japanese, false}, {"nvidia_parakeet-tdt-0.6b-v3-q8_0", L::arabic, false},
+        {"nvidia_parakeet-tdt-0.6b-v3-q8_0", L::turkish, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WhisperModelInfo::info(QString::fromLatin1(c.id))->supports(c.language), c.supported)
+            << c.id << " " << DictationLanguage(c.language).rawValue().toStdString();
 }
 
 TEST(WhisperModelInfo, LookupAndMultilingualRule)
@@ -36,7 +84,8 @@ TEST(WhisperModelInfo, LookupAndMultilingualRule)
 
     const std::pair<const char *, bool> cases[] = {
         {"openai_whisper-small.en", false}, {"openai_whisper-base", true}, {"custom-model.en", false},
-        {"custom-model", true}, {"", true}, {"model.EN", true},
+        {"custom-model", true}, {"", true}, {"model.EN", true}, {"openai_whisper-base.en-q5_1", false},
+        {"nvidia_parakeet-tdt-0.6b-v3-q8_0", true},
     };
     for (auto [id, multilingual] : cases)
         EXPECT_EQ(WhisperModelInfo::isMultilingualModel(QString::fromLatin1(id)), multilingual) << id;
@@ -44,8 +93,8 @@ TEST(WhisperModelInfo, LookupAndMultilingualRule)
     QSet<QString> seen;
     for (const auto &m : WhisperModelInfo::multilingualCatalog() + WhisperModelInfo::englishOnlyCatalog())
         seen.insert(m.id);
-    EXPECT_EQ(seen.size(), 6);
-    EXPECT_EQ(WhisperModelInfo::multilingualCatalog().size(), 4);
+    EXPECT_EQ(seen.size(), WhisperModelInfo::catalog().size());
+    EXPECT_EQ(WhisperModelInfo::multilingualCatalog().size(), 7);
     EXPECT_EQ(WhisperModelInfo::englishOnlyCatalog().first().id, QStringLiteral("openai_whisper-base.en"));
 }
 
@@ -76,6 +125,6 @@ TEST(DictationLanguage, TwentyCasesWithRawValuesBadgesAndCodes)
 
 TEST(CpuSupport, ThisMachineRunsTheEngine)
 {
-    // The build forces AVX2/FMA/F16C kernels; the whole suite runs them here.
+    // Below the lowest CPU module's level (SSE4.2) Scrivo refuses to start.
     EXPECT_FALSE(missingCpuFeatures()) << missingCpuFeatures().value_or(QString()).toStdString();
 }

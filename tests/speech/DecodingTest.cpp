@@ -57,6 +57,11 @@ TEST(ModelFiles, FoldersOnlyForPlainIds)
     for (const char *bad : {"", ".", "..", "../x", "a/b", "/etc", "a\\b"})
         EXPECT_FALSE(ModelFiles::localModelFolder(QString::fromLatin1(bad), QStringLiteral("/m"))) << bad;
     EXPECT_EQ(ModelFiles::remoteFile(QStringLiteral("openai_whisper-small_216MB"))->fileName, QStringLiteral("ggml-small-q5_1.bin"));
+    // Parakeet files live under the repository they come from.
+    const QString parakeet = QStringLiteral("nvidia_parakeet-tdt-0.6b-v3-q8_0");
+    EXPECT_EQ(ModelFiles::localModelFolder(parakeet, QStringLiteral("/m")), QStringLiteral("/m/models/ggml-org/parakeet-GGUF/") + parakeet);
+    EXPECT_EQ(ModelFiles::downloadUrl(QStringLiteral("p.bin"), ModelFiles::remoteFile(parakeet)->repository),
+              QStringLiteral("https://huggingface.co/ggml-org/parakeet-GGUF/resolve/main/p.bin"));
     EXPECT_FALSE(ModelFiles::remoteFile(QStringLiteral("nope")));
     qputenv("HF_ENDPOINT", "http://mirror.test/");
     EXPECT_EQ(ModelFiles::downloadUrl(QStringLiteral("ggml-base.bin")),

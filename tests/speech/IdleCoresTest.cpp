@@ -11,12 +11,20 @@ using namespace scrivo;
 
 namespace {
 
-void writeStat(const QString &path, std::uint64_t busy, std::uint64_t idle)
+// /proc/stat with eight cores; `busy[i]` and `idle[i]` are core i's jiffies.
+void writeStat(const QString &path, const std::array<std::uint64_t, 8> &busy, const std::array<std::uint64_t, 8> &idle)
 {
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    std::uint64_t allBusy = 0, allIdle = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        allBusy += busy[i], allIdle += idle[i];
     // user nice system idle iowait irq softirq steal guest guest_nice
-    f.write(QStringLiteral("cpu  %1 0 0 %2 0 0 0 0 0 0\ncpu0 1 2 3 4\n").arg(busy).arg(idle).toUtf8());
+    QString text = QStringLiteral("cpu  %1 0 0 %2 0 0 0 0 0 0\n").arg(allBusy).arg(allIdle);
+    for (std::size_t i = 0; i < 8; ++i)
+        text += QStringLiteral("cpu%1 %2 0 0 %3 0 0 0 0 0 0\n").arg(i).arg(busy[i]).arg(idle[i]);
+    text += QStringLiteral("intr 12345 0 0\nctxt 999\n");
+    f.write(text.toUtf8());
 }
 
 } // namespace
@@ -29,33 +37,60 @@ TEST(IdleCores, IdleShareOfTheWindowTimesTheCores)
     EXPECT_DOUBLE_EQ(IdleCores::idleBetween(a, {1000, 4800}, 8), 0.0);
 }
 
-// The thread count follows the machine: fewer threads while others keep the
-// cores busy, never fewer than one, never more than the physical cores.
-TEST(IdleCores, ThreadsFollowTheLoadWithinBounds)
+TEST(IdleCores, TheAffinityMaskIsReadAsTheProcessSeesIt)
+{
+    const std::vector<int> cpus = IdleCores::affinityCpus();
+    ASSERT_FALSE(cpus.empty());
+    cpu_set_t set;
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    EXPECT_EQ(int(cpus.size()), CPU_COUNT(&set));
+    for (int cpu : cpus)
+        EXPECT_TRUE(CPU_ISSET(cpu, &set)) << cpu;
+}
+
+// The thread count follows the load of the cores this process may use: fewer
+// threads while others keep those cores busy, never fewer than one, never more
+// than the physical or allowed cores; busy cores outside the mask cost nothing.
+TEST(IdleCores, ThreadsFollowTheLoadOfTheAllowedCores)
 {
     QTemporaryDir dir;
     const QString stat = dir.filePath(QStringLiteral("stat"));
-    const int usable = IdleCores::usableCores();
-    const int ceiling = std::clamp(std::min(IdleCores::physicalCores(), usable), 1, 8);
+    const auto ceilingFor = [](int allowed) { return std::clamp(std::min(IdleCores::physicalCores(), allowed), 1, 8); };
+    using Row = std::array<std::uint64_t, 8>;
+    const Row none{}, full{100, 100, 100, 100, 100, 100, 100, 100};
     struct Case {
         const char *name;
-        std::uint64_t busyJiffies, idleJiffies; // over the window
+        std::vector<int> allowed;
+        Row busy, idle; // jiffies over the window, per core
         int expected;
     };
     const Case cases[] = {
-        {"quiet", 0, 1000, ceiling},
-        {"all busy", 1000, 0, 1},
-        {"half busy", 500, 500, std::clamp(int(usable / 2.0 + 0.25), 1, ceiling)},
+        {"all eight quiet", {0, 1, 2, 3, 4, 5, 6, 7}, none, full, ceilingFor(8)},
+        {"all eight busy", {0, 1, 2, 3, 4, 5, 6, 7}, full, none, 1},
+        {"half of the eight busy", {0, 1, 2, 3, 4, 5, 6, 7}, {100, 100, 100, 100, 0, 0, 0, 0}, {0, 0, 0, 0, 100, 100, 100, 100},
+         std::min(4, ceilingFor(8))},
+        // The fault a machine-wide share made: our two cores idle, the six others busy.
+        {"allowed two idle, others busy", {2, 3}, {100, 100, 0, 0, 100, 100, 100, 100}, {0, 0, 100, 100, 0, 0, 0, 0},
+         ceilingFor(2)},
+        {"allowed two busy, others idle", {2, 3}, {0, 0, 100, 100, 0, 0, 0, 0}, {100, 100, 0, 0, 100, 100, 100, 100}, 1},
+        {"one of the allowed two busy", {2, 3}, {0, 0, 100, 0, 0, 0, 0, 0}, {100, 100, 0, 100, 100, 100, 100, 100}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        IdleCores cores(stat);
-        writeStat(stat, 10000, 10000);
+        IdleCores cores(stat, c.allowed);
+        const Row base{10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000};
+        writeStat(stat, base, base);
         cores.mark();
         std::this_thread::sleep_for(std::chrono::milliseconds(70)); // a window long enough to trust
-        writeStat(stat, 10000 + c.busyJiffies, 10000 + c.idleJiffies);
+        Row busy = base, idle = base;
+        for (std::size_t i = 0; i < 8; ++i)
+            busy[i] += c.busy[i], idle[i] += c.idle[i];
+        writeStat(stat, busy, idle);
         EXPECT_EQ(cores.threadsForNow(), c.expected);
     }
-    IdleCores unreadable(dir.filePath(QStringLiteral("missing")));
-    EXPECT_EQ(unreadable.threadsForNow(), ceiling) << "no /proc: all the cores allowed";
+    IdleCores unreadable(dir.filePath(QStringLiteral("missing")), std::vector<int>{0, 1});
+    EXPECT_EQ(unreadable.threadsForNow(), ceilingFor(2)) << "no /proc: all the allowed cores";
+    writeStat(stat, full, full);
+    IdleCores absent(stat, std::vector<int>{42});
+    EXPECT_FALSE(absent.read()) << "no line for the allowed core";
 }

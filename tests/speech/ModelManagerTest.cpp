@@ -73,7 +73,7 @@ TEST_F(Manager, StatusesFromDiskAndPreferredModel)
     putModel(base, 500);
     ModelManager manager(dir.path(), engine, nullptr);
     test::await(manager.refreshStatuses());
-    EXPECT_EQ(manager.statuses().size(), 6);
+    EXPECT_EQ(manager.statuses().size(), WhisperModelInfo::catalog().size());
     EXPECT_EQ(manager.status(base), Status::downloaded(500));
     EXPECT_EQ(manager.status(small), Status::notDownloaded());
     EXPECT_EQ(manager.preferredDownloadedMultilingualModelId(), base);
@@ -122,6 +122,37 @@ TEST_F(Manager, IdleUnloadAfterTheDelayRestartedByEachSchedule)
     waitUntil([&] { return manager.status(base).kind == Status::Kind::downloaded; });
     EXPECT_TRUE(engine.calls.contains(QStringLiteral("unload")));
     EXPECT_GE(t.elapsed(), 480);
+}
+
+// A long hold must not lose the model under it: the countdown is held while a
+// dictation is under way, also when a load finishes meanwhile, and starts at its end.
+TEST_F(Manager, NoIdleUnloadWhileADictationIsUnderWay)
+{
+    putModel(base);
+    ModelManager manager(dir.path(), engine, nullptr);
+    manager.setIdleUnloadMinutes(1);
+    test::await(manager.loadModel(base));
+    ASSERT_TRUE(manager.hasPendingIdleUnload());
+    manager.setDictationUnderWay(true);
+    EXPECT_FALSE(manager.hasPendingIdleUnload());
+    manager.scheduleIdleUnload(base, 0.05); // what a load finishing during the hold asks for
+    EXPECT_FALSE(manager.hasPendingIdleUnload());
+    QElapsedTimer t;
+    t.start();
+    waitUntil([&] { return t.elapsed() > 150; });
+    EXPECT_EQ(manager.status(base).kind, Status::Kind::loaded);
+    EXPECT_FALSE(engine.calls.contains(QStringLiteral("unload")));
+
+    manager.setDictationUnderWay(false, 0.1);
+    EXPECT_TRUE(manager.hasPendingIdleUnload()) << "the countdown starts at the dictation's end";
+    t.restart();
+    waitUntil([&] { return manager.status(base).kind == Status::Kind::downloaded; });
+    EXPECT_GE(t.elapsed(), 90);
+    EXPECT_TRUE(engine.calls.contains(QStringLiteral("unload")));
+
+    manager.setDictationUnderWay(true);
+    manager.setDictationUnderWay(false, 0.1);
+    EXPECT_FALSE(manager.hasPendingIdleUnload()) << "nothing loaded, nothing to count down";
 }
 
 TEST_F(Manager, DeletingTheLoadedModelUnloadsItFirst)

@@ -2,6 +2,7 @@
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
 #include "support/Async.h"
+#include "support/NonSpeechClips.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,17 @@ TEST_F(Engine, TranscribesRealSpeech)
 TEST_F(Engine, SilenceComesBackEmpty)
 {
     EXPECT_EQ(hear(std::vector<float>(16000 * 2, 0.0f)), QString());
+}
+
+// A hold without speech gives no text at all, whatever the decoder wrote for
+// the sound ("[BLANK_AUDIO]", "(upbeat music)", "(water running)", ...); real
+// one-word answers, which it hears with confidence, come through.
+TEST_F(Engine, NonSpeechGivesNoTextShortAnswersStay)
+{
+    for (const test::Clip &clip : test::nonSpeechClips())
+        EXPECT_EQ(hear(clip.samples), QString()) << clip.name;
+    for (const test::Answer &answer : test::shortAnswers())
+        EXPECT_EQ(test::joinedWords(hear(test::heldAnswer(answer))), test::joinedWords(answer.text)) << answer.voice;
 }
 
 TEST_F(Engine, AutoDetectsGerman)

@@ -3,6 +3,7 @@
 #include "dictation/PipelineFakes.h"
 #include "ui/FloatingHUDPanel.h"
 #include "ui/HudContent.h"
+#include "ui/HudFramePublisher.h"
 
 #include "support/Screenshot.h"
 
@@ -55,6 +56,81 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     screenshot(&panel, "hud-listening");
     state.triggerCancelRecording();
     EXPECT_FALSE(panel.isVisible()) << "hidden at once";
+}
+
+namespace {
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct HudRig {
+    QTemporaryDir dir;
+    FakeKeyboard keyboard;
+    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+    std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
+    std::unique_ptr<AppState> state;
+    HudRig()
+    {
+        AppServices s;
+        s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("p.ini")));
+        s.keychain = std::make_shared<InMemoryKeychainStore>();
+        s.transcriptionEngine = engine;
+        s.modelManager = std::make_unique<ModelManager>(dir.path(), *engine, nullptr);
+        s.audioCapture = capture;
+        s.textInjector = std::make_shared<FakeInjector>();
+        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
+        state = std::make_unique<AppState>(std::move(s));
+    }
+    // Levels as the sound library reports them, about fifty a second.
+    void feed(std::initializer_list<float> levels)
+    {
+        for (float level : levels) {
+            capture->level(level);
+            QTest::qWait(20);
+        }
+        QTest::qWait(150); // the meter's easing ends
+    }
+};
+
+} // namespace
+
+// Held over silence or room noise the meter does not move, so the HUD must
+// not be repainted, here or as frames for a compositor: that was most of the
+// CPU a hold cost. Speech still moves it.
+TEST(HudPanel, RepaintsOnlyWhenTheMeterVisiblyMoves)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        GTEST_SKIP() << "needs the test rig's X server";
+    HudRig rig;
+    FloatingHUDPanel panel(*rig.state);
+    int frames = 0;
+    HudFramePublisher publisher(*rig.state, [&](const QImage &) { ++frames; }, [] {});
+    PaintCounter counter;
+    panel.installEventFilter(&counter);
+    rig.state->triggerStartRecording(false);
+    QTest::qWait(300);
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_EQ(frames, 1) << "the first frame at once";
+
+    counter.paints = 0;
+    frames = 0;
+    rig.feed({0.0f, 0.01f, 0.02f, 0.005f, 0.015f, 0.0f, 0.02f, 0.01f, 0.0f, 0.012f, 0.018f, 0.003f});
+    EXPECT_EQ(counter.paints, 0) << "silence and room noise leave the bars where they are";
+    EXPECT_EQ(frames, 0);
+
+    rig.feed({0.6f, 0.3f, 0.8f});
+    EXPECT_GT(counter.paints, 0) << "speech moves the meter";
+    EXPECT_GT(frames, 0);
+    EXPECT_LE(frames, 20) << "about thirty frames a second at most, over about half a second";
+    rig.state->triggerCancelRecording();
 }
 
 TEST(HudPanel, ShowsTheLatestWordsWhileSpeakingToEyesAndScreenReaders)

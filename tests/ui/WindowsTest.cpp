@@ -291,6 +291,18 @@ TEST_F(Windows, ModelsTabRowsFollowTheStatuses)
     EXPECT_TRUE(buttonNamed(base, QStringLiteral("Delete")));
     EXPECT_FALSE(buttonNamed(base, QStringLiteral("Download")));
     EXPECT_TRUE(buttonNamed(small, QStringLiteral("Download")));
+    // Each row says how fast and how accurate its model is; Parakeet its languages.
+    auto classesOf = [&](const char *id) {
+        auto *row = settings.findChild<ModelRow *>(QStringLiteral("modelRow:") + QLatin1String(id));
+        return row ? row->findChild<QLabel *>(QStringLiteral("modelClasses"))->text() : QString();
+    };
+    EXPECT_EQ(classesOf("openai_whisper-base.en-q8_0"), QStringLiteral("Speed: Fast · Accuracy: Good"));
+    EXPECT_EQ(classesOf("nvidia_parakeet-tdt-0.6b-v3-q8_0"), QStringLiteral("Speed: Moderate · Accuracy: Best"));
+    auto *parakeet = settings.findChild<ModelRow *>(QStringLiteral("modelRow:nvidia_parakeet-tdt-0.6b-v3-q8_0"));
+    bool europeanBadge = false;
+    for (auto *label : parakeet->findChildren<QLabel *>())
+        europeanBadge = europeanBadge || label->text() == QStringLiteral("25 European Languages");
+    EXPECT_TRUE(europeanBadge);
     screenshot(&settings, "settings-models");
 
     QTest::mouseClick(buttonNamed(base, QStringLiteral("Use")), Qt::LeftButton);
@@ -303,6 +315,94 @@ TEST_F(Windows, ModelsTabRowsFollowTheStatuses)
     QTest::mouseClick(buttonNamed(small, QStringLiteral("Download")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(buttonNamed(small, QStringLiteral("Retry")), 5000);
     qunsetenv("HF_ENDPOINT");
+}
+
+TEST_F(Windows, ModelsTabChoosesAServerAndTestsTheConnection)
+{
+    make();
+    SettingsView settings(*app, [] {});
+    settings.present(1);
+    auto *section = settings.findChild<QWidget *>(QStringLiteral("transcriptionSection"));
+    ASSERT_TRUE(section);
+    auto *address = section->findChild<QLineEdit *>(QStringLiteral("serverAddress"));
+    auto *model = section->findChild<QLineEdit *>(QStringLiteral("serverModel"));
+    auto *key = section->findChild<QLineEdit *>(QStringLiteral("serverApiKey"));
+    auto *problem = section->findChild<QLabel *>(QStringLiteral("serverAddressProblem"));
+    auto *result = section->findChild<QLabel *>(QStringLiteral("serverTestResult"));
+    ASSERT_TRUE(address && model && key && problem && result);
+    EXPECT_TRUE(section->findChild<QAbstractButton *>(QStringLiteral("transcribeLocally"))->isChecked());
+    EXPECT_FALSE(address->isVisible()) << "the server's fields show only for the server";
+
+    QTest::mouseClick(section->findChild<QAbstractButton *>(QStringLiteral("transcribeOnServer")), Qt::LeftButton);
+    EXPECT_EQ(app->transcriptionPlace(), TranscriptionPlace::remote);
+    EXPECT_EQ(stored("scrivo.transcriptionEngine").toString(), QStringLiteral("remote"));
+    EXPECT_TRUE(address->isVisible());
+    EXPECT_EQ(model->text(), QStringLiteral("whisper-1"));
+
+    // Another machine over plain http is named a problem while typing.
+    QTest::keyClicks(address, QStringLiteral("http://192.0.2.7:8080/v1"));
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_TRUE(problem->text().startsWith(QStringLiteral("Scrivo sends recordings only over https"))) << problem->text().toStdString();
+    screenshot(&settings, "settings-models-server-http");
+
+    HttpTestServer server;
+    server.handler = [](const auto &) { return HttpTestServer::Response{200, R"({"text":" [BLANK_AUDIO]"})"}; };
+    address->setText(server.baseUrl() + QStringLiteral("/v1"));
+    EXPECT_FALSE(problem->isVisible()) << "this computer may use http";
+    model->setText(QStringLiteral("large-v3"));
+    QTest::keyClicks(key, QStringLiteral("sk-server-key"));
+    QTest::mouseClick(section->findChild<QPushButton *>(QStringLiteral("saveServerKey")), Qt::LeftButton);
+    QTRY_VERIFY(section->findChild<QPushButton *>(QStringLiteral("clearServerKey"))->isVisible());
+    EXPECT_TRUE(key->text().isEmpty()) << "the key leaves the field once saved";
+
+    QTest::mouseClick(section->findChild<QPushButton *>(QStringLiteral("testServer")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(result->isVisible(), 10000);
+    EXPECT_TRUE(result->text().startsWith(QStringLiteral("Connected: the server answered in "))) << result->text().toStdString();
+    EXPECT_TRUE(result->text().contains(QStringLiteral("no words for the second of silence")));
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests[0].path, "/v1/audio/transcriptions");
+    EXPECT_EQ(server.requests[0].header("Authorization"), "Bearer sk-server-key");
+    EXPECT_TRUE(server.requests[0].body.contains("large-v3"));
+    EXPECT_EQ(app->remoteTranscriptionURL(), server.baseUrl() + QStringLiteral("/v1"));
+    EXPECT_EQ(stored("scrivo.remoteTranscriptionModel").toString(), QStringLiteral("large-v3"));
+    screenshot(&settings, "settings-models-server");
+
+    server.handler = [](const auto &) { return HttpTestServer::Response{503, "{}"}; };
+    QTest::mouseClick(section->findChild<QPushButton *>(QStringLiteral("testServer")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(result->text(), QStringLiteral("Failed: The server answered with HTTP 503"), 10000);
+}
+
+TEST_F(Windows, PopoverOffersRetryForAKeptRecording)
+{
+    putFakeModel(modelsDir(), WhisperModelInfo::defaultModelId);
+    make();
+    MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
+    popover.showNear(QRect(1200, 0, 24, 24));
+    auto *retry = popover.findChild<QPushButton *>(QStringLiteral("retryRecording"));
+    ASSERT_TRUE(retry);
+    EXPECT_FALSE(retry->isVisible());
+
+    engine->failTranscription = true;
+    app->triggerStartRecording(false);
+    QTest::qWait(350);
+    app->triggerStopRecording(false);
+    test::await(app->waitUntilIdle());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(retry->isVisible());
+    EXPECT_TRUE(popover.findChild<QLabel *>(QStringLiteral("statusLine"))->text().contains(QStringLiteral("choose Retry")));
+    screenshot(&popover, "popover-retry");
+
+    engine->failTranscription = false;
+    QTest::mouseClick(retry, Qt::LeftButton);
+    test::await(app->waitUntilIdle());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(retry->isVisible());
+    EXPECT_FALSE(popover.findChild<QLabel *>(QStringLiteral("statusLine"))->isVisible());
+
+    auto *subtitle = popover.findChild<QLabel *>(QStringLiteral("subtitle"));
+    EXPECT_EQ(subtitle->text(), QStringLiteral("100% Local Dictation"));
+    app->setTranscriptionPlace(TranscriptionPlace::remote);
+    EXPECT_EQ(subtitle->text(), QStringLiteral("Dictation on Your Server"));
 }
 
 TEST_F(Windows, WizardStepsChooserAndDone)

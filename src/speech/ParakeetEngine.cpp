@@ -1,0 +1,141 @@
+#include "speech/ParakeetEngine.h"
+
+#include "base/Error.h"
+#include "speech/CpuBackend.h"
+#include "speech/DecodingOptions.h"
+#include "speech/ModelFileCheck.h"
+#include "speech/ModelFiles.h"
+#include "speech/WhisperModelInfo.h"
+
+#include <parakeet.h>
+
+#include <QFile>
+#include <QStringList>
+
+#include <malloc.h>
+#include <mutex>
+
+namespace scrivo {
+
+namespace {
+
+void silence(enum ggml_log_level, const char *, void *) {}
+
+ScrivoError parakeetError(int code, const QString &message)
+{
+    return ScrivoError(QStringLiteral("Scrivo.Transcription"), code, message);
+}
+
+using Context = std::shared_ptr<parakeet_context>;
+
+} // namespace
+
+struct ParakeetEngine::State {
+    mutable std::mutex mutex; // guards both fields for loadedModelId()
+    Context context;
+    std::optional<QString> loadedModelId;
+};
+
+ParakeetEngine::ParakeetEngine(QString modelsDirectory)
+    : m_modelsDirectory(std::move(modelsDirectory)), m_state(std::make_shared<State>()), m_cores(std::make_shared<IdleCores>())
+{
+    parakeet_log_set(silence, nullptr);
+}
+
+ParakeetEngine::~ParakeetEngine() { m_executor.waitForIdle(); }
+
+std::optional<QString> ParakeetEngine::loadedModelId() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->loadedModelId;
+}
+
+QCoro::Task<void> ParakeetEngine::loadModel(QString id)
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->context && m_state->loadedModelId == id)
+            co_return;
+    }
+    co_await unloadModel();
+
+    const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
+    if (!folder)
+        throw parakeetError(-2, QStringLiteral("The Parakeet model \"%1\" could not be loaded.").arg(id));
+    QCoro::Task<Context> loading = m_executor.run([id, folder = *folder] {
+        CpuBackend::ensureLoaded();
+        const auto file = ModelFiles::modelFileIn(folder, id);
+        if (!file)
+            throw parakeetError(-3, QStringLiteral("There is no model file for \"%1\" in %2.").arg(id, folder));
+        if (const auto problem = parakeetModelProblem(*file))
+            throw parakeetError(-5, QStringLiteral("The model file %1 could not be loaded: %2.").arg(*file, *problem));
+        const QByteArray path = QFile::encodeName(*file);
+        parakeet_context_params params = parakeet_context_default_params();
+        params.use_gpu = false;
+        parakeet_context *context = parakeet_init_from_file_with_params(path.constData(), params);
+        if (!context)
+            throw parakeetError(-5, QStringLiteral("The model file %1 is not a Parakeet model Scrivo can read.").arg(*file));
+        return Context(context, parakeet_free);
+    });
+    Context context = co_await loading;
+    std::lock_guard lock(m_state->mutex);
+    m_state->context = std::move(context);
+    m_state->loadedModelId = id;
+}
+
+QCoro::Task<TranscriptionResult> ParakeetEngine::transcribe(TranscriptionRequest request)
+{
+    Context context;
+    std::optional<QString> modelId;
+    {
+        std::lock_guard lock(m_state->mutex);
+        context = m_state->context;
+        modelId = m_state->loadedModelId;
+    }
+    if (!context)
+        throw parakeetError(-1, QStringLiteral("No Parakeet model is currently loaded."));
+    const auto info = modelId ? WhisperModelInfo::info(*modelId) : std::nullopt;
+    if (info && !info->supports(request.language))
+        throw parakeetError(-8, QStringLiteral("%1 does not transcribe %2: choose Auto-Detect or a Whisper model.")
+                                    .arg(info->displayName, request.language.displayName()));
+
+    QCoro::Task<TranscriptionResult> job = m_executor.run([context, cores = m_cores, samples = std::move(request.samples)] {
+        parakeet_full_params params = parakeet_full_default_params(PARAKEET_SAMPLING_GREEDY);
+        params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke
+        params.no_context = true;
+        if (parakeet_full(context.get(), params, samples.data(), int(samples.size())) != 0)
+            throw parakeetError(-4, QStringLiteral("Transcription failed."));
+        QStringList texts;
+        for (int i = 0, n = parakeet_full_n_segments(context.get()); i < n; ++i)
+            texts << QString::fromUtf8(parakeet_full_get_segment_text(context.get(), i));
+        TranscriptionResult result;
+        result.text = sanitizeTranscript(texts.join(QLatin1Char(' ')));
+        return result;
+    });
+    co_return co_await job;
+}
+
+void ParakeetEngine::dictationStarted()
+{
+    m_executor.post([cores = m_cores] { cores->mark(); });
+}
+
+QCoro::Task<void> ParakeetEngine::unloadModel()
+{
+    Context released;
+    {
+        std::lock_guard lock(m_state->mutex);
+        released = std::move(m_state->context);
+        m_state->context.reset();
+        m_state->loadedModelId.reset();
+    }
+    if (!released)
+        co_return;
+    QCoro::Task<void> freeing = m_executor.run([context = std::move(released)]() mutable {
+        context.reset();
+        malloc_trim(0); // hand the model's memory back to the system now
+    });
+    co_await freeing;
+}
+
+} // namespace scrivo
