@@ -2,6 +2,7 @@
 
 #include "app/ControlInterface.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -27,7 +28,7 @@ int runControlVerb(const QString &verb)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return fail(QStringLiteral("Scrivo is not running (there is no session bus to reach it)."));
+        return fail(QCoreApplication::translate("ControlClient", "Scrivo is not running (there is no session bus to reach it)."));
     QDBusMessage call;
     if (verb == QLatin1String("state")) {
         call = QDBusMessage::createMethodCall(QLatin1String(ControlInterface::serviceName), QLatin1String(ControlInterface::objectPath),
@@ -38,7 +39,9 @@ int runControlVerb(const QString &verb)
                                                         {QStringLiteral("stop"), QStringLiteral("StopDictation")},
                                                         {QStringLiteral("toggle"), QStringLiteral("ToggleDictation")},
                                                         {QStringLiteral("cancel"), QStringLiteral("CancelDictation")},
-                                                        {QStringLiteral("paste-last"), QStringLiteral("PasteLastDictation")}};
+                                                        {QStringLiteral("paste-last"), QStringLiteral("PasteLastDictation")},
+                                                        {QStringLiteral("settings"), QStringLiteral("ShowSettings")},
+                                                        {QStringLiteral("quit"), QStringLiteral("Quit")}};
         call = QDBusMessage::createMethodCall(QLatin1String(ControlInterface::serviceName), QLatin1String(ControlInterface::objectPath),
                                               QLatin1String(ControlInterface::interfaceName), methods.value(verb));
     }
@@ -47,10 +50,10 @@ int runControlVerb(const QString &verb)
         const QString name = reply.errorName();
         if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
             || name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
-            return fail(QStringLiteral("Scrivo is not running."));
+            return fail(QCoreApplication::translate("ControlClient", "Scrivo is not running."));
         if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
-            return fail(QStringLiteral("Scrivo did not answer within %1 s.").arg(answerTimeoutMs / 1000));
-        return fail(QStringLiteral("Scrivo did not take the request: %1").arg(reply.errorMessage()));
+            return fail(QCoreApplication::translate("ControlClient", "Scrivo did not answer within %1 s.").arg(answerTimeoutMs / 1000));
+        return fail(QCoreApplication::translate("ControlClient", "Scrivo did not take the request: %1").arg(reply.errorMessage()));
     }
     if (verb == QLatin1String("state")) {
         const QVariant value = reply.arguments().value(0).value<QDBusVariant>().variant();

@@ -4,7 +4,9 @@
 #include "base/Logging.h"
 
 #include <QDBusConnectionInterface>
+#include <QCoreApplication>
 #include <QDBusMessage>
+#include <QTimer>
 
 namespace scrivo {
 
@@ -46,16 +48,19 @@ ControlInterface::NameClaim ControlInterface::claimName()
     return reply.value() == QDBusConnectionInterface::ServiceRegistered ? NameClaim::owned : NameClaim::heldByAnother;
 }
 
-void ControlInterface::exportFor(AppState &appState, QObject *owner)
+void ControlInterface::exportFor(AppState &appState, std::function<void()> showSettings, std::function<void()> quit,
+                                 QObject *owner)
 {
     auto *exported = new QObject(owner);
-    new ControlInterface(appState, exported);
+    new ControlInterface(appState, std::move(showSettings), std::move(quit), exported);
     if (!QDBusConnection::sessionBus().registerObject(QLatin1String(objectPath), exported))
         qCWarning(lcApp) << "Could not offer the control interface on the session bus";
 }
 
-ControlInterface::ControlInterface(AppState &appState, QObject *exported)
-    : QDBusAbstractAdaptor(exported), m_appState(appState), m_announcedState(state())
+ControlInterface::ControlInterface(AppState &appState, std::function<void()> showSettings, std::function<void()> quit,
+                                   QObject *exported)
+    : QDBusAbstractAdaptor(exported), m_appState(appState), m_showSettings(std::move(showSettings)),
+      m_quit(std::move(quit)), m_announcedState(state())
 {
     connect(&appState, &AppState::stateChanged, this, &ControlInterface::announceState);
 }
@@ -67,6 +72,13 @@ void ControlInterface::StopDictation() { m_appState.releasePushToTalk(); }
 void ControlInterface::ToggleDictation() { m_appState.toggleDictation(); }
 void ControlInterface::CancelDictation() { m_appState.cancelDictation(); }
 void ControlInterface::PasteLastDictation() { m_appState.pasteLastDictation(); }
+void ControlInterface::ShowSettings() { m_showSettings(); }
+// After the reply has gone out: the caller hears "done", not "no reply".
+void ControlInterface::Quit()
+{
+    // After the bus call has been answered.
+    QTimer::singleShot(0, this, [this] { m_quit(); });
+}
 
 void ControlInterface::announceState()
 {

@@ -3,14 +3,17 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 
+#include <functional>
+
 namespace scrivo {
 
 class AppState;
 
 // Scrivo's control interface on the session bus, for compositor key bindings
 // and scripts: the push-to-talk key going down and up, the toggle shortcut,
-// Escape, pasting the last dictation again, and the dictation's state (with
-// change notification).
+// Escape, pasting the last dictation again, the dictation's state (with change
+// notification), and the ways back to a Scrivo that has no tray icon: showing
+// its settings, quitting.
 class ControlInterface : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "app.scrivo.Scrivo1")
@@ -26,8 +29,11 @@ public:
     // offered to the user's own session.
     static NameClaim claimName();
 
-    // Exports the interface for `appState` on the session bus (after claimName).
-    static void exportFor(AppState &appState, QObject *owner);
+    // Exports the interface for `appState` on the session bus (after claimName);
+    // ShowSettings calls `showSettings`, Quit `quit` (the same careful quit as
+    // the tray's and the signals').
+    static void exportFor(AppState &appState, std::function<void()> showSettings, std::function<void()> quit,
+                          QObject *owner);
 
     QString state() const;
 
@@ -37,12 +43,17 @@ public Q_SLOTS:
     void ToggleDictation();
     void CancelDictation();
     void PasteLastDictation();
+    void ShowSettings();
+    void Quit();
 
 private:
-    ControlInterface(AppState &appState, QObject *exported);
+    ControlInterface(AppState &appState, std::function<void()> showSettings, std::function<void()> quit,
+                     QObject *exported);
     void announceState();
 
     AppState &m_appState;
+    std::function<void()> m_showSettings;
+    std::function<void()> m_quit;
     QString m_announcedState;
 };
 

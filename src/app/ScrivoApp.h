@@ -1,12 +1,16 @@
 #pragma once
 
+#include "app/ClipboardKeeper.h"
 #include "ui/OnboardingView.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QObject>
 #include <QTimer>
 
 #include <memory>
 
+class QAction;
 class QMenu;
 class QNetworkAccessManager;
 class QSystemTrayIcon;
@@ -32,12 +36,20 @@ public:
     explicit ScrivoApp(QObject *parent = nullptr);
     ~ScrivoApp() override;
     AppState &appState();
+    // Brings the settings window to the front (a second start, --settings, the bus).
+    void showSettings();
+    // Finishes the dictation under way (bounded), tells the user what they
+    // must know, hands the clipboard on, then ends the event loop. Tray Quit,
+    // the quit signals and the session's end come here.
+    void quit();
 
 private:
     void updateTrayIcon();
     void togglePopover();
     void openOnboarding();
     void notifyIfUnseen();
+    void updateTrayMenu();
+    QCoro::Task<void> finishAndQuit();
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ModelDownloader> m_downloader;
@@ -53,9 +65,12 @@ private:
     OnboardingWindowController m_onboarding;
     QTimer m_pulse;
     bool m_pulseOn = true;
+    bool m_quitting = false;
+    ClipboardHandover m_clipboardHandover;
     bool m_shortcutsReopening = false; // the desktop closed the shortcut session; it is being bound again
     bool m_remoteDesktopReopening = false; // the desktop closed the portal session; a new one is being asked for
     std::unique_ptr<QMenu> m_menu;
+    QAction *m_dictationAction = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
 };
 

@@ -25,12 +25,20 @@ AppSettings::AppSettings(Preferences &store)
     : incognitoMode(store, QStringLiteral("scrivo.incognitoMode"), plainBool(), boolValue()),
       selectedModelId(
           store, QStringLiteral("scrivo.selectedModelId"),
-          [](const Stored &v) { return v ? v->toString() : WhisperModelInfo::defaultModelId; },
+          // A new user's model speaks the desktop's language.
+          [](const Stored &v) {
+              if (v)
+                  return v->toString();
+              return DictationLanguage::forLocale(QLocale()).requiresMultilingualModel()
+                         ? WhisperModelInfo::recommendedMultilingualModelId
+                         : WhisperModelInfo::defaultModelId;
+          },
           [](const QString &s) { return std::optional<QVariant>(s); }),
       selectedLanguage(
           store, QStringLiteral("scrivo.selectedLanguage"),
           [](const Stored &v) {
-              return DictationLanguage::fromRawValue(v ? v->toString() : QString()).value_or(DictationLanguage::english);
+              return DictationLanguage::fromRawValue(v ? v->toString() : QString())
+                  .value_or(DictationLanguage::forLocale(QLocale()));
           },
           [](const DictationLanguage &l) { return std::optional<QVariant>(l.rawValue()); }),
       hasCompletedOnboarding(store, QStringLiteral("scrivo.hasCompletedOnboarding"), plainBool(), boolValue()),

@@ -1,7 +1,9 @@
 #include "appstate/AppState.h"
 
+#include "base/Logging.h"
 #include "cleanup/CleanupChain.h"
 
+#include <QLocale>
 #include <QPointer>
 
 namespace scrivo {
@@ -10,9 +12,23 @@ AppState::AppState(AppServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_settings(*m_services.preferences),
       m_keychain(std::make_shared<AsyncKeychain>(m_services.keychain)),
       m_loginItem(m_services.autostartFile, m_services.launchCommand), m_permissions(m_services.permissions),
-      m_history(m_services.openHistory), m_softwareUpdater(std::move(m_services.updateChecker))
+      m_history(m_services.openHistory, m_services.journalFolder), m_softwareUpdater(std::move(m_services.updateChecker))
 {
     wireSettings();
+    m_hudNoticeTimer.setSingleShot(true);
+    m_hudNoticeTimer.setInterval(m_services.noticeDuration);
+    connect(&m_hudNoticeTimer, &QTimer::timeout, this, [this] {
+        m_hudNotice.clear();
+        emit hudNoticeChanged();
+    });
+    // A key chosen on another system that no client sees here: say so once and
+    // use the default (the stored choice then is the default).
+    if (!PushToTalkModifier::selectableCases().contains(selectedModifier())) {
+        const QString unseen = selectedModifier().displayName();
+        setSelectedModifier(PushToTalkModifier::rightOption);
+        m_status.set(tr("%1 can't be seen by applications on this desktop, so Scrivo now listens to %2 instead.")
+                         .arg(unseen, selectedModifier().displayName()));
+    }
     connect(&m_status, &StatusLine::changed, this, &AppState::lastStatusMessageChanged);
     connect(&m_permissions, &Permissions::changed, this, &AppState::permissionsChanged);
     connect(&m_history, &HistoryModel::recentEntriesChanged, this, &AppState::recentEntriesChanged);
@@ -46,6 +62,7 @@ AppState::AppState(AppServices services, QObject *parent)
     if (m_services.vocabulary)
         dictation.vocabulary = [store = m_services.vocabulary] { return store->current(); };
     dictation.record = [this](DictationRecord record) { return m_history.save(std::move(record)); };
+    dictation.keepPending = [this](DictationRecord record) { return m_history.keepPending(std::move(record)); };
     dictation.clock = m_services.clock;
     dictation.onStage = m_services.onStage;
     m_pipeline = std::make_unique<DictationPipeline>(std::move(dictation));
@@ -69,7 +86,7 @@ AppState::AppState(AppServices services, QObject *parent)
     hotkeys.start();
     if (!toggleDictationShortcut().isEmpty())
         if (const auto problem = hotkeys.setToggleShortcut(toggleDictationShortcut()))
-            m_status.set(QStringLiteral("The toggle shortcut %1 is not available: %2").arg(toggleDictationShortcut(), *problem));
+            m_status.set(tr("The hands-free shortcut %1 is not available: %2").arg(toggleDictationShortcut(), *problem));
 }
 
 AppState::~AppState()
@@ -194,9 +211,35 @@ bool AppState::selectedModelSupports(const DictationLanguage &language) const
 QString AppState::activePresetName() const
 {
     if (!postProcessingSettings().isEnabled)
-        return QStringLiteral("Off");
+        return tr("Off");
     const auto preset = postProcessingSettings().activePreset();
-    return preset ? preset->name : QStringLiteral("Enabled");
+    return preset ? preset->name : tr("Enabled");
+}
+
+void AppState::triggerStartRecording(bool toggleMode)
+{
+    ModelManager &models = *m_services.modelManager;
+    const QString &id = selectedModelId();
+    using Kind = ModelManager::ModelStatus::Kind;
+    const auto status = models.status(id);
+    const bool missing = models.knowsStatus(id) && (status.kind == Kind::notDownloaded || status.kind == Kind::error
+                                                    || status.kind == Kind::downloading);
+    if (!missing || stateMachine().state().isBusy()) {
+        m_pipeline->triggerStartRecording(toggleMode);
+        return;
+    }
+    m_services.hotkeyManager->resetLatch();
+    m_hudNotice = status.kind == Kind::downloading
+                      ? tr("The speech model is still downloading (%1).")
+                            .arg(QLocale().toString(int(status.progress * 100)) + QLocale().percent())
+                      : tr("No speech model on this computer yet.");
+    m_status.set(status.kind == Kind::downloading
+                     ? m_hudNotice
+                     : tr("%1 is not on this computer: download it or choose another model in Settings ▸ Models.")
+                           .arg(selectedModelDisplayName()));
+    qCWarning(lcApp).noquote() << "The dictation did not start:" << *m_status.message();
+    m_hudNoticeTimer.start();
+    emit hudNoticeChanged();
 }
 
 // ---- models and languages ---------------------------------------------
@@ -208,12 +251,12 @@ void AppState::selectLanguage(const DictationLanguage &language)
         if (const auto preferred = m_services.modelManager->preferredDownloadedMultilingualModelId()) {
             setSelectedModelId(*preferred);
             const auto info = WhisperModelInfo::info(*preferred);
-            m_status.set(QStringLiteral("Switched model to %1 for %2.")
+            m_status.set(tr("Switched model to %1 for %2.")
                              .arg(info ? info->displayName : *preferred, language.displayName()));
         } else {
             const QString message = isSelectedModelMultilingual()
                                         ? tr("%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.")
-                                        : QStringLiteral("%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.");
+                                        : tr("%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.");
             m_status.set(message.arg(selectedModelDisplayName(), language.displayName()), StatusKind::englishOnlyWarning);
         }
         return;
@@ -237,7 +280,23 @@ QCoro::Task<void> AppState::downloadAndActivateRecommendedMultilingualModel()
     if (!self || !m_services.modelManager->isModelAvailableLocally(id))
         co_return;
     setSelectedModelId(id);
-    m_status.set(QStringLiteral("Ready: Small Multilingual (Fast) active for %1.").arg(selectedLanguage().displayName()));
+    m_status.set(tr("Ready: Small Multilingual (Fast) active for %1.").arg(selectedLanguage().displayName()));
+}
+
+QCoro::Task<void> AppState::recoverAfterKill()
+{
+    QPointer<AppState> self(this);
+    if (m_services.textInjector) {
+        QCoro::Task<bool> restoring = m_services.textInjector->recoverAfterKill();
+        co_await restoring;
+        if (!self)
+            co_return;
+    }
+    QCoro::Task<int> recovering = m_history.recoverPending();
+    const int added = co_await recovering;
+    if (self && added > 0)
+        m_status.set(tr("Scrivo was stopped before it had saved your last dictation; it is in the history now.",
+                        nullptr, added));
 }
 
 QCoro::Task<RemoteAnswer> AppState::testRemoteTranscription()

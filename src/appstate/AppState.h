@@ -15,6 +15,7 @@
 #include "vocabulary/VocabularyStore.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ struct AppServices {
     std::shared_ptr<TextInjector> textInjector;
     std::unique_ptr<HotkeyManager> hotkeyManager;
     HistoryModel::Opener openHistory;              // runs on the history's worker; may throw
+    // Where finished dictations wait until saved, and where a killed Scrivo's
+    // leftovers are found at start (the runtime directory); empty: none.
+    QString journalFolder;
     std::function<QString()> frontmostApplicationId; // any thread; asked on a worker
     std::function<std::vector<AudioSource>()> listMicrophones; // any thread; asked on a worker
     std::function<void(const QString &)> useMicrophone;        // empty name: the system default
@@ -50,6 +54,7 @@ struct AppServices {
     std::shared_ptr<VocabularyStore> vocabulary;  // none: dictation without a vocabulary
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
+    std::chrono::milliseconds noticeDuration{5000}; // how long a HUD notice stays
     RemoteTranscriptionLimits remoteTranscriptionLimits; // shorter in tests
     std::function<void(PipelineStage)> onStage; // optional, for timing
     // The checks of this computer ("Check This Computer"), made afresh for each run.
@@ -72,7 +77,8 @@ public:
     QString pastePathDescription() const
     {
         return m_services.pastePathDescription.isEmpty()
-                   ? QStringLiteral("Accessibility here means a way to paste: in an X11 session the X server's XTEST extension.")
+                   ? tr("Scrivo types the text into other applications by sending Ctrl+V through the X server "
+                        "(its XTEST extension).")
                    : m_services.pastePathDescription;
     }
     bool incognitoMode() const { return m_settings.incognitoMode.value(); }
@@ -169,7 +175,11 @@ public:
     QCoro::Task<void> reloadRecentEntries() { return m_history.reloadRecentEntries(); }
 
     // The pipeline.
-    void triggerStartRecording(bool toggleMode) { m_pipeline->triggerStartRecording(toggleMode); }
+    // Without a model on disk nothing is recorded: the HUD says so at once.
+    void triggerStartRecording(bool toggleMode);
+    // A short message for the HUD when the key was pressed but no dictation
+    // started (no model yet); empty otherwise. It clears itself.
+    const QString &hudNotice() const { return m_hudNotice; }
     void triggerStopRecording(bool toggleMode) { m_pipeline->triggerStopRecording(toggleMode); }
     void triggerCancelRecording() { m_pipeline->triggerCancelRecording(); }
     // The cleanup of a raw transcript; `glossary` lists words to spell as written.
@@ -184,6 +194,15 @@ public:
     // The most recent dictation's text at the cursor again (memory only).
     QCoro::Task<void> pasteLastDictation() { return m_pipeline->pasteLastDictation(); }
     bool hasLastDictation() const { return m_pipeline->hasLastDictation(); }
+    // Quitting: finishes or gives up the dictation under way within `bound`;
+    // resolves to what the user must be told (the dictation was not pasted).
+    QCoro::Task<std::optional<QString>> finishForQuit(std::chrono::milliseconds bound)
+    {
+        return m_pipeline->finishForQuit(bound);
+    }
+    // At start: what a killed Scrivo left half done (the clipboard of a paste,
+    // unsaved dictations) is put right.
+    QCoro::Task<void> recoverAfterKill();
 
 signals:
     void stateChanged();
@@ -193,6 +212,7 @@ signals:
     void dictationActivityChanged();
     void dictationPreviewChanged();
     void lastStatusMessageChanged();
+    void hudNoticeChanged();
     void recentEntriesChanged();
     void keptRecordingChanged();
 
@@ -211,6 +231,8 @@ private:
     SerialExecutor m_probeExecutor; // asks the display server which window has focus
     std::shared_ptr<RemoteTranscriptionEngine> m_remoteEngine;
     std::unique_ptr<DictationPipeline> m_pipeline;
+    QString m_hudNotice;
+    QTimer m_hudNoticeTimer;
     std::unique_ptr<Doctor> m_doctor;
     bool m_doctorRunning = false;
     QList<DiagnosticResult> m_doctorResults;

@@ -34,7 +34,9 @@ struct Attempt {
 
 } // namespace
 
-HistoryModel::HistoryModel(Opener opener, QObject *parent) : QObject(parent), m_shared(std::make_shared<Shared>())
+HistoryModel::HistoryModel(Opener opener, QString pendingFolder, QObject *parent)
+    : QObject(parent), m_shared(std::make_shared<Shared>()),
+      m_pending(std::make_shared<const PendingDictations>(std::move(pendingFolder)))
 {
     if (!opener)
         return; // runs without a history, by choice
@@ -93,9 +95,9 @@ QCoro::Task<void> HistoryModel::reloadRecentEntries()
     if (!self)
         co_return;
     if (attempt.value && !attempt.error.isEmpty())
-        report(Failure::open, QStringLiteral("History is unavailable: %1 — dictations are not being saved.").arg(attempt.error));
+        report(Failure::open, tr("History is unavailable: %1 — dictations are not being saved.").arg(attempt.error));
     if (!attempt.value)
-        report(Failure::read, QStringLiteral("History is unavailable: %1 — recent dictations cannot be shown.").arg(attempt.error));
+        report(Failure::read, tr("History is unavailable: %1 — recent dictations cannot be shown.").arg(attempt.error));
     m_recentEntries = attempt.value.value_or(QList<TranscriptEntry>());
     emit recentEntriesChanged();
 }
@@ -103,15 +105,18 @@ QCoro::Task<void> HistoryModel::reloadRecentEntries()
 QCoro::Task<void> HistoryModel::save(DictationRecord record)
 {
     QPointer<HistoryModel> self(this);
-    QCoro::Task<QString> saving = m_executor.run([shared = m_shared, r = std::move(record)] {
-        if (!shared->store && !shared->openError)
+    QCoro::Task<QString> saving = m_executor.run([shared = m_shared, pending = m_pending, r = std::move(record)] {
+        if (!shared->store && !shared->openError) {
+            pending->forget(r);
             return QString(); // no history by choice
+        }
         try {
             shared->require().save(r.rawText, r.cleanedText, r.durationSeconds, r.modelId, r.presetName,
                                    r.targetAppBundleId, r.incognito, r.createdAt);
         } catch (...) {
-            return describeError(std::current_exception());
+            return describeError(std::current_exception()); // the pending copy stays for the next start
         }
+        pending->forget(r);
         return QString();
     });
     const QString error = co_await saving;
@@ -123,9 +128,45 @@ QCoro::Task<void> HistoryModel::save(DictationRecord record)
     } else if (m_reported.contains(Failure::open)) {
         qCWarning(lcHistory) << "A dictation was not recorded: the history could not be opened";
     } else {
-        report(Failure::save, QStringLiteral("History is unavailable: %1 — dictations are not being saved.").arg(error));
+        report(Failure::save, tr("History is unavailable: %1 — dictations are not being saved.").arg(error));
     }
     co_await reloadRecentEntries();
+}
+
+QCoro::Task<void> HistoryModel::keepPending(DictationRecord record)
+{
+    QCoro::Task<void> keeping = m_pendingExecutor.run([pending = m_pending, r = std::move(record)] { pending->keep(r); });
+    co_await keeping;
+}
+
+QCoro::Task<int> HistoryModel::recoverPending()
+{
+    QPointer<HistoryModel> self(this);
+    QCoro::Task<int> recovering = m_executor.run([shared = m_shared, pending = m_pending] {
+        int added = 0;
+        if (!shared->store)
+            return added; // kept for a start whose history opens
+        const QList<DictationRecord> left = pending->leftBehind();
+        qCDebug(lcHistory) << left.size() << "dictations were left unsaved by a stopped Scrivo";
+        for (const DictationRecord &r : left) {
+            try {
+                if (!shared->store->containsEntryCreatedAt(r.createdAt)) {
+                    shared->store->save(r.rawText, r.cleanedText, r.durationSeconds, r.modelId, r.presetName,
+                                        r.targetAppBundleId, false, r.createdAt);
+                    ++added;
+                }
+                pending->forget(r);
+            } catch (...) {
+                qCWarning(lcHistory).noquote() << "A dictation left by a stopped Scrivo could not be saved:"
+                                               << describeError(std::current_exception());
+            }
+        }
+        return added;
+    });
+    const int added = co_await recovering;
+    if (self && added > 0)
+        co_await reloadRecentEntries();
+    co_return added;
 }
 
 QCoro::Task<QList<TranscriptEntry>> HistoryModel::search(QString query)
@@ -157,7 +198,7 @@ QCoro::Task<std::optional<QList<TranscriptEntry>>> HistoryModel::searchPage(QStr
     if (!attempt.value) {
         // An unopened history has said so already, in words about saving.
         if (self && !m_reported.contains(Failure::open))
-            report(Failure::read, QStringLiteral("History is unavailable: %1 — it cannot be searched.").arg(attempt.error));
+            report(Failure::read, tr("History is unavailable: %1 — it cannot be searched.").arg(attempt.error));
         co_return QList<TranscriptEntry>();
     }
     co_return *attempt.value;
@@ -198,7 +239,7 @@ QCoro::Task<bool> HistoryModel::finishChange(QString error)
     if (error.isEmpty())
         recovered(Failure::change);
     else
-        report(Failure::change, QStringLiteral("History is unavailable: %1 — entries cannot be deleted.").arg(error));
+        report(Failure::change, tr("History is unavailable: %1 — entries cannot be deleted.").arg(error));
     QCoro::Task<void> reloading = reloadRecentEntries();
     co_await reloading;
     co_return error.isEmpty();

@@ -2,6 +2,7 @@
 
 #include "base/SerialExecutor.h"
 #include "dictation/DictationPipeline.h"
+#include "appstate/PendingDictations.h"
 #include "history/HistoryStore.h"
 
 #include <QObject>
@@ -22,7 +23,8 @@ public:
     using Opener = std::function<std::unique_ptr<HistoryStore>()>; // may throw
 
     // Opens the store on the worker; an empty opener means no history.
-    explicit HistoryModel(Opener opener, QObject *parent = nullptr);
+    // `pendingFolder` keeps finished dictations until they are saved (empty: not kept).
+    explicit HistoryModel(Opener opener, QString pendingFolder = {}, QObject *parent = nullptr);
     ~HistoryModel() override;
 
     const QList<TranscriptEntry> &recentEntries() const { return m_recentEntries; }
@@ -31,7 +33,14 @@ public:
     const QString &problem() const { return m_problem; }
 
     QCoro::Task<void> reloadRecentEntries();
+    // Saves, then forgets the pending copy of the record.
     QCoro::Task<void> save(DictationRecord record);
+    // Sets a finished dictation aside until save() has stored it (a file
+    // write on a worker of its own, so a long search cannot delay it).
+    QCoro::Task<void> keepPending(DictationRecord record);
+    // Saves the dictations a killed Scrivo left pending (unless already
+    // stored); resolves to how many rows that added.
+    QCoro::Task<int> recoverPending();
     // Newest first; an empty query lists everything.
     QCoro::Task<QList<TranscriptEntry>> search(QString query);
     // One page of a search, for a view whose query changes as the user types:
@@ -62,10 +71,12 @@ private:
     QCoro::Task<bool> finishChange(QString error);
 
     std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<const PendingDictations> m_pending;
     QList<TranscriptEntry> m_recentEntries;
     QSet<Failure> m_reported;
     QString m_problem;
     SerialExecutor m_executor;
+    SerialExecutor m_pendingExecutor;
 };
 
 } // namespace scrivo

@@ -1,5 +1,7 @@
 #include "base/Error.h"
 
+#include <QCoreApplication>
+
 namespace scrivo {
 
 QString describeError(const std::exception_ptr &error)
@@ -11,7 +13,7 @@ QString describeError(const std::exception_ptr &error)
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("An unknown error occurred.");
+        return QCoreApplication::translate("Error", "An unknown error occurred.");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -19,7 +20,7 @@ ScrivoError oversizedReply(qint64 limit)
 {
     const QString size = limit >= 1024 * 1024 ? QStringLiteral("%1 MiB").arg(limit / (1024 * 1024))
                                                : QStringLiteral("%1 KiB").arg(limit / 1024);
-    return networkError(-2, QStringLiteral("the reply was larger than %1; Scrivo stopped reading it").arg(size));
+    return networkError(-2, QCoreApplication::translate("HttpExchange", "the reply was larger than %1; Scrivo stopped reading it").arg(size));
 }
 
 QString seconds(int ms) { return QString::number(ms / 1000.0, 'g', 3); }
@@ -31,23 +32,23 @@ ScrivoError describeTransportFailure(QNetworkReply::NetworkError error, const QS
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
-        return networkError(error, QStringLiteral("could not connect to %1").arg(host));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "could not connect to %1").arg(host));
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
-        return networkError(error, QStringLiteral("the request to %1 timed out").arg(host));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "the request to %1 timed out").arg(host));
     case QNetworkReply::RemoteHostClosedError:
-        return networkError(error, QStringLiteral("%1 closed the connection before replying").arg(host));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "%1 closed the connection before replying").arg(host));
     case QNetworkReply::SslHandshakeFailedError:
     case QNetworkReply::UnknownNetworkError:
-        return networkError(error, QStringLiteral("a secure connection to %1 could not be made").arg(host));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "a secure connection to %1 could not be made").arg(host));
     case QNetworkReply::InsecureRedirectError:
     case QNetworkReply::TooManyRedirectsError:
-        return networkError(error, QStringLiteral("the server redirected the request elsewhere; Scrivo did not follow"));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "the server redirected the request elsewhere; Scrivo did not follow"));
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-        return networkError(error, QStringLiteral("the network is not available"));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "the network is not available"));
     default:
-        return networkError(error, QStringLiteral("the request to %1 failed (network error %2)").arg(host).arg(int(error)));
+        return networkError(error, QCoreApplication::translate("HttpExchange", "the request to %1 failed (network error %2)").arg(host).arg(int(error)));
     }
 }
 
@@ -68,7 +69,7 @@ QUrl formUrl(const QString &base, const QString &path)
     const QUrl url(base + path, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        throw networkError(-3, QStringLiteral("the server address is not a valid http or https address"));
+        throw networkError(-3, QCoreApplication::translate("HttpExchange", "the server address is not a valid http or https address"));
     return url;
 }
 
@@ -87,10 +88,10 @@ QString plainHttpRefusal(const QUrl &url, HttpPost::Privacy privacy)
     const QString origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
                                .toString();
     if (privacy == HttpPost::Privacy::apiKey)
-        return QStringLiteral("Scrivo sends an API key only over https or to this computer; %1 is plain http, where "
+        return QCoreApplication::translate("HttpExchange", "Scrivo sends an API key only over https or to this computer; %1 is plain http, where "
                               "anyone on the network could read the key")
             .arg(origin);
-    return QStringLiteral("Scrivo sends recordings only over https or to this computer; %1 is plain http, where "
+    return QCoreApplication::translate("HttpExchange", "Scrivo sends recordings only over https or to this computer; %1 is plain http, where "
                           "anyone on the network could listen")
         .arg(origin);
 }
@@ -172,15 +173,15 @@ QCoro::Task<HttpReply> sendPost(QNetworkAccessManager &network, HttpPost post, C
         throw oversizedReply(post.maxReplyBytes);
     if (expired == Limit::connect)
         throw networkError(QNetworkReply::TimeoutError,
-                           QStringLiteral("could not connect to %1 within %2 s").arg(host, seconds(post.connectTimeoutMs)));
+                           QCoreApplication::translate("HttpExchange", "could not connect to %1 within %2 s").arg(host, seconds(post.connectTimeoutMs)));
     if (expired == Limit::total)
         throw networkError(QNetworkReply::TimeoutError,
-                           QStringLiteral("%1 did not answer within %2 s").arg(host, seconds(post.totalTimeoutMs)));
+                           QCoreApplication::translate("HttpExchange", "%1 did not answer within %2 s").arg(host, seconds(post.totalTimeoutMs)));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (reply->error() != QNetworkReply::NoError)
             throw describeTransportFailure(reply->error(), host);
-        throw networkError(-4, QStringLiteral("%1 did not answer in HTTP").arg(host));
+        throw networkError(-4, QCoreApplication::translate("HttpExchange", "%1 did not answer in HTTP").arg(host));
     }
     HttpReply result{status.toInt(), {}};
     if (result.statusCode >= 300 && result.statusCode <= 399)

@@ -10,7 +10,7 @@ namespace {
 // Reads the key afresh for each request; the store is shared, never the key.
 ApiKeyProvider keySource(std::shared_ptr<AsyncKeychain> keys, const QString &account)
 {
-    return [keys, account] { return keys->getString(account); };
+    return [keys, account] { return keys->readString(account); };
 }
 
 std::shared_ptr<const PostProcessor> makeClient(const PostProcessingSettings &settings,

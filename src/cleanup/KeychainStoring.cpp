@@ -6,12 +6,16 @@ namespace scrivo {
 
 std::optional<QString> KeychainStoring::getString(const QString &key)
 {
-    std::optional<QByteArray> data;
     try {
-        data = getData(key);
+        return readString(key);
     } catch (...) {
         return std::nullopt;
     }
+}
+
+std::optional<QString> KeychainStoring::readString(const QString &key)
+{
+    const std::optional<QByteArray> data = getData(key);
     if (!data)
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -24,6 +28,12 @@ std::optional<QString> KeychainStoring::getString(const QString &key)
 QCoro::Task<std::optional<QString>> AsyncKeychain::getString(QString key)
 {
     QCoro::Task<std::optional<QString>> lookup = m_executor.run([store = m_store, key] { return store->getString(key); });
+    co_return co_await lookup;
+}
+
+QCoro::Task<std::optional<QString>> AsyncKeychain::readString(QString key)
+{
+    QCoro::Task<std::optional<QString>> lookup = m_executor.run([store = m_store, key] { return store->readString(key); });
     co_return co_await lookup;
 }
 

@@ -32,6 +32,9 @@ public:
 
     // Absent on failure, absent entry, or bytes that are not UTF-8.
     std::optional<QString> getString(const QString &key);
+    // The same, but a keyring that fails or does not answer throws, so the
+    // caller can tell that apart from a key never saved.
+    std::optional<QString> readString(const QString &key);
     void setString(const QString &value, const QString &key) { setData(value.toUtf8(), key); }
 };
 
@@ -43,6 +46,7 @@ public:
     explicit AsyncKeychain(std::shared_ptr<KeychainStoring> store) : m_store(std::move(store)) {}
 
     QCoro::Task<std::optional<QString>> getString(QString key);
+    QCoro::Task<std::optional<QString>> readString(QString key); // throws when the keyring fails
     QCoro::Task<void> setString(QString value, QString key);
     QCoro::Task<void> remove(QString key);
     QCoro::Task<std::optional<QString>> availabilityProblem();

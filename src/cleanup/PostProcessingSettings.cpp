@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace scrivo {
@@ -29,8 +30,8 @@ QString AIProvider::rawValue() const
 QString AIProvider::displayName() const
 {
     switch (m_value) {
-    case ollama: return QStringLiteral("Local Ollama");
-    case openAI: return QStringLiteral("OpenAI-Compatible");
+    case ollama: return QCoreApplication::translate("PostProcessingSettings", "Local Ollama");
+    case openAI: return QCoreApplication::translate("PostProcessingSettings", "OpenAI-Compatible");
     case anthropic: return QStringLiteral("Anthropic");
     }
     return {};
@@ -38,21 +39,21 @@ QString AIProvider::displayName() const
 
 const QString PostProcessingSettings::defaultOllamaBaseURL = QStringLiteral("http://localhost:11434");
 const QString PostProcessingSettings::defaultOpenAIBaseURL = QStringLiteral("https://api.openai.com/v1");
-const QString PostProcessingSettings::customPresetName = QStringLiteral("Custom Preset");
+const QString PostProcessingSettings::customPresetName = QCoreApplication::translate("PostProcessingSettings", "Custom Preset");
 const QString PostProcessingSettings::customPresetPrompt =
-    QStringLiteral("Clean up grammar and punctuation. Return only the cleaned text.");
+    QCoreApplication::translate("PostProcessingSettings", "Clean up grammar and punctuation. Return only the cleaned text.");
 
 const QList<PromptPreset> &PromptPreset::defaults()
 {
     static const QList<PromptPreset> presets = {
-        {QUuid::createUuid(), QStringLiteral("Clean Filler Words"),
-         QStringLiteral("Remove filler words (um, uh, like, you know), fix punctuation and capitalization, and "
+        {QUuid::createUuid(), QCoreApplication::translate("PostProcessingSettings", "Clean Filler Words"),
+         QCoreApplication::translate("PostProcessingSettings", "Remove filler words (um, uh, like, you know), fix punctuation and capitalization, and "
                         "preserve the speaker's exact meaning. Return only the cleaned text.")},
-        {QUuid::createUuid(), QStringLiteral("Email Polish"),
-         QStringLiteral("Rewrite this dictated draft into a clear, concise, polite email while preserving all facts "
+        {QUuid::createUuid(), QCoreApplication::translate("PostProcessingSettings", "Email Polish"),
+         QCoreApplication::translate("PostProcessingSettings", "Rewrite this dictated draft into a clear, concise, polite email while preserving all facts "
                         "and action items. Return only the email text.")},
-        {QUuid::createUuid(), QStringLiteral("Code Prompt"),
-         QStringLiteral("Format this voice note into a crisp, structured engineering prompt for an AI coding "
+        {QUuid::createUuid(), QCoreApplication::translate("PostProcessingSettings", "Code Prompt"),
+         QCoreApplication::translate("PostProcessingSettings", "Format this voice note into a crisp, structured engineering prompt for an AI coding "
                         "assistant. Return only the formatted prompt.")},
     };
     return presets;

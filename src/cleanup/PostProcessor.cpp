@@ -1,5 +1,7 @@
 #include "cleanup/PostProcessor.h"
 
+#include <QCoreApplication>
+
 namespace scrivo {
 
 namespace {
@@ -7,10 +9,14 @@ namespace {
 QString describe(PostProcessingError::Case c, int statusCode, double seconds)
 {
     switch (c) {
-    case PostProcessingError::Case::httpError: return QStringLiteral("the server answered %1").arg(statusCode);
-    case PostProcessingError::Case::missingAPIKey: return QStringLiteral("no API key is saved for this provider");
-    case PostProcessingError::Case::invalidResponse: return QStringLiteral("the server's reply held no text");
-    case PostProcessingError::Case::timeout: return QStringLiteral("timed out after %1 s").arg(seconds);
+    case PostProcessingError::Case::httpError: return QCoreApplication::translate("PostProcessor", "the server answered %1").arg(statusCode);
+    case PostProcessingError::Case::missingAPIKey:
+        return QCoreApplication::translate("PostProcessor", "no API key is saved for this provider; add one in Settings → AI Cleanup");
+    case PostProcessingError::Case::keyringUnavailable:
+        return QCoreApplication::translate("PostProcessor", "the system keyring did not answer, so the API key could not be read; unlock or "
+                              "start the keyring, then dictate again");
+    case PostProcessingError::Case::invalidResponse: return QCoreApplication::translate("PostProcessor", "the server's reply held no text");
+    case PostProcessingError::Case::timeout: return QCoreApplication::translate("PostProcessor", "timed out after %1 s").arg(seconds);
     }
     return {};
 }

@@ -31,10 +31,11 @@ struct PostProcessingOutcome {
 // transcript (…)": what failed, never the address, headers or key.
 class PostProcessingError : public ScrivoError {
 public:
-    enum class Case { httpError = 0, missingAPIKey = 1, invalidResponse = 2, timeout = 3 };
+    enum class Case { httpError = 0, missingAPIKey = 1, invalidResponse = 2, timeout = 3, keyringUnavailable = 4 };
 
     static PostProcessingError httpError(int statusCode) { return PostProcessingError(Case::httpError, statusCode); }
     static PostProcessingError missingAPIKey() { return PostProcessingError(Case::missingAPIKey); }
+    static PostProcessingError keyringUnavailable() { return PostProcessingError(Case::keyringUnavailable); }
     static PostProcessingError invalidResponse() { return PostProcessingError(Case::invalidResponse); }
     static PostProcessingError timeout(double seconds = 8) { return PostProcessingError(Case::timeout, 0, seconds); }
 

@@ -3,6 +3,8 @@
 #include "base/HttpExchange.h"
 #include "base/Text.h"
 
+#include <QCoreApplication>
+
 #include <nlohmann/json.hpp>
 
 namespace scrivo {
@@ -24,7 +26,7 @@ json parseObject(const QByteArray &body)
     if (document.is_discarded())
         throw DecodingError::notJson();
     if (!document.is_object())
-        throw DecodingError(QStringLiteral("not a JSON object"));
+        throw DecodingError(QCoreApplication::translate("ProviderClients", "not a JSON object"));
     return document;
 }
 
@@ -32,9 +34,9 @@ const json &require(const json &object, const char *key, json::value_t type, con
 {
     auto it = object.find(key);
     if (it == object.end())
-        throw DecodingError(QStringLiteral("\"%1\" is missing").arg(QLatin1String(key)));
+        throw DecodingError(QCoreApplication::translate("ProviderClients", "\"%1\" is missing").arg(QLatin1String(key)));
     if (it->type() != type)
-        throw DecodingError(QStringLiteral("\"%1\" is not %2").arg(QLatin1String(key), QLatin1String(typeName)));
+        throw DecodingError(QCoreApplication::translate("ProviderClients", "\"%1\" is not %2").arg(QLatin1String(key), QLatin1String(typeName)));
     return *it;
 }
 
@@ -44,8 +46,17 @@ QCoro::Task<QString> requireKey(const ApiKeyProvider &provider)
 {
     // No co_await inside ?: here: GCC 12 destroys such temporaries twice.
     std::optional<QString> key;
-    if (provider)
-        key = co_await provider();
+    bool keyringFailed = false;
+    if (provider) {
+        QCoro::Task<std::optional<QString>> reading = provider();
+        try {
+            key = co_await reading;
+        } catch (...) {
+            keyringFailed = true; // a keyring that fails is not a key never saved
+        }
+    }
+    if (keyringFailed)
+        throw PostProcessingError::keyringUnavailable();
     const QString trimmed = key ? trimmedWhitespaceAndNewlines(*key) : QString();
     if (trimmed.isEmpty())
         throw PostProcessingError::missingAPIKey();
@@ -105,7 +116,7 @@ QCoro::Task<QString> OpenAIPostProcessor::process(QString rawText, QString syste
     std::optional<QString> first;
     for (const json &choice : choices) {
         if (!choice.is_object())
-            throw DecodingError(QStringLiteral("a choice is not an object"));
+            throw DecodingError(QCoreApplication::translate("ProviderClients", "a choice is not an object"));
         const json &messageObject = require(choice, "message", json::value_t::object, "an object");
         const QString content = stringOf(require(messageObject, "content", json::value_t::string, "a string"));
         if (!first)
@@ -151,11 +162,11 @@ QCoro::Task<QString> AnthropicPostProcessor::process(QString rawText, QString sy
     // Every block must decode; then the first "text" block decides.
     for (const json &block : blocks) {
         if (!block.is_object())
-            throw DecodingError(QStringLiteral("a content block is not an object"));
+            throw DecodingError(QCoreApplication::translate("ProviderClients", "a content block is not an object"));
         require(block, "type", json::value_t::string, "a string");
         auto text = block.find("text");
         if (text != block.end() && !text->is_string() && !text->is_null())
-            throw DecodingError(QStringLiteral("\"text\" is not a string"));
+            throw DecodingError(QCoreApplication::translate("ProviderClients", "\"text\" is not a string"));
     }
     for (const json &block : blocks) {
         if (block.at("type") != "text")

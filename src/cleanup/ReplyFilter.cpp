@@ -1,5 +1,6 @@
 #include "cleanup/ReplyFilter.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -96,7 +97,7 @@ bool opensSpeakingForItself(const QString &reply)
 std::optional<QString> answeredInsteadOfCleaned(const QString &rawText, const QString &reply)
 {
     if (opensWithPreamble(reply) && !opensWithPreamble(rawText))
-        return QStringLiteral("the model talked about the text instead of returning it");
+        return QCoreApplication::translate("ReplyFilter", "the model talked about the text instead of returning it");
     const QStringList said = foldedWords(rawText);
     const QStringList written = foldedWords(reply);
     if (opensSpeakingForItself(reply)) {
@@ -106,7 +107,7 @@ std::optional<QString> answeredInsteadOfCleaned(const QString &rawText, const QS
         for (qsizetype i = 0; i < std::min<qsizetype>(3, written.size()); ++i)
             allSaid = allSaid && saidWords.contains(written.at(i));
         if (!allSaid)
-            return QStringLiteral("the model replied to the dictation instead of cleaning it up");
+            return QCoreApplication::translate("ReplyFilter", "the model replied to the dictation instead of cleaning it up");
     }
     if (said.size() < 3 || written.isEmpty())
         return std::nullopt; // too short to tell
@@ -126,9 +127,9 @@ std::optional<QString> answeredInsteadOfCleaned(const QString &rawText, const QS
                                || said.first() == QLatin1String("when") || said.first() == QLatin1String("which");
     // A rewrite keeps a question a question; an answer states something new.
     if (askedQuestion && !reply.contains(QLatin1Char('?')) && (newShare > 0.25 || written.first() != said.first()))
-        return QStringLiteral("the model answered the dictated question instead of cleaning it up");
+        return QCoreApplication::translate("ReplyFilter", "the model answered the dictated question instead of cleaning it up");
     if (newShare > 0.6 && keptShare < 0.5)
-        return QStringLiteral("the model's reply is not a rewrite of the dictation");
+        return QCoreApplication::translate("ReplyFilter", "the model's reply is not a rewrite of the dictation");
     return std::nullopt;
 }
 

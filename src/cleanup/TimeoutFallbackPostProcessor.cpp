@@ -5,6 +5,7 @@
 #include "base/Notifier.h"
 #include "base/Text.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <cmath>
@@ -77,9 +78,9 @@ QCoro::Task<PostProcessingOutcome> TimeoutFallbackPostProcessor::processWithFall
     // The reply is pasted into whatever has focus: no control sequences.
     const QString trimmed = trimmedWhitespaceAndNewlines(withoutReasoningOrWrapper(withoutControlCharacters(*race->reply)));
     if (trimmed.isEmpty())
-        co_return fallback(rawText, QStringLiteral("Empty LLM response"));
+        co_return fallback(rawText, QCoreApplication::translate("TimeoutFallbackPostProcessor", "Empty LLM response"));
     if (trimmed.size() > maxReplyLength(rawText))
-        co_return fallback(rawText, QStringLiteral("the reply was %1 characters long, far longer than the dictation")
+        co_return fallback(rawText, QCoreApplication::translate("TimeoutFallbackPostProcessor", "the reply was %1 characters long, far longer than the dictation")
                                         .arg(trimmed.size()));
     if (const auto answered = answeredInsteadOfCleaned(rawText, trimmed))
         co_return fallback(rawText, *answered);

@@ -14,7 +14,6 @@ namespace scrivo {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("Doctor", text); }
 
 // The loudest sample of a buffer, 0..1.
 float peakOf(const AudioBufferView &buffer)
@@ -37,14 +36,14 @@ float peakOf(const AudioBufferView &buffer)
 
 DiagnosticResult checkMicrophone(AudioInput &input, std::chrono::milliseconds listen)
 {
-    const QString check = tr("microphone");
+    const QString check = QCoreApplication::translate("Doctor", "microphone");
     const std::optional<AudioServerInfo> server = input.serverInfo();
     if (!server)
-        return {DiagnosticResult::Level::fail, check, tr("no sound server answers"),
-                tr("start PipeWire (systemctl --user start pipewire pipewire-pulse) or PulseAudio (pulseaudio --start)")};
+        return {DiagnosticResult::Level::fail, check, QCoreApplication::translate("Doctor", "no sound server answers"),
+                QCoreApplication::translate("Doctor", "start PipeWire (systemctl --user start pipewire pipewire-pulse) or PulseAudio (pulseaudio --start)")};
     if (server->defaultSource.isEmpty() || !server->defaultUsable)
-        return {DiagnosticResult::Level::fail, check, tr("%1 has no microphone as its default input").arg(server->server),
-                tr("connect a microphone, or choose one as the input in your desktop's sound settings")};
+        return {DiagnosticResult::Level::fail, check, QCoreApplication::translate("Doctor", "%1 has no microphone as its default input").arg(server->server),
+                QCoreApplication::translate("Doctor", "connect a microphone, or choose one as the input in your desktop's sound settings")};
 
     std::atomic<float> peak{0};
     std::atomic<std::size_t> frames{0};
@@ -62,25 +61,25 @@ DiagnosticResult checkMicrophone(AudioInput &input, std::chrono::milliseconds li
             [&](const QString &) { broke = true; });
     } catch (const ScrivoError &e) {
         return {DiagnosticResult::Level::fail, check,
-                tr("%1 would not record from %2: %3").arg(server->server, server->defaultSource, e.description()),
-                tr("check that no other program holds the microphone, then try again")};
+                QCoreApplication::translate("Doctor", "%1 would not record from %2: %3").arg(server->server, server->defaultSource, e.description()),
+                QCoreApplication::translate("Doctor", "check that no other program holds the microphone, then try again")};
     }
     std::this_thread::sleep_for(listen);
     stream->stop();
     stream.reset();
 
-    const QString where = tr("%1, default input %2").arg(server->server, server->defaultSource);
+    const QString where = QCoreApplication::translate("Doctor", "%1, default input %2").arg(server->server, server->defaultSource);
     if (broke)
-        return {DiagnosticResult::Level::fail, check, tr("%1: the recording broke off").arg(where),
-                tr("check the microphone's connection and the sound server's log")};
+        return {DiagnosticResult::Level::fail, check, QCoreApplication::translate("Doctor", "%1: the recording broke off").arg(where),
+                QCoreApplication::translate("Doctor", "check the microphone's connection and the sound server's log")};
     if (frames == 0)
-        return {DiagnosticResult::Level::warn, check, tr("%1: no sound arrived in %2 s").arg(where).arg(listen.count() / 1000.0),
-                tr("check that the microphone is switched on and not muted")};
+        return {DiagnosticResult::Level::warn, check, QCoreApplication::translate("Doctor", "%1: no sound arrived in %2 s").arg(where).arg(listen.count() / 1000.0),
+                QCoreApplication::translate("Doctor", "check that the microphone is switched on and not muted")};
     const double dbfs = peak > 0 ? 20 * std::log10(double(peak.load())) : -120;
     if (dbfs < -70)
-        return {DiagnosticResult::Level::warn, check, tr("%1: silent (peak %2 dBFS)").arg(where).arg(dbfs, 0, 'f', 0),
-                tr("unmute the microphone or raise its level in the sound settings")};
-    return {DiagnosticResult::Level::ok, check, tr("%1: peak level %2 dBFS over %3 s").arg(where).arg(dbfs, 0, 'f', 0).arg(listen.count() / 1000.0),
+        return {DiagnosticResult::Level::warn, check, QCoreApplication::translate("Doctor", "%1: silent (peak %2 dBFS)").arg(where).arg(dbfs, 0, 'f', 0),
+                QCoreApplication::translate("Doctor", "unmute the microphone or raise its level in the sound settings")};
+    return {DiagnosticResult::Level::ok, check, QCoreApplication::translate("Doctor", "%1: peak level %2 dBFS over %3 s").arg(where).arg(dbfs, 0, 'f', 0).arg(listen.count() / 1000.0),
             QString()};
 }
 

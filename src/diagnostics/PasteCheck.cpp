@@ -17,7 +17,6 @@ namespace scrivo {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("Doctor", text); }
 
 // Waits on the event loop until `done` holds or `limit` passes.
 QCoro::Task<bool> waitUntil(std::function<bool()> done, std::chrono::milliseconds limit)
@@ -50,24 +49,24 @@ bool sameContents(const PasteboardSnapshot &before, const PasteboardSnapshot &af
 
 QCoro::Task<QList<DiagnosticResult>> checkPaste(PasteCheckSetup setup)
 {
-    const QString paste = tr("paste"), clipboard = tr("clipboard");
+    const QString paste = QCoreApplication::translate("Doctor", "paste"), clipboard = QCoreApplication::translate("Doctor", "clipboard");
     const DiagnosticResult clipboardPath =
         setup.clipboardPath.isEmpty()
             ? DiagnosticResult{DiagnosticResult::Level::fail, clipboard,
-                               tr("Scrivo cannot set the clipboard while another window has the focus here"),
-                               tr("see the table of desktops in Scrivo's README for what this desktop needs")}
+                               QCoreApplication::translate("Doctor", "Scrivo cannot set the clipboard while another window has the focus here"),
+                               QCoreApplication::translate("Doctor", "see the table of desktops in Scrivo's README for what this desktop needs")}
             : DiagnosticResult{DiagnosticResult::Level::ok, clipboard, setup.clipboardPath, QString()};
     if (setup.pathMissing) {
         co_return QList<DiagnosticResult>{
             {DiagnosticResult::Level::fail, paste, setup.path,
-             tr("dictated text stays on the clipboard: paste it with Control+V. See the table of desktops in Scrivo's README")},
+             QCoreApplication::translate("Doctor", "dictated text stays on the clipboard: paste it with Control+V. See the table of desktops in Scrivo's README")},
             clipboardPath};
     }
     if (!setup.notVerifiedWhy.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()) || !setup.injector) {
-        const QString why = setup.notVerifiedWhy.isEmpty() ? tr("no display to open a test window on") : setup.notVerifiedWhy;
+        const QString why = setup.notVerifiedWhy.isEmpty() ? QCoreApplication::translate("Doctor", "no display to open a test window on") : setup.notVerifiedWhy;
         co_return QList<DiagnosticResult>{
-            {DiagnosticResult::Level::warn, paste, tr("%1 Not tried: %2.").arg(setup.path, why),
-             tr("dictate into a text field once to see it work")},
+            {DiagnosticResult::Level::warn, paste, QCoreApplication::translate("Doctor", "%1 Not tried: %2.").arg(setup.path, why),
+             QCoreApplication::translate("Doctor", "dictate into a text field once to see it work")},
             clipboardPath};
     }
 
@@ -80,9 +79,9 @@ QCoro::Task<QList<DiagnosticResult>> checkPaste(PasteCheckSetup setup)
 
     // A small window of our own as the target.
     auto window = std::make_unique<QWidget>();
-    window->setWindowTitle(tr("Scrivo: checking the paste"));
+    window->setWindowTitle(QCoreApplication::translate("Doctor", "Scrivo: checking the paste"));
     auto *layout = new QVBoxLayout(window.get());
-    layout->addWidget(new QLabel(tr("Scrivo is checking that it can paste here. This window closes by itself.")));
+    layout->addWidget(new QLabel(QCoreApplication::translate("Doctor", "Scrivo is checking that it can paste here. This window closes by itself.")));
     QPointer<QLineEdit> field = new QLineEdit;
     layout->addWidget(field);
     window->resize(420, 90);
@@ -97,8 +96,8 @@ QCoro::Task<QList<DiagnosticResult>> checkPaste(PasteCheckSetup setup)
     QList<DiagnosticResult> results;
     if (!focused) {
         results << DiagnosticResult{DiagnosticResult::Level::warn, paste,
-                                    tr("%1 Not tried: the test window did not get the keyboard focus.").arg(setup.path),
-                                    tr("dictate into a text field once to see it work")};
+                                    QCoreApplication::translate("Doctor", "%1 Not tried: the test window did not get the keyboard focus.").arg(setup.path),
+                                    QCoreApplication::translate("Doctor", "dictate into a text field once to see it work")};
         results << clipboardPath;
         co_return results;
     }
@@ -118,12 +117,12 @@ QCoro::Task<QList<DiagnosticResult>> checkPaste(PasteCheckSetup setup)
 
     if (arrived)
         results << DiagnosticResult{DiagnosticResult::Level::ok, paste,
-                                    tr("%1 A test paste into a window of Scrivo's own arrived.").arg(setup.path), QString()};
+                                    QCoreApplication::translate("Doctor", "%1 A test paste into a window of Scrivo's own arrived.").arg(setup.path), QString()};
     else
         results << DiagnosticResult{DiagnosticResult::Level::fail, paste,
-                                    refused ? tr("%1 The test paste was refused: %2").arg(setup.path, *refused)
-                                            : tr("%1 A test paste into a window of Scrivo's own did not arrive.").arg(setup.path),
-                                    tr("dictated text stays on the clipboard: paste it with Control+V. See the table of "
+                                    refused ? QCoreApplication::translate("Doctor", "%1 The test paste was refused: %2").arg(setup.path, *refused)
+                                            : QCoreApplication::translate("Doctor", "%1 A test paste into a window of Scrivo's own did not arrive.").arg(setup.path),
+                                    QCoreApplication::translate("Doctor", "dictated text stays on the clipboard: paste it with Control+V. See the table of "
                                        "desktops in Scrivo's README for what this desktop needs")};
 
     if (setup.readClipboard && before) {
@@ -132,15 +131,15 @@ QCoro::Task<QList<DiagnosticResult>> checkPaste(PasteCheckSetup setup)
         const int formats = int(before->items.isEmpty() ? 0 : before->items.first().types.size());
         if (after && sameContents(*before, *after))
             results << DiagnosticResult{DiagnosticResult::Level::ok, clipboard,
-                                        formats == 0 ? tr("empty before the test paste, and empty again after it")
+                                        formats == 0 ? QCoreApplication::translate("Doctor", "empty before the test paste, and empty again after it")
                                                      : QCoreApplication::translate("Doctor", "what was on it (%n formats) came "
                                                                                              "back after the test paste",
                                                                                    nullptr, formats),
                                         QString()};
         else if (!refused)
             results << DiagnosticResult{DiagnosticResult::Level::warn, clipboard,
-                                        tr("the clipboard differs after the test paste"),
-                                        tr("if you copied something just now, run the check again; otherwise your "
+                                        QCoreApplication::translate("Doctor", "the clipboard differs after the test paste"),
+                                        QCoreApplication::translate("Doctor", "if you copied something just now, run the check again; otherwise your "
                                            "clipboard is not put back after a dictation")};
         else
             results << clipboardPath;

@@ -41,16 +41,21 @@ QString pasteFailureMessage(const std::exception_ptr &failure)
         std::rethrow_exception(failure);
     } catch (const TextInjectionError &e) {
         if (e.errorCase() == TextInjectionError::Case::secureFieldActive)
-            return QStringLiteral("Skipped paste into secure password field.");
+            return QCoreApplication::translate("DictationPipeline", "Skipped paste into secure password field.");
         if (e.errorCase() == TextInjectionError::Case::accessibilityDeniedCopiedToClipboard)
             // No way to paste here: the text waits on the clipboard, and the
             // checks of this computer say what this desktop needs.
             return QCoreApplication::translate("DictationPipeline",
                                                "Can't type into this application — transcript copied to clipboard. "
                                                "\"Check This Computer\" in the settings (or scrivo --doctor) says why.");
-        return QStringLiteral("Paste error: ") + e.description();
+        if (e.errorCase() == TextInjectionError::Case::clipboardNotRestorable)
+            return QCoreApplication::translate("DictationPipeline",
+                                               "Not pasted: your clipboard holds something Scrivo could not copy whole "
+                                               "(too large, or its program did not answer), so Scrivo left it alone. "
+                                               "The text is in the history; copy it from there.");
+        return QCoreApplication::translate("DictationPipeline", "Paste error: ") + e.description();
     } catch (...) {
-        return QStringLiteral("Paste error: ") + describeError(std::current_exception());
+        return QCoreApplication::translate("DictationPipeline", "Paste error: ") + describeError(std::current_exception());
     }
 }
 
@@ -114,10 +119,10 @@ void DictationPipeline::captureBroke(std::uint64_t sessionID, const QString &rea
     // Only the recording in progress ends; what it heard is transcribed as usual.
     if (sessionID != m_recordingSessionID || !m_stateMachine.state().isRecording())
         return;
-    const QString message = QStringLiteral("Microphone error: %1 — what was heard until then is transcribed.").arg(reason);
+    const QString message = tr("Microphone error: %1 — what was heard until then is transcribed.").arg(reason);
     qCWarning(lcAudio).noquote() << message;
     m_captureLostMessage = message;
-    setActivity(QStringLiteral("Microphone lost — transcribing…"));
+    setActivity(tr("Microphone lost — transcribing…"));
     emit statusMessage(message, StatusKind::problem);
     const bool toggleMode = m_stateMachine.state().isToggleMode;
     if (m_services.resetLatch)
@@ -246,10 +251,10 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 TranscriptionRequest request;
                 request.samples = segment.samples;
                 request.language = stream->language;
-                // The words first, the context last: whisper.cpp keeps the end of a long prompt.
-                const QString words = stream->vocabulary.decoderPrompt();
-                const QString context = stream->joiner.tail();
-                request.prompt = words.isEmpty() || context.isEmpty() ? words + context : words + QLatin1Char(' ') + context;
+                // No earlier text as the decoder's prompt: on long speech without pauses whisper
+                // then skipped most of a piece's words and re-read the prompt instead (streaming_bench).
+                // The user's words only (see vocabulary/Vocabulary.h for their budget).
+                request.prompt = stream->vocabulary.decoderPrompt();
                 TranscriptionEngine &engine = server ? *m_services.remoteTranscriptionEngine : *m_services.transcriptionEngine;
                 QCoro::Task<TranscriptionResult> transcribing = engine.transcribe(std::move(request));
                 result = co_await transcribing;
@@ -343,6 +348,8 @@ DictationStateMachine::TransitionResult DictationPipeline::handle(const Event &e
     if (!m_stateMachine.state().isBusy())
         setActivity({});
     emit stateChanged();
+    if (!m_stateMachine.state().isBusy())
+        m_becameIdle.notify();
     if (!m_stateMachine.state().isBusy() && !m_idleWaiters.empty()) {
         // Resumed from the event loop, not from inside this transition.
         QMetaObject::invokeMethod(this, [this, waiters = std::exchange(m_idleWaiters, {})] {
@@ -379,6 +386,8 @@ void DictationPipeline::stage(PipelineStage s) const
 
 void DictationPipeline::triggerStartRecording(bool toggleMode)
 {
+    if (m_quitting)
+        return;
     const TimePoint now = m_services.clock();
     const auto result = handle(Event::hotkeyDown(now, toggleMode));
     if (result.effect.kind != Effect::Kind::startRecording) {
@@ -394,16 +403,10 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     m_activeTargetBundleId.reset();
     m_captureLostMessage.reset();
     qCDebug(lcDictation) << "recording" << m_recordingSessionID << (toggleMode ? "(hands-free)" : "(hold)");
-    dropStream();
     const DictationSettings settings = m_services.settings();
-    m_stream = std::make_shared<Stream>(m_recordingSessionID, m_services.segmentation);
-    m_stream->modelId = settings.modelId;
-    m_stream->language = settings.language;
-    m_stream->useServer = settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine;
-    m_stream->remoteModel = settings.remoteModel;
+    beginStream(settings);
     const bool useServer = m_stream->useServer;
     setActivity({});
-    readVocabulary(m_stream);
     startCapture(m_recordingSessionID);
     noteTargetApplication(m_recordingSessionID);
     if (m_services.voiceActivity)
@@ -416,6 +419,17 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     }
     m_services.transcriptionEngine->dictationStarted();
     m_services.modelManager->preload(settings.modelId);
+}
+
+void DictationPipeline::beginStream(const DictationSettings &settings)
+{
+    dropStream();
+    m_stream = std::make_shared<Stream>(m_recordingSessionID, m_services.segmentation);
+    m_stream->modelId = settings.modelId;
+    m_stream->language = settings.language;
+    m_stream->useServer = settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine;
+    m_stream->remoteModel = settings.remoteModel;
+    readVocabulary(m_stream); // segments wait for it, also those of a retried recording
 }
 
 QCoro::Task<void> DictationPipeline::readVocabulary(std::shared_ptr<Stream> stream)
@@ -456,7 +470,7 @@ QCoro::Task<void> DictationPipeline::startCapture(std::uint64_t sessionID)
     }
     if (!failure || !self || m_recordingSessionID != sessionID)
         co_return; // a failure of an older session changes nothing
-    const QString message = QStringLiteral("Microphone error: ") + describeError(failure);
+    const QString message = tr("Microphone error: ") + describeError(failure);
     qCWarning(lcAudio).noquote() << message;
     handle(Event::cancelPressed());
     if (m_services.resetLatch)
@@ -506,9 +520,9 @@ void DictationPipeline::followModelProgress(const QString &modelId)
     m_modelProgress = connect(m_services.modelManager, &ModelManager::statusesChanged, this, [this, modelId] {
         const auto status = m_services.modelManager->status(modelId);
         if (status.kind == ModelManager::ModelStatus::Kind::downloading)
-            setActivity(QStringLiteral("Downloading model… %1 %").arg(int(std::floor(status.progress * 100))));
+            setActivity(tr("Downloading model… %1 %").arg(int(std::floor(status.progress * 100))));
         else if (status.kind == ModelManager::ModelStatus::Kind::loading)
-            setActivity(QStringLiteral("Loading model…"));
+            setActivity(tr("Loading model…"));
     });
 }
 
@@ -552,13 +566,7 @@ void DictationPipeline::retryKeptRecording()
     m_activeTargetBundleId.reset();
     m_captureLostMessage.reset();
     qCDebug(lcDictation) << "retrying a kept recording of" << kept.samples.size() / 16000.0 << "s";
-    dropStream();
-    const DictationSettings settings = m_services.settings();
-    m_stream = std::make_shared<Stream>(m_recordingSessionID, m_services.segmentation);
-    m_stream->modelId = settings.modelId;
-    m_stream->language = settings.language;
-    m_stream->useServer = settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine;
-    m_stream->remoteModel = settings.remoteModel;
+    beginStream(m_services.settings());
     noteTargetApplication(m_recordingSessionID);
     stage(PipelineStage::stopRequested);
     // Kept speech needs no second look for pauses: one piece.
@@ -594,7 +602,7 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
             message = tr("The server could not transcribe: %1. No model is on this computer to fall back on").arg(reason);
         }
         else
-            message = QStringLiteral("Transcription failed: ") + describeError(stream->failure);
+            message = tr("Transcription failed: ") + describeError(stream->failure);
         if (stream->segments > 1)
             message += (stream->serverProblem ? tr(" (part %1 of %2 of this dictation; nothing was pasted)")
                                               : tr(" (part %1 of %2 of this dictation failed twice; nothing was pasted)"))
@@ -624,54 +632,101 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
     qCDebug(lcDictation) << "transcript of" << text.size() << "characters";
     if (!serverOnly && settings.language.requiresMultilingualModel() && !WhisperModelInfo::isMultilingualModel(settings.modelId)) {
         const auto info = WhisperModelInfo::info(settings.modelId);
-        emit statusMessage(QStringLiteral("%1 is English-only. Download Small Multilingual (~216 MB) for %2.")
+        emit statusMessage(tr("%1 is English-only. Download Small Multilingual (~216 MB) for %2.")
                                .arg(info ? info->displayName : settings.modelId, settings.language.displayName()),
                                StatusKind::englishOnlyWarning);
     }
 
-    const auto result = handle(Event::transcriptionSucceeded(text, settings.cleanup.isEnabled));
-    if (result.effect.kind == Effect::Kind::insertText) {
-        const QString finalText = vocabulary.applyReplacements(result.effect.text);
-        std::optional<QString> replaced; // the history keeps what was pasted
-        if (finalText != result.effect.text)
-            replaced = finalText;
-        co_await insertionStep(result.effect.text, replaced, finalText, duration);
-    } else if (result.effect.kind == Effect::Kind::runPostProcessing) {
-        co_await cleanupStep(result.effect.text, duration, std::move(vocabulary));
-    }
-}
-
-QCoro::Task<void> DictationPipeline::cleanupStep(QString raw, double duration, Vocabulary vocabulary)
-{
-    QPointer<DictationPipeline> self(this);
-    QCoro::Task<PostProcessingOutcome> cleaning = m_services.runPostProcessing(raw, vocabulary.glossary());
-    const PostProcessingOutcome outcome = co_await cleaning;
+    m_dictationVocabulary = vocabulary;
+    const auto result = handle(Event::transcriptionSucceeded(text, settings.cleanup.isEnabled && !m_quitting));
+    if (result.effect.kind != Effect::Kind::insertText && result.effect.kind != Effect::Kind::runPostProcessing)
+        co_return;
+    DictationRecord entry;
+    entry.rawText = result.effect.text; // as the state machine trimmed it
+    entry.durationSeconds = duration;
+    entry.modelId = m_transcribedWith.isEmpty() ? settings.modelId : m_transcribedWith;
+    const auto preset = settings.cleanup.activePreset();
+    if (settings.cleanup.isEnabled && preset)
+        entry.presetName = preset->name;
+    entry.incognito = settings.incognito;
+    entry.createdAt = m_services.clock();
+    QCoro::Task<void> keeping = keepPending(entry);
+    co_await keeping;
     if (!self)
         co_return;
+
+    if (m_quitting && result.effect.kind == Effect::Kind::insertText)
+        co_await keepUnpasted(entry);
+    else if (result.effect.kind == Effect::Kind::insertText)
+        co_await insertionStep(entry, result.effect.text);
+    else
+        co_await cleanupStep(entry);
+}
+
+namespace {
+// Runs the cleanup and wakes `done` when it ends; the result outlives a caller that stopped waiting.
+QCoro::Task<void> runCleanupInto(std::shared_ptr<DictationPipeline::CleanupRace> race,
+                                 QCoro::Task<PostProcessingOutcome> cleaning)
+{
+    race->outcome = co_await cleaning;
+    race->done.notify();
+}
+} // namespace
+
+QCoro::Task<void> DictationPipeline::cleanupStep(DictationRecord entry)
+{
+    QPointer<DictationPipeline> self(this);
+    const QString raw = entry.rawText;
+    // Raced against a quit: the cleanup may wait seconds for a server, the quit cannot.
+    auto race = std::make_shared<CleanupRace>();
+    m_cleanupRace = race;
+    QCoro::Task<PostProcessingOutcome> cleaning = m_services.runPostProcessing(raw, m_dictationVocabulary.glossary());
+    runCleanupInto(race, std::move(cleaning));
+    while (!race->outcome && !m_quitting) {
+        co_await race->done.wait();
+        if (!self)
+            co_return;
+    }
+    m_cleanupRace.reset();
+    if (!race->outcome) {
+        handle(Event::postProcessingFinished(raw));
+        co_await keepUnpasted(entry);
+        co_return;
+    }
+    const PostProcessingOutcome outcome = *race->outcome;
     stage(PipelineStage::cleanedUp);
     if (outcome.didFallbackToRaw && outcome.fallbackReason) {
         qCWarning(lcCleanup).noquote() << "cleanup fell back to the raw transcript:" << *outcome.fallbackReason;
-        emit statusMessage(QStringLiteral("AI cleanup fell back to raw transcript (%1).").arg(*outcome.fallbackReason),
+        emit statusMessage(tr("AI cleanup fell back to raw transcript (%1).").arg(*outcome.fallbackReason),
                            StatusKind::problem);
     }
     const auto result = handle(Event::postProcessingFinished(outcome.text));
     if (result.effect.kind == Effect::Kind::insertText) {
-        const QString finalText = vocabulary.applyReplacements(result.effect.text);
-        std::optional<QString> cleaned; // not inside the co_await: GCC 12 and ?: do not mix there
-        if (!outcome.didFallbackToRaw || finalText != result.effect.text)
-            cleaned = finalText;
-        co_await insertionStep(raw, cleaned, finalText, duration);
+        if (!outcome.didFallbackToRaw) {
+            entry.cleanedText = outcome.text;
+            QCoro::Task<void> keeping = keepPending(entry);
+            co_await keeping;
+            if (!self)
+                co_return;
+        }
+        if (m_quitting)
+            co_await keepUnpasted(entry);
+        else
+            co_await insertionStep(entry, result.effect.text);
     }
 }
 
-QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QString> cleaned, QString finalText,
-                                                   double duration)
+QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QString text)
 {
     QPointer<DictationPipeline> self(this);
+    // The user's replacements, after cleanup, before the paste; the history keeps what was pasted.
+    const QString finalText = m_dictationVocabulary.applyReplacements(text);
+    if (finalText != text)
+        entry.cleanedText = finalText;
     m_lastFinalText = finalText; // also when the paste fails: that is when it is wanted again
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(finalText);
+        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(finalText, m_quitCancel.token());
         co_await pasting;
     } catch (...) {
         failure = std::current_exception();
@@ -688,7 +743,13 @@ QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QS
             note = note ? *note + QLatin1Char(' ') + *m_fallbackMessage : *m_fallbackMessage;
         emit statusMessage(note, StatusKind::problem);
     } else {
-        const QString message = pasteFailureMessage(failure);
+        QString message = pasteFailureMessage(failure);
+        if (entry.incognito && message.endsWith(QLatin1String("The text is in the history; copy it from there.")))
+            message = QCoreApplication::translate("DictationPipeline",
+                                                  "Not pasted: your clipboard holds something Scrivo could not copy "
+                                                  "whole (too large, or its program did not answer), so Scrivo left it "
+                                                  "alone. Incognito mode is on, so the text was not kept; turn it off "
+                                                  "to find such dictations in the history.");
         qCWarning(lcInsertion).noquote() << message;
         emit statusMessage(message, StatusKind::problem);
     }
@@ -698,31 +759,18 @@ QCoro::Task<void> DictationPipeline::insertionStep(QString raw, std::optional<QS
         limit.setSingleShot(true);
         connect(&limit, &QTimer::timeout, &m_targetAnswered, &Notifier::notify);
         limit.start(500);
-        while (m_targetPending && limit.isActive()) {
+        while (m_targetPending && limit.isActive() && !m_quitting) {
             co_await m_targetAnswered.wait();
             if (!self)
                 co_return;
         }
     }
-    const DictationSettings settings = m_services.settings();
-    if (m_services.record) {
-        DictationRecord entry;
-        entry.rawText = raw;
-        entry.cleanedText = cleaned;
-        entry.durationSeconds = duration;
-        entry.modelId = m_transcribedWith.isEmpty() ? settings.modelId : m_transcribedWith;
-        const auto preset = settings.cleanup.activePreset();
-        if (settings.cleanup.isEnabled && preset)
-            entry.presetName = preset->name;
-        entry.targetAppBundleId = m_activeTargetBundleId;
-        entry.incognito = settings.incognito;
-        entry.createdAt = m_services.clock();
-        QCoro::Task<void> recording = m_services.record(std::move(entry));
-        co_await recording;
-        if (!self)
-            co_return;
-    }
-    m_services.modelManager->scheduleIdleUnload(settings.modelId);
+    entry.targetAppBundleId = m_activeTargetBundleId;
+    QCoro::Task<void> saving = saveRecord(std::move(entry));
+    co_await saving;
+    if (!self)
+        co_return;
+    m_services.modelManager->scheduleIdleUnload(m_services.settings().modelId);
     handle(Event::insertionCompleted());
     stage(PipelineStage::finished);
 }
@@ -758,6 +806,76 @@ QCoro::Task<void> DictationPipeline::pasteLastDictation()
         qCDebug(lcDictation) << "pasted the last dictation again," << text.size() << "characters";
         emit statusMessage(std::nullopt, StatusKind::problem);
     }
+}
+
+QCoro::Task<void> DictationPipeline::keepPending(DictationRecord entry)
+{
+    // Written before anything else happens to the transcript, so a kill from
+    // here on cannot lose it. Never in incognito.
+    if (!m_services.keepPending || entry.incognito)
+        co_return;
+    QCoro::Task<void> keeping = m_services.keepPending(std::move(entry));
+    co_await keeping;
+}
+
+QCoro::Task<void> DictationPipeline::saveRecord(DictationRecord entry)
+{
+    if (!m_services.record)
+        co_return;
+    QCoro::Task<void> recording = m_services.record(std::move(entry));
+    co_await recording;
+}
+
+QCoro::Task<void> DictationPipeline::keepUnpasted(DictationRecord entry)
+{
+    // Quitting before the paste: the words go to the history, not to a window
+    // that may be closing with the session.
+    QPointer<DictationPipeline> self(this);
+    const bool incognito = entry.incognito;
+    QCoro::Task<void> saving = saveRecord(std::move(entry));
+    co_await saving;
+    if (!self)
+        co_return;
+    m_quitMessage = incognito ? QCoreApplication::translate("DictationPipeline",
+                                                            "Scrivo quit before it could paste your dictation. Incognito "
+                                                            "mode is on, so the text was not kept.")
+                              : QCoreApplication::translate("DictationPipeline",
+                                                            "Scrivo quit before it could paste your dictation. The text "
+                                                            "is in the history: open Settings → History to copy it.");
+    qCWarning(lcDictation).noquote() << *m_quitMessage;
+    emit statusMessage(m_quitMessage, StatusKind::problem);
+    handle(Event::insertionCompleted());
+    stage(PipelineStage::finished);
+}
+
+QCoro::Task<std::optional<QString>> DictationPipeline::finishForQuit(std::chrono::milliseconds bound)
+{
+    QPointer<DictationPipeline> self(this);
+    m_quitting = true;
+    m_quitCancel.cancel();
+    if (m_cleanupRace)
+        m_cleanupRace->done.notify();
+    // A recording is stopped and transcribed like a release of the key; what
+    // it says is kept, not pasted.
+    if (m_stateMachine.state().isRecording()) {
+        if (m_services.resetLatch)
+            m_services.resetLatch();
+        triggerStopRecording(m_stateMachine.state().isToggleMode);
+    }
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &m_becameIdle, &Notifier::notify);
+    limit.start(bound);
+    while (m_stateMachine.state().isBusy() && limit.isActive()) {
+        co_await m_becameIdle.wait();
+        if (!self)
+            co_return std::nullopt;
+    }
+    if (m_stateMachine.state().isBusy())
+        qCWarning(lcDictation) << "The dictation under way did not finish within" << bound.count()
+                               << "ms of the quit; it is given up";
+    std::optional<QString> message = m_quitMessage; // a copy: GCC 12 and members in co_return
+    co_return message;
 }
 
 QCoro::Task<void> DictationPipeline::waitUntilIdle()

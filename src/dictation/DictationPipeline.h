@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioCapturing.h"
+#include "base/Cancellation.h"
 #include "base/Clock.h"
 #include "base/Notifier.h"
 #include "cleanup/PostProcessingSettings.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <chrono>
 #include <coroutine>
 #include <vector>
 
@@ -77,6 +79,9 @@ struct DictationServices {
     std::function<QCoro::Task<Vocabulary>()> vocabulary;
     // Saves the dictation and reloads the recent entries; failures are the callee's to report.
     std::function<QCoro::Task<void>(DictationRecord)> record;
+    // Keeps a finished transcript where a restart finds it until `record` has
+    // saved it (a kill must not lose it); never called in incognito. Optional.
+    std::function<QCoro::Task<void>(DictationRecord)> keepPending;
     Clock clock = systemNow;
     std::function<void(PipelineStage)> onStage; // optional, for timing
     // Finds the pauses, so that a dictation is transcribed piece by piece while
@@ -122,6 +127,18 @@ public:
     QCoro::Task<void> pasteLastDictation();
     bool hasLastDictation() const { return m_lastFinalText.has_value(); }
 
+    // Scrivo is quitting: the dictation under way is finished without a
+    // paste (kept in the history, which the message returned says) or, past
+    // `bound`, given up; a paste in progress puts the clipboard back at once.
+    // New dictations are refused from now on.
+    QCoro::Task<std::optional<QString>> finishForQuit(std::chrono::milliseconds bound);
+
+    // A cleanup in flight: its outcome once it has one, and the wake-up of its waiter.
+    struct CleanupRace {
+        std::optional<PostProcessingOutcome> outcome;
+        Notifier done;
+    };
+
 signals:
     void stateChanged();
     void audioLevelChanged();
@@ -141,8 +158,11 @@ private:
     QCoro::Task<void> cancelCapture(std::uint64_t sessionID);
     QCoro::Task<void> transcriptionFlow(std::uint64_t sessionID, double duration);
     void keepRecording(std::vector<float> samples, double duration);
-    QCoro::Task<void> cleanupStep(QString raw, double duration, Vocabulary vocabulary);
-    QCoro::Task<void> insertionStep(QString raw, std::optional<QString> cleaned, QString finalText, double duration);
+    QCoro::Task<void> cleanupStep(DictationRecord entry);
+    QCoro::Task<void> insertionStep(DictationRecord entry, QString finalText);
+    QCoro::Task<void> keepUnpasted(DictationRecord entry);
+    QCoro::Task<void> saveRecord(DictationRecord entry);
+    QCoro::Task<void> keepPending(DictationRecord entry);
     void followModelProgress(const QString &modelId);
     void captureBroke(std::uint64_t sessionID, const QString &reason);
     void setPreview(const QString &preview);
@@ -150,6 +170,8 @@ private:
     // The segments of one recording: cut while it is spoken, transcribed in order.
     struct Stream;
     void dropStream();
+    // A new recording's stream (also for a retried one), with its vocabulary being read.
+    void beginStream(const DictationSettings &settings);
     QCoro::Task<void> streamAudio(std::shared_ptr<Stream> stream);
     QCoro::Task<void> readVocabulary(std::shared_ptr<Stream> stream);
     void enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment segment);
@@ -168,6 +190,7 @@ private:
     std::optional<TimePoint> m_activeRecordingStartedAt;
     std::optional<QString> m_activeTargetBundleId;
     std::optional<QString> m_lastFinalText; // memory only
+    Vocabulary m_dictationVocabulary;      // the words of the dictation being finished
     bool m_pastingAgain = false;
     // Set when this recording's microphone went away; said again after the paste.
     std::optional<QString> m_captureLostMessage;
@@ -185,6 +208,11 @@ private:
     QMetaObject::Connection m_modelProgress;
     mutable QElapsedTimer m_sinceRelease; // for the stage log
     std::vector<std::coroutine_handle<>> m_idleWaiters;
+    bool m_quitting = false;
+    std::shared_ptr<CleanupRace> m_cleanupRace; // the cleanup being waited for, woken by a quit
+    Notifier m_becameIdle;
+    CancellationSource m_quitCancel;
+    std::optional<QString> m_quitMessage;
 
     struct IdleAwaiter {
         DictationPipeline *pipeline;

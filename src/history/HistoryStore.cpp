@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -168,10 +169,10 @@ void HistoryStore::prepareSchema()
 
     if (!empty && foundApplicationId != applicationId)
         throw ScrivoError(QStringLiteral("SQLite"), SQLITE_NOTADB,
-                          QStringLiteral("The file is a database of another application, not a Scrivo history."));
+                          QCoreApplication::translate("HistoryStore", "The file is a database of another application, not a Scrivo history."));
     if (foundVersion > schemaVersion)
         throw ScrivoError(QStringLiteral("SQLite"), SQLITE_NOTADB,
-                          QStringLiteral("The history was written by a newer version of Scrivo."));
+                          QCoreApplication::translate("HistoryStore", "The history was written by a newer version of Scrivo."));
 
     exec(m_db, "PRAGMA journal_mode=WAL");
     exec(m_db, "PRAGMA synchronous=FULL");
@@ -238,6 +239,13 @@ void HistoryStore::transaction(const std::function<void()> &body)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+bool HistoryStore::containsEntryCreatedAt(TimePoint createdAt) const
+{
+    Statement query(m_db, "SELECT 1 FROM transcript_entry WHERE createdAt = ?1 LIMIT 1");
+    query.bind(1, toMicroseconds(createdAt));
+    return query.step();
 }
 
 QList<TranscriptEntry> HistoryStore::recent(int limit) const

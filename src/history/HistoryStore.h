@@ -33,6 +33,8 @@ public:
               const QString &modelId, const std::optional<QString> &presetName,
               const std::optional<QString> &targetAppBundleId, bool incognito, TimePoint createdAt = systemNow());
     QList<TranscriptEntry> recent(int limit) const;
+    // Whether an entry of that moment (to the microsecond) is stored.
+    bool containsEntryCreatedAt(TimePoint createdAt) const;
     QList<TranscriptEntry> all(const QString &searchQuery = {}) const;
     // The matches of `all`, newest first, `limit` of them after skipping
     // `offset` (a negative limit means all).

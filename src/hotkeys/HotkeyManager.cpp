@@ -2,6 +2,7 @@
 
 #include "hotkeys/ShortcutText.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -160,10 +161,10 @@ std::optional<QString> HotkeyManager::setToggleShortcut(const QString &text)
 {
     const auto combination = text.trimmed().isEmpty() ? std::optional(KeyCombination{}) : parseShortcut(text);
     if (!combination)
-        return QStringLiteral("\"%1\" is not a shortcut Scrivo can use.").arg(text);
+        return QCoreApplication::translate("HotkeyManager", "\"%1\" is not a shortcut Scrivo can use.").arg(text);
     QString error;
     if (!m_shortcuts.setShortcut(toggleDictationShortcutName, *combination, &error))
-        return error.isEmpty() ? QStringLiteral("The shortcut %1 could not be set.").arg(text) : error;
+        return error.isEmpty() ? QCoreApplication::translate("HotkeyManager", "The shortcut %1 could not be set.").arg(text) : error;
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "base/Cancellation.h"
 #include "base/Error.h"
 #include "base/SerialExecutor.h"
+#include "insertion/PasteJournal.h"
 #include "insertion/PasteKey.h"
 #include "insertion/PasteboardSnapshot.h"
 
@@ -17,7 +18,7 @@ namespace scrivo {
 
 class TextInjectionError : public ScrivoError {
 public:
-    enum class Case { emptyText, secureFieldActive, accessibilityDeniedCopiedToClipboard };
+    enum class Case { emptyText, secureFieldActive, accessibilityDeniedCopiedToClipboard, clipboardNotRestorable };
     explicit TextInjectionError(Case c);
     Case errorCase() const { return m_case; }
 
@@ -29,13 +30,20 @@ private:
 class TextInjector {
 public:
     virtual ~TextInjector() = default;
+    // Cancellation (quitting) cuts the wait before the restore short; the
+    // clipboard is still put back.
     virtual QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}) = 0;
+    // At start: puts back a clipboard that a killed Scrivo left holding its
+    // dictation (or empty). Whether it did.
+    virtual QCoro::Task<bool> recoverAfterKill() { co_return false; }
 };
 
 // Pastes through the clipboard: snapshot, write the text, send the paste
 // keystroke, wait, then put the snapshot back unless someone else wrote to the
-// clipboard meanwhile. Probes and keystroke run on its own worker thread;
-// clipboard access on the main thread.
+// clipboard meanwhile. A clipboard it could not copy whole is never replaced
+// (clipboardNotRestorable). Between the write and the restore a journal keeps
+// the earlier clipboard for a restart after a kill. Probes, keystroke and
+// journal run on its own worker thread; clipboard access on the main thread.
 class PasteTextInjector : public TextInjector {
 public:
     struct Options {
@@ -59,14 +67,19 @@ public:
         // bounded in time and size; none when it cannot. Without it the
         // clipboard is read on the main thread.
         std::function<std::optional<PasteboardSnapshot>()> readClipboardOffThread;
+        // Where the journal lives; empty: no journal.
+        QString journalPath;
     };
 
     explicit PasteTextInjector(Options options);
     QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}) override;
+    QCoro::Task<bool> recoverAfterKill() override;
 
 private:
     QCoro::Task<PasteboardSnapshot> snapshotOf(std::function<Pasteboard &()> board,
                                                std::function<std::optional<PasteboardSnapshot>()> readOffThread);
+    QCoro::Task<void> writeJournal(PasteJournalEntry entry);
+    QCoro::Task<void> removeJournal();
 
     Options m_options;
     SerialExecutor m_executor;

@@ -1,5 +1,7 @@
 #include "speech/DictationLanguage.h"
 
+#include <QCoreApplication>
+
 namespace scrivo {
 
 namespace {
@@ -10,26 +12,26 @@ struct Row {
 
 // In case order; `automatic` is the case the catalogue calls `auto`.
 constexpr Row rows[] = {
-    {"auto", "Auto-Detect (Multilingual)"},
-    {"en", "English"},
-    {"es", "Spanish (Español)"},
-    {"fr", "French (Français)"},
-    {"de", "German (Deutsch)"},
-    {"pt", "Portuguese (Português)"},
-    {"it", "Italian (Italiano)"},
-    {"ja", "Japanese (日本語)"},
-    {"ko", "Korean (한국어)"},
-    {"zh", "Chinese (中文)"},
-    {"nl", "Dutch (Nederlands)"},
-    {"ru", "Russian (Русский)"},
-    {"ar", "Arabic (العربية)"},
-    {"hi", "Hindi (हिन्दी)"},
-    {"pl", "Polish (Polski)"},
-    {"tr", "Turkish (Türkçe)"},
-    {"sv", "Swedish (Svenska)"},
-    {"uk", "Ukrainian (Українська)"},
-    {"vi", "Vietnamese (Tiếng Việt)"},
-    {"id", "Indonesian (Bahasa Indonesia)"},
+    {"auto", QT_TRANSLATE_NOOP("DictationLanguage", "Auto-Detect (Multilingual)")},
+    {"en", QT_TRANSLATE_NOOP("DictationLanguage", "English")},
+    {"es", QT_TRANSLATE_NOOP("DictationLanguage", "Spanish (Español)")},
+    {"fr", QT_TRANSLATE_NOOP("DictationLanguage", "French (Français)")},
+    {"de", QT_TRANSLATE_NOOP("DictationLanguage", "German (Deutsch)")},
+    {"pt", QT_TRANSLATE_NOOP("DictationLanguage", "Portuguese (Português)")},
+    {"it", QT_TRANSLATE_NOOP("DictationLanguage", "Italian (Italiano)")},
+    {"ja", QT_TRANSLATE_NOOP("DictationLanguage", "Japanese (日本語)")},
+    {"ko", QT_TRANSLATE_NOOP("DictationLanguage", "Korean (한국어)")},
+    {"zh", QT_TRANSLATE_NOOP("DictationLanguage", "Chinese (中文)")},
+    {"nl", QT_TRANSLATE_NOOP("DictationLanguage", "Dutch (Nederlands)")},
+    {"ru", QT_TRANSLATE_NOOP("DictationLanguage", "Russian (Русский)")},
+    {"ar", QT_TRANSLATE_NOOP("DictationLanguage", "Arabic (العربية)")},
+    {"hi", QT_TRANSLATE_NOOP("DictationLanguage", "Hindi (हिन्दी)")},
+    {"pl", QT_TRANSLATE_NOOP("DictationLanguage", "Polish (Polski)")},
+    {"tr", QT_TRANSLATE_NOOP("DictationLanguage", "Turkish (Türkçe)")},
+    {"sv", QT_TRANSLATE_NOOP("DictationLanguage", "Swedish (Svenska)")},
+    {"uk", QT_TRANSLATE_NOOP("DictationLanguage", "Ukrainian (Українська)")},
+    {"vi", QT_TRANSLATE_NOOP("DictationLanguage", "Vietnamese (Tiếng Việt)")},
+    {"id", QT_TRANSLATE_NOOP("DictationLanguage", "Indonesian (Bahasa Indonesia)")},
 };
 constexpr int rowCount = sizeof(rows) / sizeof(rows[0]);
 } // namespace
@@ -51,7 +53,20 @@ QList<DictationLanguage> DictationLanguage::allCases()
 }
 
 QString DictationLanguage::rawValue() const { return QString::fromLatin1(rows[m_value].rawValue); }
-QString DictationLanguage::displayName() const { return QString::fromUtf8(rows[m_value].displayName); }
+QString DictationLanguage::displayName() const
+{
+    return QCoreApplication::translate("DictationLanguage", rows[m_value].displayName);
+}
+
+DictationLanguage DictationLanguage::forLocale(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C || locale.language() == QLocale::English)
+        return english;
+    // The desktop's language when Whisper is offered it here; another one is
+    // most likely spoken too, so let the model tell which.
+    const QString code = QLocale::languageToCode(locale.language());
+    return fromRawValue(code).value_or(automatic);
+}
 QString DictationLanguage::shortBadge() const { return isAuto() ? QStringLiteral("AUTO") : rawValue().toUpper(); }
 
 std::optional<QString> DictationLanguage::whisperCode() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,9 @@ public:
     constexpr DictationLanguage(Value value = automatic) : m_value(value) {}
     static std::optional<DictationLanguage> fromRawValue(const QString &rawValue);
     static QList<DictationLanguage> allCases();
+    // The language a new user most likely dictates in: the desktop's (English
+    // for the C locale), Auto-Detect when it is not in the list.
+    static DictationLanguage forLocale(const QLocale &locale);
 
     Value value() const { return m_value; }
     QString rawValue() const;

@@ -21,6 +21,8 @@ class ModelDownloader {
 public:
     using ProgressHandler = std::function<void(double)>;
     using Catalog = std::function<std::optional<ModelFiles::RemoteFile>(const QString &)>;
+    // The error code of a download whose file did not match its checksum.
+    static constexpr int checksumMismatch = 9;
 
     explicit ModelDownloader(QNetworkAccessManager &network);
     ~ModelDownloader();
@@ -31,6 +33,9 @@ public:
 
     Catalog catalog = ModelFiles::remoteFile; // replaceable for tests
     int stallTimeoutMs = 30000;
+    // A server that drips a few bytes now and then is stalled too: less than
+    // this many bytes in any `stallTimeoutMs` counts as a stall.
+    qint64 minimumBytesPerStallWindow = 16 * 1024;
     int maxAttempts = 4;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <ggml.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <array>
@@ -108,56 +109,56 @@ std::optional<QString> ggmlModelProblem(const QString &path, QList<qint64> *tens
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+        return QCoreApplication::translate("ModelFileCheck", "the file cannot be read (%1)").arg(file.errorString());
     Reader in{file, file.size()};
     if (in.size == 0)
-        return QStringLiteral("the file is empty");
+        return QCoreApplication::translate("ModelFileCheck", "the file is empty");
 
     std::uint32_t magic = 0;
     if (!in.read(&magic, 4) || magic != ggmlMagic)
-        return QStringLiteral("it is not a whisper.cpp (ggml) model");
+        return QCoreApplication::translate("ModelFileCheck", "it is not a whisper.cpp (ggml) model");
 
     std::array<std::int32_t, 10> params{};
     for (std::size_t i = 0; i < params.size(); ++i) {
         if (!in.i32(params[i]))
-            return QStringLiteral("the file ends inside its header");
+            return QCoreApplication::translate("ModelFileCheck", "the file ends inside its header");
         const Range &r = hyperParameters[i];
         if (params[i] < r.min || params[i] > r.max)
-            return QStringLiteral("its %1 (%2) is out of range").arg(QLatin1String(r.name)).arg(params[i]);
+            return QCoreApplication::translate("ModelFileCheck", "its %1 (%2) is out of range").arg(QLatin1String(r.name)).arg(params[i]);
     }
     const auto [nVocab, nAudioCtx, nAudioState, nAudioHead, nAudioLayer, nTextCtx, nTextState, nTextHead, nTextLayer,
                 nMels] = params;
     if (nAudioState % nAudioHead != 0 || nTextState % nTextHead != 0)
-        return QStringLiteral("its attention heads do not divide its state size");
+        return QCoreApplication::translate("ModelFileCheck", "its attention heads do not divide its state size");
     std::int32_t ftype = 0;
     if (!in.i32(ftype))
-        return QStringLiteral("the file ends inside its header");
+        return QCoreApplication::translate("ModelFileCheck", "the file ends inside its header");
     if (ftype < 0 || !knownWeightType(ftype % qntVersionFactor))
-        return QStringLiteral("its weight type (%1) is unknown").arg(ftype);
+        return QCoreApplication::translate("ModelFileCheck", "its weight type (%1) is unknown").arg(ftype);
 
     // Mel filters.
     std::int32_t nMel = 0, nFft = 0;
     if (!in.i32(nMel) || !in.i32(nFft))
-        return QStringLiteral("the file ends before its mel filters");
+        return QCoreApplication::translate("ModelFileCheck", "the file ends before its mel filters");
     if (nMel < 1 || nMel > 256 || nFft < 1 || nFft > 4096)
-        return QStringLiteral("its mel filter table (%1 × %2) is out of range").arg(nMel).arg(nFft);
+        return QCoreApplication::translate("ModelFileCheck", "its mel filter table (%1 × %2) is out of range").arg(nMel).arg(nFft);
     if (!in.skip(qint64(nMel) * nFft * 4))
-        return QStringLiteral("the file ends inside its mel filters");
+        return QCoreApplication::translate("ModelFileCheck", "the file ends inside its mel filters");
 
     // Vocabulary.
     std::int32_t words = 0;
     if (!in.i32(words))
-        return QStringLiteral("the file ends before its vocabulary");
+        return QCoreApplication::translate("ModelFileCheck", "the file ends before its vocabulary");
     if (words < 0 || words > 200000)
-        return QStringLiteral("its vocabulary size (%1) is out of range").arg(words);
+        return QCoreApplication::translate("ModelFileCheck", "its vocabulary size (%1) is out of range").arg(words);
     char word[1024];
     for (std::int32_t i = 0; i < words; ++i) {
         std::uint32_t length = 0;
         if (!in.read(&length, 4))
-            return QStringLiteral("the file ends inside its vocabulary");
+            return QCoreApplication::translate("ModelFileCheck", "the file ends inside its vocabulary");
         // Read, not seek: tens of thousands of short words stay in the read buffer.
         if (length > sizeof word || !in.read(word, length))
-            return QStringLiteral("vocabulary entry %1 is damaged").arg(i);
+            return QCoreApplication::translate("ModelFileCheck", "vocabulary entry %1 is damaged").arg(i);
     }
 
     // Tensors, up to the end of the file.
@@ -165,7 +166,7 @@ std::optional<QString> ggmlModelProblem(const QString &path, QList<qint64> *tens
     if (auto problem = tensorsProblem(in, tensors, elementsInFile, tensorHeaders))
         return problem;
     if (tensors == 0)
-        return QStringLiteral("it holds no weights");
+        return QCoreApplication::translate("ModelFileCheck", "it holds no weights");
 
     // whisper.cpp sets memory aside for the model its header describes: the
     // weights in the file must be that model's, not a small file claiming a
@@ -174,7 +175,7 @@ std::optional<QString> ggmlModelProblem(const QString &path, QList<qint64> *tens
                              + qint64(nAudioLayer) * 12 * nAudioState * nAudioState
                              + qint64(nTextLayer) * 16 * nTextState * nTextState + qint64(nMels) * nAudioState * 3;
     if (described > elementsInFile + elementsInFile / 2)
-        return QStringLiteral("its header describes a larger model than the weights it holds");
+        return QCoreApplication::translate("ModelFileCheck", "its header describes a larger model than the weights it holds");
     return std::nullopt;
 }
 

@@ -72,6 +72,23 @@ void ModelManager::setStatus(const QString &id, const ModelStatus &status)
 
 namespace {
 
+// Why the model's own file, present on disk, cannot be used; none when there is no such file.
+std::optional<QString> damagedFileProblem(const QString &id, const QString &modelsDirectory)
+{
+    const auto folder = ModelFiles::localModelFolder(id, modelsDirectory);
+    const auto remote = ModelFiles::remoteFile(id);
+    if (!folder || !remote)
+        return std::nullopt;
+    const QFileInfo file(QDir(*folder).filePath(remote->fileName));
+    if (!file.exists())
+        return std::nullopt;
+    if (file.size() == 0)
+        return QStringLiteral("it is empty");
+    if (!ModelFiles::hasGgmlHeader(file.filePath()))
+        return QStringLiteral("it is not a Whisper model file");
+    return std::nullopt;
+}
+
 ModelManager::ModelStatus diskStatus(const QString &id, const QString &modelsDirectory)
 {
     const auto folder = ModelFiles::localModelFolder(id, modelsDirectory);
@@ -112,6 +129,20 @@ QCoro::Task<void> ModelManager::refreshStatuses()
     emit statusesChanged();
 }
 
+QString ModelManager::withWhatToDo(const QString &id, QString problem) const
+{
+    if (!problem.endsWith(QLatin1Char('.')))
+        problem += QLatin1Char('.');
+    const auto remote = ModelFiles::remoteFile(id);
+    const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
+    if (!remote || !folder)
+        return problem + QLatin1Char(' ') + QCoreApplication::translate("ModelManager", "Connect to the network and try again.");
+    return problem + QLatin1Char(' ')
+           + QCoreApplication::translate("ModelManager", "Connect to the network and try again, or download %1 "
+                                                         "yourself and put it in the folder %2.")
+                 .arg(remote->fileName, *folder);
+}
+
 QCoro::Task<void> ModelManager::downloadModel(QString id)
 {
     setStatus(id, ModelStatus::downloading(0));
@@ -119,7 +150,7 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
     std::exception_ptr failure;
     try {
         if (!m_downloader)
-            throw ScrivoError(QStringLiteral("Scrivo.Download"), 0, QStringLiteral("Downloads are not available."));
+            throw ScrivoError(QStringLiteral("Scrivo.Download"), 0, QCoreApplication::translate("ModelManager", "Downloads are not available."));
         ModelDownloader::ProgressHandler progress = [self, id](double fraction) {
             QMetaObject::invokeMethod(qApp, [self, id, fraction] {
                 if (self && self->status(id).kind == ModelStatus::Kind::downloading)
@@ -135,8 +166,15 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
         co_return;
     if (failure) {
         const QString message = describeError(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ScrivoError &e) {
+            m_lastDownloadFailure.insert(id, e.code());
+        } catch (...) {
+            m_lastDownloadFailure.insert(id, -1);
+        }
         qCWarning(lcSpeech).noquote() << "Download of" << id << "failed:" << message;
-        setStatus(id, ModelStatus::error(message));
+        setStatus(id, ModelStatus::error(withWhatToDo(id, message)));
         co_return;
     }
     QCoro::Task<ModelStatus> reading = statusFromDisk(id);
@@ -172,23 +210,48 @@ QCoro::Task<void> ModelManager::ensureOnDisk(QString id)
         setStatus(id, onDisk);
         co_return;
     }
+    const auto info = WhisperModelInfo::info(id);
+    const auto remote = ModelFiles::remoteFile(id);
+    const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
+    if (!info || !remote || !folder) // an id edited into the settings by hand, perhaps a path
+        throw ScrivoError(QStringLiteral("Scrivo.Model"), 2,
+                          QCoreApplication::translate("ModelManager", "\"%1\" is not a model Scrivo knows. Choose a "
+                                                                      "model in Settings → Models.")
+                              .arg(id));
     qCDebug(lcSpeech) << "model" << id << "is not on disk; downloading it";
+    QCoro::Task<std::optional<QString>> inspecting =
+        m_disk.run([id, directory = m_modelsDirectory] { return damagedFileProblem(id, directory); });
+    const std::optional<QString> damage = co_await inspecting;
+    if (!self)
+        co_return;
     QCoro::Task<void> downloading = downloadModel(id);
     co_await downloading;
     if (!self || isModelAvailableLocally(id))
         co_return;
-    const auto info = WhisperModelInfo::info(id);
-    const auto remote = ModelFiles::remoteFile(id);
-    const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
-    QString message = QStringLiteral("%1 is not on this computer and could not be downloaded: %2")
-                          .arg(info ? QStringLiteral("%1 (%2)").arg(info->displayName, info->sizeLabel) : id,
-                               status(id).message);
-    if (!message.endsWith(QLatin1Char('.')))
-        message += QLatin1Char('.');
-    message += QStringLiteral(" Connect to the network and try again");
-    if (remote && folder)
-        message += QStringLiteral(", or place %1 in %2").arg(remote->fileName, *folder);
-    message += QLatin1Char('.');
+    const QString name = QStringLiteral("%1 (%2)").arg(info->displayName, info->sizeLabel);
+    QString why = status(id).message;
+    if (!why.endsWith(QLatin1Char('.')))
+        why += QLatin1Char('.');
+    QString message;
+    if (m_lastDownloadFailure.value(id) == ModelDownloader::checksumMismatch) {
+        message = QCoreApplication::translate("ModelManager",
+                                              "%1 could not be downloaded: the file that arrived was damaged (its "
+                                              "checksum did not match) and was removed. Dictate again to retry; if it "
+                                              "keeps happening, something between this computer and the download "
+                                              "server changes the file.")
+                      .arg(name);
+    } else if (damage) {
+        message = QCoreApplication::translate("ModelManager",
+                                              "The model file %1 is damaged (%2), and Scrivo could not download it "
+                                              "again: %3 Connect to the network and dictate again to download it "
+                                              "anew, or replace the file with a good copy of %4.")
+                      .arg(QDir(*folder).filePath(remote->fileName), *damage, why, remote->fileName);
+    } else {
+        message = QCoreApplication::translate("ModelManager",
+                                              "%1 is not on this computer and could not be downloaded: %2 Connect to "
+                                              "the network and try again, or place %3 in %4.")
+                      .arg(name, why, remote->fileName, *folder);
+    }
     throw ScrivoError(QStringLiteral("Scrivo.Model"), 1, message);
 }
 

@@ -50,6 +50,8 @@ public:
 
     const QMap<QString, ModelStatus> &statuses() const { return m_statuses; }
     ModelStatus status(const QString &id) const { return m_statuses.value(id); }
+    // Whether the model's status has been read from disk yet (it is at start, on the disk worker).
+    bool knowsStatus(const QString &id) const { return m_statuses.contains(id); }
     int idleUnloadMinutes() const { return m_idleUnloadMinutes; }
     void setIdleUnloadMinutes(int minutes);
     const QString &modelsDirectory() const { return m_modelsDirectory; }
@@ -84,6 +86,9 @@ signals:
     void idleUnloadMinutesChanged();
 
 private:
+    // A download failure followed by what the user can do: retry, or place the
+    // named file in the named folder.
+    QString withWhatToDo(const QString &id, QString problem) const;
     void setStatus(const QString &id, const ModelStatus &status);
     QCoro::Task<ModelStatus> statusFromDisk(QString id);
     QCoro::Task<void> ensureOnDisk(QString id);
@@ -95,6 +100,7 @@ private:
     TranscriptionEngine &m_engine;
     ModelDownloader *m_downloader;
     QMap<QString, ModelStatus> m_statuses;
+    QMap<QString, int> m_lastDownloadFailure; // the download error's code, per model
     int m_idleUnloadMinutes = 15;
     bool m_dictationUnderWay = false;
     QTimer m_idleUnloadTimer;

@@ -9,6 +9,7 @@
 
 #include <whisper.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -33,13 +34,13 @@ constexpr std::size_t oneWindowSamples = 30 * 16000;
 
 ScrivoError notLoaded()
 {
-    return ScrivoError(QStringLiteral("Scrivo.Transcription"), -1, QStringLiteral("No Whisper model is currently loaded."));
+    return ScrivoError(QStringLiteral("Scrivo.Transcription"), -1, QCoreApplication::translate("WhisperEngine", "No Whisper model is currently loaded."));
 }
 
 ScrivoError loadFailed(const QString &id)
 {
     return ScrivoError(QStringLiteral("Scrivo.Transcription"), -2,
-                       QStringLiteral("The Whisper model \"%1\" could not be loaded.").arg(id));
+                       QCoreApplication::translate("WhisperEngine", "The Whisper model \"%1\" could not be loaded. Choose another model in Settings → Models, or delete this one there and dictate again to download it anew.").arg(id));
 }
 
 // Audio longer than this leaves whisper.cpp's buffers larger than a short
@@ -104,11 +105,12 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
         const auto file = ModelFiles::modelFileIn(folder, id);
         if (!file)
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -3,
-                              QStringLiteral("There is no model file for \"%1\" in %2.").arg(id, folder));
+                              QCoreApplication::translate("WhisperEngine", "There is no model file for \"%1\" in %2.").arg(id, folder));
         // A damaged file would abort the process inside whisper.cpp.
         if (const auto problem = ggmlModelProblem(*file))
             throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -5,
-                              QStringLiteral("The model file %1 could not be loaded: %2.").arg(*file, *problem));
+                              QCoreApplication::translate("WhisperEngine", "The model file %1 is damaged (%2). Delete it in Settings → Models, "
+                                             "then dictate again to download it anew.").arg(*file, *problem));
         const QByteArray path = QFile::encodeName(*file);
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = false;
@@ -160,7 +162,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
         params.audio_ctx =
             EncoderWindow::forTranscription(samples.size(), whisper_model_n_audio_layer(context->context), options.language);
         if (whisper_full_with_state(context->context, context->state, params, samples.data(), int(samples.size())) != 0)
-            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -4, QStringLiteral("Transcription failed."));
+            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -4, QCoreApplication::translate("WhisperEngine", "Transcription failed."));
         TranscriptionResult result;
         if (!options.language) {
             const int id = whisper_full_lang_id_from_state(context->state);

@@ -1,5 +1,7 @@
 #include "speech/WhisperModelInfo.h"
 
+#include <QCoreApplication>
+
 namespace scrivo {
 
 const QString WhisperModelInfo::defaultModelId = QStringLiteral("openai_whisper-base.en");
@@ -16,31 +18,31 @@ const QList<WhisperModelInfo> &WhisperModelInfo::catalog()
                                                                L::ukrainian};
     static const QList<WhisperModelInfo> entries = {
         {"openai_whisper-base.en", "Base English", "~140 MB", 140000000, false, false,
-         "Default fast model for English dictation.", S::fast, A::good},
+         QT_TRANSLATE_NOOP("WhisperModelInfo", "Default fast model for English dictation."), S::fast, A::good},
         {"openai_whisper-base.en-q8_0", "Base English (8-bit)", "~82 MB", 82000000, false, false,
-         "Base English in 8-bit weights: same accuracy, smaller download.", S::fast, A::good},
+         QT_TRANSLATE_NOOP("WhisperModelInfo", "Base English in 8-bit weights: same accuracy, smaller download."), S::fast, A::good},
         {"openai_whisper-base.en-q5_1", "Base English (5-bit)", "~60 MB", 60000000, false, false,
-         "Base English in 5-bit weights: smallest download, slightly less accurate.", S::fast, A::good},
+         QT_TRANSLATE_NOOP("WhisperModelInfo", "Base English in 5-bit weights: smallest download, slightly less accurate."), S::fast, A::good},
         {"openai_whisper-base", "Base Multilingual", "~140 MB", 140000000, true, false,
-         "Lightest 99-language model; best when you pin a specific speaking language.", S::fast, A::basic},
+         QT_TRANSLATE_NOOP("WhisperModelInfo", "Lightest 99-language model; best when you pin a specific speaking language."), S::fast, A::basic},
         {"openai_whisper-base-q8_0", "Base Multilingual (8-bit)", "~82 MB", 82000000, true, false,
-         "Base Multilingual in 8-bit weights: same accuracy, smaller download.", S::fast, A::basic},
+         QT_TRANSLATE_NOOP("WhisperModelInfo", "Base Multilingual in 8-bit weights: same accuracy, smaller download."), S::fast, A::basic},
         {"openai_whisper-base-q5_1", "Base Multilingual (5-bit)", "~60 MB", 60000000, true, false,
-         "Base Multilingual in 5-bit weights: smallest download.", S::fast, A::basic},
+         QT_TRANSLATE_NOOP("WhisperModelInfo", "Base Multilingual in 5-bit weights: smallest download."), S::fast, A::basic},
         {"openai_whisper-small_216MB", "Small Multilingual (Fast)", "~216 MB", 216000000, true, true,
-         "Quantized 99-language model; best balance of size, speed, and accuracy.", S::moderate, A::better},
+         QT_TRANSLATE_NOOP("WhisperModelInfo", "Quantized 99-language model; best balance of size, speed, and accuracy."), S::moderate, A::better},
         {"openai_whisper-small.en", "Small English", "~460 MB", 460000000, false, false,
-         "Balanced accuracy and speed for English technical terms.", S::moderate, A::better},
+         QT_TRANSLATE_NOOP("WhisperModelInfo", "Balanced accuracy and speed for English technical terms."), S::moderate, A::better},
         {"openai_whisper-small.en-q8_0", "Small English (8-bit)", "~265 MB", 265000000, false, false,
-         "Small English in 8-bit weights: same accuracy, smaller download.", S::moderate, A::better},
+         QT_TRANSLATE_NOOP("WhisperModelInfo", "Small English in 8-bit weights: same accuracy, smaller download."), S::moderate, A::better},
         {"openai_whisper-small.en-q5_1", "Small English (5-bit)", "~190 MB", 190000000, false, false,
-         "Small English in 5-bit weights: smallest download of the small models.", S::moderate, A::better},
+         QT_TRANSLATE_NOOP("WhisperModelInfo", "Small English in 5-bit weights: smallest download of the small models."), S::moderate, A::better},
         {"openai_whisper-large-v3-v20240930_turbo_632MB", "Large v3 Turbo (Quantized)", "~632 MB", 632000000, true,
-         false, "High-accuracy 99-language model with 33% smaller footprint.", S::slow, A::best},
+         false, QT_TRANSLATE_NOOP("WhisperModelInfo", "High-accuracy 99-language model with 33% smaller footprint."), S::slow, A::best},
         {"openai_whisper-large-v3_turbo", "Large v3 Turbo", "~950 MB", 950000000, true, false,
-         "Highest accuracy and 99-language multilingual support.", S::slow, A::best},
+         QT_TRANSLATE_NOOP("WhisperModelInfo", "Highest accuracy and 99-language multilingual support."), S::slow, A::best},
         {"nvidia_parakeet-tdt-0.6b-v3-q8_0", "Parakeet TDT v3", "~700 MB", 700000000, true, false,
-         "Very accurate for 25 European languages, which it detects itself; faster than Small.", S::moderate, A::best,
+         QT_TRANSLATE_NOOP("WhisperModelInfo", "Very accurate for 25 European languages, which it detects itself; faster than Small."), S::moderate, A::best,
          SpeechEngineKind::parakeet, parakeetLanguages},
     };
     return entries;

@@ -1,5 +1,6 @@
 #include "ui/AICleanupTab.h"
 
+#include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
 #include "ui/PresetEditor.h"
 #include "ui/ScrollingPage.h"
@@ -24,7 +25,7 @@ QLabel *note(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    ThemeColours::useSecondaryText(label);
     QFont caption = label->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     label->setFont(caption);
@@ -45,8 +46,8 @@ AICleanupTab::AICleanupTab(AppState &appState, QWidget *parent) : QWidget(parent
     QVBoxLayout *column = scrollingColumn(this);
     QWidget *content = column->parentWidget();
 
-    auto *general = formSection(QStringLiteral("Optional AI Cleanup (Off by Default)"), column, content);
-    m_enabled = new QCheckBox(QStringLiteral("Enable Post-Processing Cleanup"), content);
+    auto *general = formSection(tr("AI Cleanup"), column, content);
+    m_enabled = new QCheckBox(tr("&Clean up each dictation with a language model"), content);
     m_enabled->setObjectName(QStringLiteral("cleanupEnabled"));
     connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) { edit([on](auto &s) { s.isEnabled = on; }); });
     general->addRow(m_enabled);
@@ -58,12 +59,12 @@ AICleanupTab::AICleanupTab(AppState &appState, QWidget *parent) : QWidget(parent
         if (const auto provider = AIProvider::fromRawValue(m_provider->itemData(index).toString()))
             edit([provider](auto &s) { s.provider = *provider; });
     });
-    general->addRow(QStringLiteral("Provider"), m_provider);
-    general->addRow(note(QStringLiteral("If the LLM takes longer than 8 seconds or fails, Scrivo automatically pastes "
-                                        "your raw local transcript."),
+    general->addRow(tr("&Provider:"), m_provider);
+    general->addRow(note(tr("Off unless you turn it on. If the language model takes longer than 8 seconds or fails, "
+                            "Scrivo pastes what it heard, uncleaned."),
                          content));
 
-    m_providerForm = formSection(QStringLiteral("Provider Configuration"), column, content);
+    m_providerForm = formSection(tr("Provider"), column, content);
     auto textRow = [&](const QString &label, const char *name, QString PostProcessingSettings::*field) {
         auto *line = new QLineEdit(content);
         line->setObjectName(QLatin1String(name));
@@ -73,11 +74,11 @@ AICleanupTab::AICleanupTab(AppState &appState, QWidget *parent) : QWidget(parent
         m_providerForm->addRow(label, line);
         return line;
     };
-    m_ollamaBaseURL = textRow(QStringLiteral("Ollama Base URL"), "ollamaBaseURL", &PostProcessingSettings::ollamaBaseURL);
-    m_ollamaModel = textRow(QStringLiteral("Model Name"), "ollamaModel", &PostProcessingSettings::ollamaModel);
-    m_openAIBaseURL = textRow(QStringLiteral("Base URL"), "openAIBaseURL", &PostProcessingSettings::openAIBaseURL);
-    m_openAIModel = textRow(QStringLiteral("Model"), "openAIModel", &PostProcessingSettings::openAIModel);
-    m_anthropicModel = textRow(QStringLiteral("Model"), "anthropicModel", &PostProcessingSettings::anthropicModel);
+    m_ollamaBaseURL = textRow(tr("Ollama address:"), "ollamaBaseURL", &PostProcessingSettings::ollamaBaseURL);
+    m_ollamaModel = textRow(tr("Model name:"), "ollamaModel", &PostProcessingSettings::ollamaModel);
+    m_openAIBaseURL = textRow(tr("Server address:"), "openAIBaseURL", &PostProcessingSettings::openAIBaseURL);
+    m_openAIModel = textRow(tr("Model:"), "openAIModel", &PostProcessingSettings::openAIModel);
+    m_anthropicModel = textRow(tr("Model:"), "anthropicModel", &PostProcessingSettings::anthropicModel);
 
     // One key field for both cloud providers: text typed for one and not yet
     // saved stays when the provider changes.
@@ -89,13 +90,13 @@ AICleanupTab::AICleanupTab(AppState &appState, QWidget *parent) : QWidget(parent
     m_apiKey->setEchoMode(QLineEdit::Password);
     m_apiKey->setAttribute(Qt::WA_InputMethodEnabled, false);
     keyLine->addWidget(m_apiKey);
-    m_saveKey = new QPushButton(QStringLiteral("Save"), m_keyRow);
+    m_saveKey = new QPushButton(tr("Sa&ve"), m_keyRow);
     m_saveKey->setObjectName(QStringLiteral("saveKey"));
     keyLine->addWidget(m_saveKey);
-    m_clearKey = new QPushButton(QStringLiteral("Clear"), m_keyRow);
+    m_clearKey = new QPushButton(tr("Remo&ve Key"), m_keyRow);
     m_clearKey->setObjectName(QStringLiteral("clearKey"));
     keyLine->addWidget(m_clearKey);
-    m_providerForm->addRow(QStringLiteral("API Key"), m_keyRow);
+    m_providerForm->addRow(tr("API key:"), m_keyRow);
     m_keyringProblem = note(QString(), content);
     m_keyringProblem->setObjectName(QStringLiteral("keyringProblem"));
     m_keyringProblem->hide();
@@ -105,7 +106,7 @@ AICleanupTab::AICleanupTab(AppState &appState, QWidget *parent) : QWidget(parent
     connect(m_saveKey, &QPushButton::clicked, this, [this] { saveKey(); });
     connect(m_clearKey, &QPushButton::clicked, this, [this] { clearKey(); });
 
-    m_test = new QPushButton(QStringLiteral("Test Cleanup"), content);
+    m_test = new QPushButton(tr("&Test Cleanup"), content);
     m_test->setObjectName(QStringLiteral("testCleanup"));
     connect(m_test, &QPushButton::clicked, this, [this] { testCleanup(); });
     m_providerForm->addRow(m_test);
@@ -115,19 +116,19 @@ AICleanupTab::AICleanupTab(AppState &appState, QWidget *parent) : QWidget(parent
     m_testResult->hide();
     m_providerForm->addRow(m_testResult);
 
-    auto *presets = formSection(QStringLiteral("Prompt Presets"), column, content);
+    auto *presets = formSection(tr("Instructions"), column, content);
     m_activePreset = new QComboBox(content);
     m_activePreset->setObjectName(QStringLiteral("activePreset"));
     connect(m_activePreset, &QComboBox::activated, this, [this](int index) {
         const QUuid id = m_activePreset->itemData(index).toUuid();
         edit([id](auto &s) { s.selectPreset(id); });
     });
-    presets->addRow(QStringLiteral("Active Preset"), m_activePreset);
+    presets->addRow(tr("&Use:"), m_activePreset);
     auto *editors = new QWidget(content);
     m_presetEditors = new QVBoxLayout(editors);
     m_presetEditors->setContentsMargins(0, 0, 0, 0);
     presets->addRow(editors);
-    auto *add = new QPushButton(QStringLiteral("Add Custom Preset"), content);
+    auto *add = new QPushButton(tr("&Add Instructions"), content);
     add->setObjectName(QStringLiteral("addPreset"));
     connect(add, &QPushButton::clicked, this, [this] { edit([](auto &s) { s.addPreset(); }); });
     presets->addRow(add);
@@ -235,13 +236,13 @@ std::optional<QString> AICleanupTab::currentAccount() const
 void AICleanupTab::showKeyState()
 {
     const AIProvider provider = m_appState.postProcessingSettings().provider;
-    const QString title = m_hasSavedKey ? QStringLiteral("Saved in system keyring")
-                          : provider == AIProvider::anthropic ? QStringLiteral("Anthropic API Key")
-                                                              : QStringLiteral("OpenAI API Key");
+    const QString title = m_hasSavedKey ? tr("Saved in system keyring")
+                          : provider == AIProvider::anthropic ? tr("Anthropic API key")
+                                                              : tr("OpenAI API key");
     m_apiKey->setPlaceholderText(title);
     m_apiKey->setAccessibleName(title);
     if (auto *label = qobject_cast<QLabel *>(m_providerForm->labelForField(m_keyRow)))
-        label->setText(title);
+        label->setText(provider == AIProvider::anthropic ? tr("Anthropic API key:") : tr("OpenAI API key:"));
     m_apiKey->setEnabled(m_keyringAvailable);
     m_saveKey->setEnabled(m_keyringAvailable && !m_apiKey->text().isEmpty());
     m_clearKey->setVisible(m_hasSavedKey);
@@ -317,18 +318,19 @@ QCoro::Task<void> AICleanupTab::testCleanup()
         co_return;
     QPointer<AICleanupTab> self(this);
     m_isTesting = true;
-    m_test->setText(QStringLiteral("Testing…"));
+    m_test->setText(tr("Testing…"));
     m_test->setEnabled(false);
     QCoro::Task<PostProcessingOutcome> cleaning = m_appState.runPostProcessing(QString::fromLatin1(sampleText));
     const PostProcessingOutcome outcome = co_await cleaning;
     if (!self)
         co_return; // the window went away; the result goes with it
     m_testResult->setText(outcome.didFallbackToRaw
-                              ? QStringLiteral("Fallback to raw: ") + outcome.fallbackReason.value_or(QStringLiteral("error"))
-                              : QStringLiteral("Cleaned: ") + outcome.text);
+                              ? tr("Not cleaned, the dictation would be pasted as heard: %1")
+                                    .arg(outcome.fallbackReason.value_or(tr("error")))
+                              : tr("Cleaned: %1").arg(outcome.text));
     m_testResult->show();
     m_isTesting = false;
-    m_test->setText(QStringLiteral("Test Cleanup"));
+    m_test->setText(tr("&Test Cleanup"));
     m_test->setEnabled(true);
 }
 

@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "ui/HudContent.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,14 +31,64 @@ FloatingHUDView::FloatingHUDView(AppState &appState, QWidget *parent) : QWidget(
         m_levelAnimation.setEndValue(target);
         m_levelAnimation.start();
     });
-    for (auto signal : {&AppState::stateChanged, &AppState::preferencesChanged, &AppState::dictationActivityChanged})
+    for (auto signal : {&AppState::stateChanged, &AppState::preferencesChanged, &AppState::dictationActivityChanged,
+                        &AppState::hudNoticeChanged})
         connect(&appState, signal, this, [this] {
             m_shownBars = meterBars(m_shownLevel);
-            contentChanged();
+            followPreview();
         });
-    // Screen readers find the words so far as the window's description.
+    // Screen readers find the state, the hint and the words so far as the window's description.
     setAccessibleName(tr("Scrivo dictation"));
     connect(&appState, &AppState::dictationPreviewChanged, this, [this] { followPreview(); });
+    followText();
+}
+
+bool FloatingHUDView::showsNotice() const
+{
+    return !m_appState.stateMachine().state().isBusy() && !m_appState.hudNotice().isEmpty();
+}
+
+QString FloatingHUDView::hintText() const
+{
+    if (showsNotice())
+        return tr("Click here to open the Models settings.");
+    return HudContent::hint(m_appState.stateMachine().state(), m_appState.selectedModifier());
+}
+
+QString FloatingHUDView::titleText() const
+{
+    if (showsNotice())
+        return m_appState.hudNotice();
+    const QString activity = m_appState.dictationActivity();
+    return activity.isEmpty() ? HudContent::title(m_appState.stateMachine().state()) : activity;
+}
+
+void FloatingHUDView::followText()
+{
+    const QString hint = hintText();
+    QFont titleFont = font(), hintFont = font();
+    titleFont.setPixelSize(13);
+    titleFont.setWeight(QFont::DemiBold);
+    hintFont.setPixelSize(11);
+    const double text = std::max(QFontMetricsF(titleFont).horizontalAdvance(titleText()),
+                                 QFontMetricsF(hintFont).horizontalAdvance(hint));
+    // Meter and gap on the left (56), badge and gaps on the right (70).
+    int width = std::max(HudContent::panelWidth, int(std::ceil(56 + text + 70)));
+    width += width % 2; // even, so it centres exactly
+    if (const QScreen *shown = screen())
+        width = std::min(width, shown->availableGeometry().width() - 32);
+    const QString &preview = m_appState.dictationPreview();
+    const QSize size(width, HudContent::panelHeight + (preview.isEmpty() ? 0 : HudContent::previewHeight));
+    if (size != this->size())
+        setFixedSize(size);
+    QString description = hint.isEmpty() ? titleText() : titleText() + QLatin1Char(' ') + hint;
+    if (!preview.isEmpty())
+        description += QLatin1Char('\n') + preview;
+    if (description != accessibleDescription()) {
+        setAccessibleDescription(description);
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 std::array<double, 5> FloatingHUDView::meterBars(double level) const
@@ -60,9 +111,7 @@ void FloatingHUDView::showLevel(double level)
 
 void FloatingHUDView::followPreview()
 {
-    const QString &preview = m_appState.dictationPreview();
-    setAccessibleDescription(preview);
-    setFixedSize(HudContent::panelWidth, HudContent::panelHeight + (preview.isEmpty() ? 0 : HudContent::previewHeight));
+    followText();
     contentChanged();
 }
 
@@ -105,7 +154,7 @@ void FloatingHUDView::paintEvent(QPaintEvent *)
 
     // Title and hint.
     const double textX = meterX + 28 + 12;
-    const QString hint = HudContent::hint(state, m_appState.selectedModifier());
+    const QString hint = hintText();
     QFont titleFont = font();
     titleFont.setPixelSize(13);
     titleFont.setWeight(QFont::DemiBold);
@@ -116,8 +165,7 @@ void FloatingHUDView::paintEvent(QPaintEvent *)
     const QFontMetricsF titleMetrics(titleFont), hintMetrics(hintFont);
     const double block = titleMetrics.height() + (hint.isEmpty() ? 0 : 1 + hintMetrics.height());
     double y = (HudContent::panelHeight - block) / 2 + titleMetrics.ascent();
-    const QString activity = m_appState.dictationActivity();
-    p.drawText(QPointF(textX, y), activity.isEmpty() ? HudContent::title(state) : activity);
+    p.drawText(QPointF(textX, y), titleText());
     if (!hint.isEmpty()) {
         p.setFont(hintFont);
         p.setPen(QColor(255, 255, 255, int(0.68 * 255)));
@@ -167,19 +215,40 @@ FloatingHUDPanel::FloatingHUDPanel(AppState &appState) : FloatingHUDView(appStat
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
     connect(&appState, &AppState::stateChanged, this, &FloatingHUDPanel::followState);
+    connect(&appState, &AppState::hudNoticeChanged, this, &FloatingHUDPanel::followState);
+}
+
+void FloatingHUDPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (showsNotice() && onNoticeClicked) {
+        hide();
+        onNoticeClicked();
+    }
+    FloatingHUDView::mousePressEvent(event);
 }
 
 void FloatingHUDPanel::followPreview()
 {
-    const int bottom = y() + height();
+    // Keeps its bottom edge and stays centred as it grows.
     FloatingHUDView::followPreview();
     if (isVisible())
-        move(x(), bottom - height());
+        place();
+}
+
+void FloatingHUDPanel::place()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen && !QGuiApplication::screens().isEmpty())
+        screen = QGuiApplication::screens().first();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + area.height() - HudContent::bottomMargin - height());
 }
 
 void FloatingHUDPanel::followState()
 {
-    const bool busy = m_appState.stateMachine().state().isBusy();
+    const bool busy = m_appState.stateMachine().state().isBusy() || showsNotice();
     if (busy && !isVisible())
         showNearBottomCenter();
     else if (!busy && isVisible())
@@ -188,13 +257,7 @@ void FloatingHUDPanel::followState()
 
 void FloatingHUDPanel::showNearBottomCenter()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen && !QGuiApplication::screens().isEmpty())
-        screen = QGuiApplication::screens().first();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + area.height() - HudContent::bottomMargin - height());
-    }
+    place();
     show();
     raise();
     if (!m_shownOnce) {

@@ -18,8 +18,16 @@ class FloatingHUDView : public QWidget {
 public:
     explicit FloatingHUDView(AppState &appState, QWidget *parent = nullptr);
 
+    // The title line: the dictation's activity or phase, or a notice.
+    QString titleText() const;
+    QString hintText() const;
+    bool showsNotice() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Widens the capsule to fit its texts (larger fonts, longer languages) and
+    // tells screen readers the state and hint.
+    void followText();
     // What the view shows has changed: repaint (a view painted off screen
     // hands on a frame instead).
     virtual void contentChanged() { update(); }
@@ -49,10 +57,17 @@ public:
     // Called with the window id once the window exists, so the platform can
     // make it sticky on all workspaces and keep it out of the task bar.
     std::function<void(WId)> onFirstShow;
+    // A click on a notice (no model yet): open where it can be fixed.
+    std::function<void()> onNoticeClicked;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void followState();
     void followPreview() override;
+    // Centred above the bottom of the primary screen.
+    void place();
     bool m_shownOnce = false;
 };
 

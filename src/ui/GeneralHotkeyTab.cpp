@@ -4,8 +4,10 @@
 #include "ui/Pickers.h"
 #include "ui/ScrollingPage.h"
 #include "ui/ShortcutRecorder.h"
+#include "ui/ThemeColours.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,23 +28,23 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     QVBoxLayout *column = scrollingColumn(this);
     QWidget *content = column->parentWidget();
 
-    auto *language = formSection(QStringLiteral("Dictation Language"), column, content);
+    auto *dictation = formSection(tr("Dictation"), column, content);
     auto *languagePicker = Pickers::language(appState, content);
     languagePicker->setObjectName(QStringLiteral("speakingLanguage"));
-    language->addRow(QStringLiteral("Speaking Language"), languagePicker);
+    dictation->addRow(tr("Dictation &language:"), languagePicker);
 
     m_microphonePicker = new QComboBox(content);
     m_microphonePicker->setObjectName(QStringLiteral("microphone"));
-    m_microphonePicker->setAccessibleName(QStringLiteral("Microphone"));
-    language->addRow(QStringLiteral("Microphone"), m_microphonePicker);
+    dictation->addRow(tr("&Microphone:"), m_microphonePicker);
     connect(m_microphonePicker, &QComboBox::activated, this,
             [this](int index) { m_appState.setMicrophone(m_microphonePicker->itemData(index).toString()); });
     fillMicrophones({});
 
-    auto *hotkey = formSection(QStringLiteral("Push-to-Talk Hotkey"), column, content);
+    auto *hotkey = formSection(tr("Keys"), column, content);
     auto *modifier = new QComboBox(content);
     modifier->setObjectName(QStringLiteral("holdToTalkModifier"));
-    for (const auto &key : PushToTalkModifier::allCases())
+    // Only keys this session can report (Fn reaches no X11 or Wayland client).
+    for (const auto &key : PushToTalkModifier::selectableCases())
         modifier->addItem(key.displayName(), key.rawValue());
     auto syncModifier = [modifier, &appState] {
         const QSignalBlocker quiet(modifier);
@@ -54,8 +56,8 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
         if (const auto key = PushToTalkModifier::fromRawValue(modifier->itemData(index).toString()))
             appState.setSelectedModifier(*key);
     });
-    hotkey->addRow(QStringLiteral("Hold-to-Talk Modifier"), modifier);
-    auto *doubleTap = new QCheckBox(QStringLiteral("Double-Tap to Toggle Recording"), content);
+    hotkey->addRow(tr("&Hold to dictate:"), modifier);
+    auto *doubleTap = new QCheckBox(tr("&Double-tap the key for hands-free dictation"), content);
     doubleTap->setObjectName(QStringLiteral("doubleTap"));
     doubleTap->setChecked(appState.doubleTapToggleEnabled());
     connect(&appState, &AppState::preferencesChanged, doubleTap, [doubleTap, &appState] {
@@ -64,50 +66,56 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     });
     connect(doubleTap, &QCheckBox::toggled, this, [&appState](bool on) { appState.setDoubleTapToggleEnabled(on); });
     hotkey->addRow(doubleTap);
-    hotkey->addRow(QStringLiteral("Combo Shortcut"), new ShortcutRecorder(appState, content));
+    auto *recorder = new ShortcutRecorder(appState, content);
+    hotkey->addRow(tr("Hands-free &shortcut:"), recorder);
+    if (auto *label = qobject_cast<QLabel *>(hotkey->labelForField(recorder)))
+        label->setBuddy(recorder->focusProxy());
 
-    auto *memory = formSection(QStringLiteral("Memory && Idle Unload"), column, content); // && shows one "&"
+    auto *memory = formSection(tr("Memory"), column, content);
     auto *idle = Pickers::idleUnload(appState, content);
     idle->setObjectName(QStringLiteral("idleUnload"));
-    memory->addRow(QStringLiteral("Unload Model When Idle"), idle);
-    auto *login = new QCheckBox(QStringLiteral("Start Scrivo when I log in"), content);
+    memory->addRow(tr("&Free the model's memory:"), idle);
+    auto *login = new QCheckBox(tr("Start Scrivo when I &log in"), content);
     login->setObjectName(QStringLiteral("startAtLogin"));
     login->setChecked(appState.startsAtLogin());
     connect(login, &QCheckBox::toggled, this, [&appState](bool on) { appState.setStartsAtLogin(on); });
-    auto *startup = formSection(QStringLiteral("Startup"), column, content);
+    auto *startup = formSection(tr("Startup"), column, content);
     startup->addRow(login);
 
-    auto *permissions = formSection(QStringLiteral("Permissions"), column, content);
-    auto permissionRow = [&](const QString &name, QLabel *&status, QPushButton *&enable, std::function<void()> action) {
+    auto *check = formSection(tr("Microphone and Typing"), column, content);
+    auto checkRow = [&](const QString &name, const QString &objectName, QLabel *&status, QPushButton *&fix,
+                        const QString &fixText, std::function<void()> action) {
         auto *row = new QHBoxLayout;
         status = new QLabel(content);
-        status->setObjectName(name.toLower() + QStringLiteral("Status"));
-        enable = new QPushButton(QStringLiteral("Enable…"), content);
-        enable->setObjectName(QStringLiteral("enable") + name);
-        enable->setAccessibleName(QStringLiteral("Enable ") + name);
-        connect(enable, &QPushButton::clicked, this, std::move(action));
+        status->setObjectName(objectName + QStringLiteral("Status"));
+        status->setWordWrap(true);
+        fix = new QPushButton(fixText, content);
+        fix->setObjectName(QStringLiteral("fix") + objectName);
+        connect(fix, &QPushButton::clicked, this, std::move(action));
         row->addWidget(status, 1);
-        row->addWidget(enable);
-        permissions->addRow(name, row);
+        row->addWidget(fix);
+        check->addRow(name, row);
+        status->setAccessibleName(name);
+        fix->setAccessibleDescription(name);
     };
-    permissionRow(QStringLiteral("Microphone"), m_microphone, m_enableMicrophone,
-                  [&appState] { appState.requestMicrophonePermission(); });
-    permissionRow(QStringLiteral("Accessibility"), m_accessibility, m_enableAccessibility,
-                  [&appState] { appState.openAccessibilitySettings(); });
+    checkRow(tr("Microphone:"), QStringLiteral("Microphone"), m_microphone, m_enableMicrophone, tr("Sound &Settings…"),
+             [&appState] { appState.requestMicrophonePermission(); });
+    checkRow(tr("Typing into applications:"), QStringLiteral("Typing"), m_accessibility, m_enableAccessibility,
+             tr("&What to Do…"), [&appState] { appState.openAccessibilitySettings(); });
     auto *explain = new QLabel(appState.pastePathDescription(), content);
     explain->setObjectName(QStringLiteral("pastePathDescription"));
     explain->setWordWrap(true);
-    explain->setForegroundRole(QPalette::PlaceholderText);
-    permissions->addRow(explain);
+    ThemeColours::useSecondaryText(explain);
+    check->addRow(explain);
     auto *buttons = new QHBoxLayout;
-    auto *wizard = new QPushButton(QStringLiteral("Re-open Setup Wizard…"), content);
+    auto *wizard = new QPushButton(tr("Run Setup &Again…"), content);
     connect(wizard, &QPushButton::clicked, this, [onOpenOnboarding] { onOpenOnboarding(); });
-    auto *refresh = new QPushButton(QStringLiteral("Refresh Status"), content);
+    auto *refresh = new QPushButton(tr("&Check Again"), content);
     connect(refresh, &QPushButton::clicked, this, [&appState] { appState.refreshPermissions(); });
     buttons->addWidget(wizard);
     buttons->addWidget(refresh);
     buttons->addStretch();
-    permissions->addRow(buttons);
+    check->addRow(buttons);
 
     auto *computer = formSection(tr("This Computer"), column, content);
     auto *computerIntro = new QLabel(tr("Checks the session, push-to-talk, pasting, the clipboard, the microphone, the "
@@ -116,13 +124,13 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
                                      content);
     computerIntro->setWordWrap(true);
     computer->addRow(computerIntro);
-    m_checkComputer = new QPushButton(tr("Check This Computer"), content);
+    m_checkComputer = new QPushButton(tr("C&heck This Computer"), content);
     m_checkComputer->setObjectName(QStringLiteral("checkThisComputer"));
     connect(m_checkComputer, &QPushButton::clicked, this, [this] { checkThisComputer(); });
-    auto *checkRow = new QHBoxLayout;
-    checkRow->addWidget(m_checkComputer);
-    checkRow->addStretch();
-    computer->addRow(checkRow);
+    auto *checkButtonRow = new QHBoxLayout;
+    checkButtonRow->addWidget(m_checkComputer);
+    checkButtonRow->addStretch();
+    computer->addRow(checkButtonRow);
     m_checks = new QListWidget(content);
     m_checks->setObjectName(QStringLiteral("computerChecks"));
     m_checks->setAccessibleName(tr("Results of the checks"));
@@ -130,9 +138,13 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     m_checks->setSelectionMode(QAbstractItemView::NoSelection);
     m_checks->setFocusPolicy(Qt::TabFocus);
     m_checks->setSpacing(3);
-    m_checks->setMinimumHeight(320);
+    m_checks->setMinimumHeight(m_checks->fontMetrics().lineSpacing() * 16);
     m_checks->setVisible(false);
     computer->addRow(m_checks);
+    auto *version = new QLabel(tr("Scrivo version %1").arg(QCoreApplication::applicationVersion()), content);
+    version->setObjectName(QStringLiteral("version"));
+    ThemeColours::useSecondaryText(version);
+    column->addWidget(version);
     column->addStretch();
 
     connect(&appState, &AppState::permissionsChanged, this, &GeneralHotkeyTab::refreshPermissionRows);
@@ -141,10 +153,11 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
 
 void GeneralHotkeyTab::refreshPermissionRows()
 {
-    Pickers::showGrant(m_microphone, m_appState.microphoneGranted(), QStringLiteral("Granted"), QStringLiteral("Not Granted"));
+    Pickers::showCheck(m_microphone, m_appState.microphoneGranted(), tr("Working"),
+                       tr("Not available here: the sound server reports no microphone."));
     m_enableMicrophone->setVisible(!m_appState.microphoneGranted());
-    Pickers::showGrant(m_accessibility, m_appState.accessibilityGranted(), QStringLiteral("Trusted"),
-                       QStringLiteral("Not Trusted"));
+    Pickers::showCheck(m_accessibility, m_appState.accessibilityGranted(), tr("Working"),
+                       tr("Not available here: Scrivo can't type into other applications in this session."));
     m_enableAccessibility->setVisible(!m_appState.accessibilityGranted());
 }
 
@@ -152,12 +165,12 @@ void GeneralHotkeyTab::fillMicrophones(const std::vector<AudioSource> &sources)
 {
     const QSignalBlocker quiet(m_microphonePicker);
     m_microphonePicker->clear();
-    m_microphonePicker->addItem(QStringLiteral("System default"), QString());
+    m_microphonePicker->addItem(tr("System Default"), QString());
     for (const auto &source : sources)
         m_microphonePicker->addItem(source.description, source.name);
     int index = m_microphonePicker->findData(m_appState.microphone());
     if (index < 0) { // chosen before, not connected now
-        m_microphonePicker->addItem(QStringLiteral("%1 (not connected)").arg(m_appState.microphone()), m_appState.microphone());
+        m_microphonePicker->addItem(tr("%1 (not connected)").arg(m_appState.microphone()), m_appState.microphone());
         index = m_microphonePicker->count() - 1;
     }
     m_microphonePicker->setCurrentIndex(index);

@@ -2,6 +2,7 @@
 
 #include "ui/HistoryListModel.h"
 #include "ui/RelativeTime.h"
+#include "ui/ThemeColours.h"
 
 #include <QApplication>
 #include <QListView>
@@ -18,7 +19,7 @@ const QColor destructive(0xc0, 0x1c, 0x28);
 
 QString buttonText(HistoryRowDelegate::Button button)
 {
-    return button == HistoryRowDelegate::Button::copy ? QStringLiteral("Copy") : QStringLiteral("Delete");
+    return button == HistoryRowDelegate::Button::copy ? HistoryRowDelegate::tr("Copy") : HistoryRowDelegate::tr("Delete");
 }
 
 } // namespace
@@ -78,7 +79,7 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     int x = row.left();
     const int top = row.top() + padding;
     painter->setFont(caption);
-    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    painter->setPen(ThemeColours::secondaryText(option.palette));
     const QString details = relativeTime(entry.createdAt, systemNow()) + QStringLiteral(" · ") + durationText(entry.durationSeconds);
     painter->drawText(QRect(x, top, row.width(), captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, details);
     x += captionMetrics.horizontalAdvance(details) + 6;

@@ -1,5 +1,6 @@
 #include "ui/HistoryTab.h"
 
+#include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
 #include "ui/HistoryListModel.h"
 #include "ui/HistoryRowDelegate.h"
@@ -34,15 +35,15 @@ QWidget *emptyStateView(QWidget *parent)
     icon->setPixmap(QIcon::fromTheme(QStringLiteral("document-open-recent")).pixmap(48, 48));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto *title = new QLabel(QStringLiteral("No Local Transcripts"), view);
+    auto *title = new QLabel(HistoryTab::tr("No Local Transcripts"), view);
     QFont font = title->font();
     font.setPointSizeF(font.pointSizeF() * 1.3);
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto *description = new QLabel(QStringLiteral("Your dictated transcripts stay 100% local on this computer."), view);
-    description->setForegroundRole(QPalette::PlaceholderText);
+    auto *description = new QLabel(HistoryTab::tr("Your dictated transcripts stay 100% local on this computer."), view);
+    ThemeColours::useSecondaryText(description);
     description->setAlignment(Qt::AlignCenter);
     description->setWordWrap(true);
     column->addWidget(description);
@@ -61,7 +62,7 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
 
     auto *toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(12, 10, 12, 10);
-    m_incognito = new QCheckBox(QStringLiteral("Incognito Mode (Skip Saving)"), this);
+    m_incognito = new QCheckBox(tr("&Incognito Mode (Skip History)"), this);
     m_incognito->setObjectName(QStringLiteral("incognito"));
     m_incognito->setChecked(appState.incognitoMode());
     connect(m_incognito, &QCheckBox::toggled, this, [this](bool on) { m_appState.setIncognitoMode(on); });
@@ -73,13 +74,13 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
     toolbar->addStretch();
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("search"));
-    m_search->setPlaceholderText(QStringLiteral("Search transcripts…"));
-    m_search->setAccessibleName(QStringLiteral("Search transcripts"));
+    m_search->setPlaceholderText(tr("Search dictations…"));
+    m_search->setAccessibleName(tr("Search dictations"));
     m_search->setClearButtonEnabled(true);
-    m_search->setFixedWidth(200);
+    m_search->setMinimumWidth(m_search->fontMetrics().averageCharWidth() * 24);
     connect(m_search, &QLineEdit::textChanged, this, &HistoryTab::reload);
-    toolbar->addWidget(m_search);
-    m_clearAll = new QPushButton(QStringLiteral("Clear All"), this);
+    toolbar->addWidget(m_search, 1);
+    m_clearAll = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-clear-history")), tr("C&lear All…"), this);
     m_clearAll->setObjectName(QStringLiteral("clearAll"));
     connect(m_clearAll, &QPushButton::clicked, this, &HistoryTab::askToClearAll);
     toolbar->addWidget(m_clearAll);
@@ -103,7 +104,7 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
     m_model->setFetcher([this] { loadMore(); });
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("historyList"));
-    m_list->setAccessibleName(QStringLiteral("Saved dictations"));
+    m_list->setAccessibleName(tr("Saved dictations"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSpacing(6);
     m_list->setResizeMode(QListView::Adjust);
@@ -206,10 +207,10 @@ QCoro::Task<void> HistoryTab::remove(TranscriptEntry entry)
 
 void HistoryTab::askToClearAll()
 {
-    m_confirm = new QMessageBox(QMessageBox::Warning, QStringLiteral("Clear History"),
-                                QStringLiteral("Clear all local transcript history?"), QMessageBox::NoButton, this);
+    m_confirm = new QMessageBox(QMessageBox::Warning, tr("Clear History"),
+                                tr("Clear all local transcript history?"), QMessageBox::NoButton, this);
     m_confirm->setObjectName(QStringLiteral("clearConfirmation"));
-    QPushButton *confirm = m_confirm->addButton(QStringLiteral("Clear All"), QMessageBox::DestructiveRole);
+    QPushButton *confirm = m_confirm->addButton(tr("Clear All"), QMessageBox::DestructiveRole);
     m_confirm->addButton(QMessageBox::Cancel);
     m_confirm->setDefaultButton(QMessageBox::Cancel);
     m_confirm->setAttribute(Qt::WA_DeleteOnClose);

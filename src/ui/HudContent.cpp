@@ -1,5 +1,7 @@
 #include "ui/HudContent.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace scrivo::HudContent {
@@ -10,11 +12,11 @@ QString title(const DictationStateMachine::State &state)
 {
     switch (state.kind) {
     case Kind::recording:
-        return state.isToggleMode ? QStringLiteral("Listening (Hands-Free)…") : QStringLiteral("Listening…");
-    case Kind::transcribing: return QStringLiteral("Transcribing…");
-    case Kind::postProcessing: return QStringLiteral("Cleaning up…");
-    case Kind::inserting: return QStringLiteral("Pasting…");
-    case Kind::idle: return QStringLiteral("Ready");
+        return state.isToggleMode ? QCoreApplication::translate("HudContent", "Listening (Hands-Free)…") : QCoreApplication::translate("HudContent", "Listening…");
+    case Kind::transcribing: return QCoreApplication::translate("HudContent", "Transcribing…");
+    case Kind::postProcessing: return QCoreApplication::translate("HudContent", "Cleaning up…");
+    case Kind::inserting: return QCoreApplication::translate("HudContent", "Pasting…");
+    case Kind::idle: return QCoreApplication::translate("HudContent", "Ready");
     }
     return {};
 }
@@ -23,8 +25,9 @@ QString hint(const DictationStateMachine::State &state, PushToTalkModifier key)
 {
     if (!state.isRecording())
         return {};
-    return (state.isToggleMode ? QStringLiteral("Tap ") : QStringLiteral("Release ")) + key.shortName()
-           + QStringLiteral(" to transcribe · Esc to cancel");
+    return state.isToggleMode
+               ? QCoreApplication::translate("HudContent", "Tap %1 to transcribe · Esc to cancel").arg(key.shortName())
+               : QCoreApplication::translate("HudContent", "Release %1 to transcribe · Esc to cancel").arg(key.shortName());
 }
 
 std::array<double, 5> barHeights(double level, bool isRecording)

@@ -1,10 +1,13 @@
 #include "ui/MenuBarPopoverView.h"
 
+#include "ui/HudContent.h"
+#include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
 #include "ui/Pickers.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLocale>
 #include <QClipboard>
 #include <QCursor>
 #include <QGridLayout>
@@ -55,8 +58,8 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     : QWidget(parent, Qt::Popup), m_appState(appState)
 {
     setObjectName(QStringLiteral("popover"));
-    setWindowTitle(QStringLiteral("Scrivo Menu"));
-    setAccessibleName(QStringLiteral("Scrivo"));
+    setWindowTitle(tr("Scrivo"));
+    setAccessibleName(tr("Scrivo"));
     setMinimumWidth(320);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 14);
@@ -66,13 +69,13 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("Scrivo"), this);
+    auto *title = new QLabel(tr("Scrivo"), this);
     QFont headline = title->font();
     headline.setBold(true);
     title->setFont(headline);
     m_subtitle = caption(QString(), this);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    ThemeColours::useSecondaryText(m_subtitle);
     titles->addWidget(title);
     titles->addWidget(m_subtitle);
     header->addLayout(titles);
@@ -80,7 +83,7 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     m_statusDot = new QWidget(this);
     m_statusDot->setObjectName(QStringLiteral("statusDot"));
     m_statusDot->setFixedSize(8, 8);
-    m_statusDot->setAccessibleName(QStringLiteral("Dictation state"));
+    m_statusDot->setAccessibleName(tr("Dictation state"));
     header->addWidget(m_statusDot, 0, Qt::AlignVCenter);
     column->addLayout(header);
 
@@ -88,9 +91,9 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     m_status = caption(QString(), this);
     m_status->setObjectName(QStringLiteral("statusLine"));
     m_status->setWordWrap(true);
-    m_status->setStyleSheet(QStringLiteral("color: #d9822b;"));
+    ThemeColours::useTextColour(m_status, ThemeColours::warning(palette()));
     // A recording whose transcription failed is kept: one click tries again.
-    m_retry = new QPushButton(tr("Retry"), this);
+    m_retry = new QPushButton(tr("&Retry"), this);
     m_retry->setObjectName(QStringLiteral("retryRecording"));
     m_retry->setAccessibleName(tr("Retry the kept recording"));
     connect(m_retry, &QPushButton::clicked, this, [this] { m_appState.retryKeptRecording(); });
@@ -108,8 +111,8 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     grid->setColumnStretch(1, 1);
     auto *language = Pickers::language(appState, this);
     language->setObjectName(QStringLiteral("languagePicker"));
-    language->setAccessibleName(QStringLiteral("Language"));
-    auto *languageLabel = new QLabel(QStringLiteral("Language"), this);
+    language->setAccessibleName(tr("Dictation language"));
+    auto *languageLabel = new QLabel(tr("Dictation &language:"), this);
     languageLabel->setBuddy(language);
     grid->addWidget(languageLabel, 0, 0);
     grid->addWidget(language, 0, 1);
@@ -125,18 +128,18 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     QFont bold = m_warningTitle->font();
     bold.setBold(true);
     m_warningTitle->setFont(bold);
-    m_warningTitle->setStyleSheet(QStringLiteral("color: #d9822b;"));
+    ThemeColours::useTextColour(m_warningTitle, ThemeColours::warning(palette()));
     m_warningTitle->setWordWrap(true);
     warningColumn->addWidget(m_warningTitle);
     m_warningButtons = new QWidget(m_warning);
     auto *buttons = new QHBoxLayout(m_warningButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(6);
-    auto *download = new QPushButton(QStringLiteral("Download Small Multilingual (~216 MB)"), m_warningButtons);
+    auto *download = new QPushButton(tr("&Download Small Multilingual (~216 MB)"), m_warningButtons);
     download->setObjectName(QStringLiteral("downloadRecommended"));
     download->setDefault(true);
     connect(download, &QPushButton::clicked, this, [this] { m_appState.downloadAndActivateRecommendedMultilingualModel(); });
-    auto *models = new QPushButton(QStringLiteral("Models…"), m_warningButtons);
+    auto *models = new QPushButton(tr("&Models…"), m_warningButtons);
     connect(models, &QPushButton::clicked, this, [this, onOpenSettings] {
         hide();
         onOpenSettings();
@@ -152,7 +155,7 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     m_warningProgress = new QProgressBar(m_warningProgressRow);
     m_warningProgress->setRange(0, 1000);
     m_warningProgress->setTextVisible(false);
-    m_warningProgress->setAccessibleName(QStringLiteral("Download progress"));
+    m_warningProgress->setAccessibleName(tr("Download progress"));
     m_warningPercent = caption(QString(), m_warningProgressRow);
     progressRow->addWidget(m_warningProgress, 1);
     progressRow->addWidget(m_warningPercent);
@@ -161,17 +164,17 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
 
     auto *model = Pickers::model(appState, this);
     model->setObjectName(QStringLiteral("modelPicker"));
-    model->setAccessibleName(QStringLiteral("Model"));
-    auto *modelLabel = new QLabel(QStringLiteral("Model"), this);
+    model->setAccessibleName(tr("Model"));
+    auto *modelLabel = new QLabel(tr("M&odel:"), this);
     modelLabel->setBuddy(model);
     grid->addWidget(modelLabel, 2, 0);
     grid->addWidget(model, 2, 1);
     m_cleanup = caption(QString(), this);
     m_cleanup->setObjectName(QStringLiteral("cleanupPreset"));
-    m_cleanup->setAccessibleName(QStringLiteral("AI Cleanup"));
-    grid->addWidget(new QLabel(QStringLiteral("AI Cleanup"), this), 3, 0);
+    m_cleanup->setAccessibleName(tr("AI Cleanup"));
+    grid->addWidget(new QLabel(tr("AI cleanup:"), this), 3, 0);
     grid->addWidget(m_cleanup, 3, 1);
-    m_incognito = new QCheckBox(QStringLiteral("Incognito Mode (Skip History)"), this);
+    m_incognito = new QCheckBox(tr("&Incognito Mode (Skip History)"), this);
     m_incognito->setObjectName(QStringLiteral("incognito"));
     connect(m_incognito, &QCheckBox::toggled, this, [this](bool on) {
         if (on != m_appState.incognitoMode())
@@ -185,11 +188,11 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     recentColumn->setContentsMargins(0, 0, 0, 0);
     recentColumn->setSpacing(4);
     recentColumn->addWidget(divider(m_recentSection));
-    auto *recentTitle = caption(QStringLiteral("Recent (Click to Copy)"), m_recentSection);
+    auto *recentTitle = caption(tr("Recent (Click to Copy)"), m_recentSection);
     QFont semibold = recentTitle->font();
     semibold.setWeight(QFont::DemiBold);
     recentTitle->setFont(semibold);
-    recentTitle->setForegroundRole(QPalette::PlaceholderText);
+    ThemeColours::useSecondaryText(recentTitle);
     recentColumn->addWidget(recentTitle);
     m_recentList = new QVBoxLayout;
     m_recentList->setSpacing(4);
@@ -209,11 +212,13 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
         row->addWidget(button);
         return button;
     };
-    addButton(QStringLiteral("Onboarding…"), std::move(onOpenOnboarding));
-    addButton(QStringLiteral("Settings…"), std::move(onOpenSettings));
-    addButton(QStringLiteral("Updates…"), std::move(onCheckForUpdates));
+    addButton(tr("Set&up…"), std::move(onOpenOnboarding));
+    addButton(tr("&Settings…"), std::move(onOpenSettings));
+    // Without a release feed the package manager updates Scrivo.
+    if (appState.softwareUpdater().isConfigured())
+        addButton(tr("Check for &Updates…"), std::move(onCheckForUpdates));
     row->addStretch();
-    addButton(QStringLiteral("Quit"), [] { QCoreApplication::quit(); });
+    addButton(tr("&Quit Scrivo"), [] { QCoreApplication::quit(); });
     column->addLayout(row);
 
     for (auto signal : {&AppState::stateChanged, &AppState::lastStatusMessageChanged, &AppState::preferencesChanged,
@@ -229,6 +234,8 @@ void MenuBarPopoverView::refresh()
 {
     m_statusDot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
                                    .arg(dotColour(m_appState.stateMachine().state()).name()));
+    m_statusDot->setToolTip(HudContent::title(m_appState.stateMachine().state()));
+    m_statusDot->setAccessibleDescription(m_statusDot->toolTip());
     // Not "local" when the recordings go to a server.
     m_subtitle->setText(m_appState.transcriptionPlace() == TranscriptionPlace::remote ? tr("Dictation on Your Server")
                                                                                      : tr("100% Local Dictation"));
@@ -240,13 +247,13 @@ void MenuBarPopoverView::refresh()
 
     const bool warn = m_appState.needsMultilingualModelForSelectedLanguage();
     m_warning->setVisible(warn);
-    m_warningTitle->setText(m_appState.selectedModelDisplayName() + QStringLiteral(" is English-only."));
+    m_warningTitle->setText(tr("%1 is English-only.").arg(m_appState.selectedModelDisplayName()));
     const auto status = m_appState.modelManager().status(WhisperModelInfo::recommendedMultilingualModelId);
     const bool downloading = status.kind == ModelManager::ModelStatus::Kind::downloading;
     m_warningButtons->setVisible(!downloading);
     m_warningProgressRow->setVisible(downloading);
     m_warningProgress->setValue(int(status.progress * 1000));
-    m_warningPercent->setText(QStringLiteral("%1%").arg(int(status.progress * 100)));
+    m_warningPercent->setText(QLocale().toString(int(status.progress * 100)) + QLocale().percent());
 
     m_cleanup->setText(m_appState.activePresetName());
     const QSignalBlocker quiet(m_incognito);
@@ -267,7 +274,7 @@ void MenuBarPopoverView::rebuildRecent()
         const QString text = entries[i].displayText();
         auto *button = new QPushButton(m_recentSection);
         button->setObjectName(QStringLiteral("recentEntry"));
-        button->setAccessibleName(QStringLiteral("Copy: ") + text.left(80));
+        button->setAccessibleName(tr("Copy: %1").arg(text.left(80)));
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px; border-radius: 6px;"

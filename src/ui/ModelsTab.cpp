@@ -1,16 +1,20 @@
 #include "ui/ModelsTab.h"
 
+#include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
 #include "ui/Pickers.h"
 #include "ui/ScrollingPage.h"
 #include "ui/TranscriptionServerSection.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
@@ -20,11 +24,13 @@ namespace scrivo {
 
 namespace {
 
-QLabel *badge(const QString &text, const QString &colour, QWidget *parent, bool bold = false)
+// A small outlined label; its colour is one of the palette's roles, readable
+// on the window colour.
+QLabel *badge(const QString &text, const QColor &colour, QWidget *parent, bool bold = false)
 {
     auto *label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1; border-radius: 7px; padding: 0 6px; %2}")
-                             .arg(colour, bold ? QStringLiteral("font-weight: bold; ") : QString()));
+                             .arg(colour.name(), bold ? QStringLiteral("font-weight: bold; ") : QString()));
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
     label->setFont(font);
@@ -56,10 +62,10 @@ QString accuracyText(AccuracyClass accuracy)
 QString languagesText(const WhisperModelInfo &model)
 {
     if (!model.isMultilingual)
-        return QStringLiteral("English Only");
+        return ModelRow::tr("English Only");
     if (model.engine == SpeechEngineKind::parakeet)
         return ModelRow::tr("25 European Languages");
-    return QStringLiteral("99 Languages");
+    return ModelRow::tr("99 Languages");
 }
 
 } // namespace
@@ -77,50 +83,77 @@ ModelRow::ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent)
     headline.setBold(true);
     name->setFont(headline);
     auto *size = new QLabel(m_model.sizeLabel, this);
-    size->setForegroundRole(QPalette::PlaceholderText);
+    ThemeColours::useSecondaryText(size);
     nameLine->addWidget(name);
     nameLine->addWidget(size);
-    nameLine->addWidget(badge(languagesText(m_model), m_model.isMultilingual ? QStringLiteral("#0097a7") : QStringLiteral("#757575"), this));
+    nameLine->addStretch();
+    text->addLayout(nameLine);
+    // The badges on a line of their own, so a narrow window or a large font keeps them in view.
+    nameLine = new QHBoxLayout;
+    const QPalette &colours = palette();
+    nameLine->addWidget(badge(languagesText(m_model),
+                              m_model.isMultilingual ? ThemeColours::link(colours) : ThemeColours::secondaryText(colours), this));
     if (m_model.isRecommendedMultilingual)
-        nameLine->addWidget(badge(QStringLiteral("Recommended"), QStringLiteral("#2e9d48"), this, true));
-    m_active = badge(QStringLiteral("Active"), QStringLiteral("#1e6fd9"), this);
+        nameLine->addWidget(badge(tr("Recommended"), ThemeColours::positive(colours), this, true));
+    m_active = badge(tr("In Use"), ThemeColours::link(colours), this);
     nameLine->addWidget(m_active);
     nameLine->addStretch();
     text->addLayout(nameLine);
     auto *classes = new QLabel(tr("Speed: %1 · Accuracy: %2").arg(speedText(m_model.speed), accuracyText(m_model.accuracy)), this);
     classes->setObjectName(QStringLiteral("modelClasses"));
     text->addWidget(classes);
-    auto *summary = new QLabel(m_model.summary, this);
+    auto *summary = new QLabel(QCoreApplication::translate("WhisperModelInfo", m_model.summary.toUtf8().constData()), this);
     summary->setWordWrap(true);
-    summary->setForegroundRole(QPalette::PlaceholderText);
+    ThemeColours::useSecondaryText(summary);
     text->addWidget(summary);
     m_error = new QLabel(this);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #c62828;"));
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse); // the file name and folder, to copy
+    ThemeColours::useTextColour(m_error, ThemeColours::negative(colours));
     text->addWidget(m_error);
     row->addLayout(text, 1);
 
-    m_download = new QPushButton(QStringLiteral("Download"), this);
-    m_download->setAccessibleName(QStringLiteral("Download ") + m_model.displayName);
+    m_download = new QPushButton(tr("Download"), this);
+    m_download->setAccessibleName(tr("Download %1").arg(m_model.displayName));
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 1000);
-    m_progress->setFixedWidth(90);
-    m_progress->setAccessibleName(QStringLiteral("Downloading ") + m_model.displayName);
-    m_use = new QPushButton(QStringLiteral("Use"), this);
-    m_use->setAccessibleName(QStringLiteral("Use ") + m_model.displayName);
-    m_delete = new QPushButton(QStringLiteral("Delete"), this);
-    m_delete->setAccessibleName(QStringLiteral("Delete ") + m_model.displayName);
-    m_delete->setStyleSheet(QStringLiteral("color: #c62828;"));
+    m_progress->setMinimumWidth(fontMetrics().averageCharWidth() * 12);
+    m_progress->setAccessibleName(tr("Downloading %1").arg(m_model.displayName));
+    m_use = new QPushButton(tr("Use"), this);
+    m_use->setAccessibleName(tr("Use %1").arg(m_model.displayName));
+    m_delete = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("Delete…"), this);
+    m_delete->setAccessibleName(tr("Delete %1").arg(m_model.displayName));
+    // The buttons stack beside the text, so a larger font widens nothing.
+    auto *buttons = new QVBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(m_download), static_cast<QWidget *>(m_progress),
                        static_cast<QWidget *>(m_use), static_cast<QWidget *>(m_delete)})
-        row->addWidget(w, 0, Qt::AlignVCenter);
+        buttons->addWidget(w);
+    buttons->addStretch();
+    row->addLayout(buttons);
 
     connect(m_download, &QPushButton::clicked, this, [this] { m_appState.modelManager().downloadModel(m_model.id); });
     connect(m_use, &QPushButton::clicked, this, [this] { m_appState.selectModel(m_model.id); });
-    connect(m_delete, &QPushButton::clicked, this, [this] { m_appState.modelManager().deleteModel(m_model.id); });
+    connect(m_delete, &QPushButton::clicked, this, &ModelRow::confirmDelete);
     connect(&appState.modelManager(), &ModelManager::statusesChanged, this, &ModelRow::refresh);
     connect(&appState, &AppState::preferencesChanged, this, &ModelRow::refresh);
     refresh();
+}
+
+void ModelRow::confirmDelete()
+{
+    const bool inUse = m_appState.selectedModelId() == m_model.id;
+    QMessageBox ask(QMessageBox::Question, tr("Delete %1?").arg(m_model.displayName),
+                    inUse ? tr("%1 (%2) is the model Scrivo dictates with. After deleting it, Scrivo can't dictate "
+                               "until you download it again or choose another model.")
+                                .arg(m_model.displayName, m_model.sizeLabel)
+                          : tr("%1 (%2) will be removed from this computer. You can download it again later.")
+                                .arg(m_model.displayName, m_model.sizeLabel),
+                    QMessageBox::Cancel, this);
+    QPushButton *remove = ask.addButton(tr("&Delete"), QMessageBox::DestructiveRole);
+    ask.setDefaultButton(QMessageBox::Cancel);
+    ask.exec();
+    if (ask.clickedButton() == remove)
+        m_appState.modelManager().deleteModel(m_model.id);
 }
 
 void ModelRow::refresh()
@@ -130,8 +163,10 @@ void ModelRow::refresh()
     const bool selected = m_appState.selectedModelId() == m_model.id;
     const bool onDisk = status.kind == Kind::downloaded || status.kind == Kind::loading || status.kind == Kind::loaded;
     m_active->setVisible(selected);
+    // A chosen model that is not on disk is not in use: dictation needs it downloaded.
+    m_active->setText(onDisk ? tr("In Use") : tr("Chosen, Not Downloaded"));
     m_download->setVisible(status.kind == Kind::notDownloaded || status.kind == Kind::error);
-    m_download->setText(status.kind == Kind::error ? QStringLiteral("Retry") : QStringLiteral("Download"));
+    m_download->setText(status.kind == Kind::error ? tr("Try Again") : tr("Download"));
     m_error->setVisible(status.kind == Kind::error);
     m_error->setText(status.message);
     m_progress->setVisible(status.kind == Kind::downloading);
@@ -148,17 +183,17 @@ ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
 
     column->addWidget(new TranscriptionServerSection(appState, content));
 
-    auto *languageBox = new QGroupBox(QStringLiteral("Speaking Language"), content);
+    auto *languageBox = new QGroupBox(tr("Language"), content);
     auto *languageForm = new QFormLayout(languageBox);
     auto *picker = Pickers::language(appState, languageBox);
     picker->setObjectName(QStringLiteral("dictationLanguage"));
-    languageForm->addRow(QStringLiteral("Dictation Language"), picker);
-    auto *note = new QLabel(QStringLiteral("Scrivo transcribes with whisper.cpp, which publishes English-only (.en) and "
-                                           "99-language multilingual models. Pinning a language skips auto-detection "
-                                           "overhead on lighter multilingual models."),
+    languageForm->addRow(tr("Dictation &language:"), picker);
+    auto *note = new QLabel(tr("English-only models are smaller and faster for English; multilingual models know 99 "
+                               "languages. Choosing your language instead of Auto-Detect makes the smaller "
+                               "multilingual models faster and more accurate."),
                             languageBox);
     note->setWordWrap(true);
-    note->setForegroundRole(QPalette::PlaceholderText);
+    ThemeColours::useSecondaryText(note);
     languageForm->addRow(note);
     column->addWidget(languageBox);
 
@@ -170,11 +205,11 @@ ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
         column->addWidget(box);
     };
     group(tr("Multilingual Models"), WhisperModelInfo::multilingualCatalog());
-    group(QStringLiteral("English-Only Models"), WhisperModelInfo::englishOnlyCatalog());
+    group(tr("English-Only Models"), WhisperModelInfo::englishOnlyCatalog());
 
-    auto *storage = new QGroupBox(QStringLiteral("Storage"), content);
+    auto *storage = new QGroupBox(tr("Storage"), content);
     auto *storageForm = new QFormLayout(storage);
-    auto *reveal = new QPushButton(QStringLiteral("Show in File Manager"), storage);
+    auto *reveal = new QPushButton(QIcon::fromTheme(QStringLiteral("folder-open")), tr("Show in &File Manager"), storage);
     connect(reveal, &QPushButton::clicked, this, [&appState] {
         const QString folder = appState.modelManager().modelsDirectory();
         QDir().mkpath(folder);
@@ -186,7 +221,7 @@ ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
     path->setWordWrap(true);
     where->addWidget(path, 1);
     where->addWidget(reveal);
-    storageForm->addRow(QStringLiteral("Models Directory"), where);
+    storageForm->addRow(tr("Models folder:"), where);
     column->addWidget(storage);
     column->addStretch();
 }

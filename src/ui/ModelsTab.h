@@ -22,6 +22,7 @@ public:
 
 private:
     void refresh();
+    void confirmDelete();
 
     AppState &m_appState;
     WhisperModelInfo m_model;

@@ -1,6 +1,8 @@
 #include "ui/OnboardingView.h"
 
+#include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
+#include "ui/CloseKeys.h"
 #include "ui/TrayIcons.h"
 
 #include <QButtonGroup>
@@ -9,7 +11,10 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QFrame>
 #include <QLabel>
+#include <QLocale>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,14 +25,14 @@ namespace scrivo {
 
 namespace {
 
-QLabel *symbol(const QString &text, const QString &colour, int size, QWidget *parent)
+QLabel *symbol(const QString &text, const QColor &colour, int size, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(size);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    ThemeColours::useTextColour(label, colour);
     return label;
 }
 
@@ -47,7 +52,7 @@ QLabel *body(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    ThemeColours::useSecondaryText(label);
     return label;
 }
 
@@ -62,9 +67,6 @@ QWidget *page(QWidget *parent, QVBoxLayout *&column)
     return widget;
 }
 
-const QString accent = QStringLiteral("#1e6fd9");
-const QString green = QStringLiteral("#2e9d48");
-const QString orange = QStringLiteral("#d9822b");
 
 } // namespace
 
@@ -72,16 +74,23 @@ OnboardingView::OnboardingView(AppState &appState, std::function<void()> onFinis
     : QWidget(parent), m_appState(appState), m_onFinish(std::move(onFinish))
 {
     setObjectName(QStringLiteral("onboarding"));
-    setMinimumSize(520, 380);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 70);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(20);
 
+    // The step as text (read by screen readers too), over a row of capsules.
+    m_stepText = new QLabel(this);
+    m_stepText->setObjectName(QStringLiteral("stepIndicator"));
+    m_stepText->setAlignment(Qt::AlignCenter);
+    ThemeColours::useSecondaryText(m_stepText);
+    column->addWidget(m_stepText);
     auto *indicator = new QHBoxLayout;
     indicator->setContentsMargins(40, 0, 40, 0);
     for (int i = 0; i < 5; ++i) {
-        auto *capsule = new QWidget(this);
+        auto *capsule = new QFrame(this);
         capsule->setFixedHeight(4);
+        capsule->setAutoFillBackground(true);
         m_capsules << capsule;
         indicator->addWidget(capsule);
     }
@@ -96,8 +105,8 @@ OnboardingView::OnboardingView(AppState &appState, std::function<void()> onFinis
     column->addWidget(m_pages, 1);
 
     auto *navigation = new QHBoxLayout;
-    m_back = new QPushButton(QStringLiteral("Back"), this);
-    m_next = new QPushButton(QStringLiteral("Continue"), this);
+    m_back = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), tr("&Back"), this);
+    m_next = new QPushButton(tr("&Continue"), this);
     m_next->setDefault(true);
     navigation->addWidget(m_back);
     navigation->addStretch();
@@ -129,8 +138,10 @@ QWidget *OnboardingView::welcomeStep()
     logo->setPixmap(TrayIcons::application().pixmap(QSize(52, 52), logo->devicePixelRatioF()));
     logo->setAlignment(Qt::AlignCenter);
     column->addWidget(logo);
-    column->addWidget(title(QStringLiteral("Welcome to Scrivo"), 1.6, widget));
-    column->addWidget(body(QStringLiteral("100% local audio. Zero cloud uploads."), widget));
+    column->addWidget(title(tr("Welcome to Scrivo"), 1.6, widget));
+    column->addWidget(body(tr("Hold a key, speak, and let go: Scrivo types what you said. Your voice is "
+                              "transcribed on this computer and never uploaded."),
+                           widget));
     column->addStretch();
     return widget;
 }
@@ -139,10 +150,15 @@ QWidget *OnboardingView::microphoneStep()
 {
     QVBoxLayout *column = nullptr;
     QWidget *widget = page(this, column);
-    m_micSymbol = symbol(QString(), orange, 40, widget);
+    m_micSymbol = symbol(QString(), ThemeColours::warning(palette()), 40, widget);
     column->addWidget(m_micSymbol);
-    column->addWidget(title(QStringLiteral("Microphone Permission"), 1.3, widget));
-    column->addWidget(body(QStringLiteral("Scrivo needs microphone access to capture your voice locally on this computer."), widget));
+    column->addWidget(title(tr("Microphone"), 1.3, widget));
+    column->addWidget(body(tr("Scrivo records from the microphone that your desktop's sound settings choose. "
+                              "The recording stays on this computer."),
+                           widget));
+    m_micStatus = body(QString(), widget);
+    m_micStatus->setObjectName(QStringLiteral("microphoneStatus"));
+    column->addWidget(m_micStatus);
     m_micButton = new QPushButton(widget);
     m_micButton->setObjectName(QStringLiteral("grantMicrophone"));
     connect(m_micButton, &QPushButton::clicked, this, [this] { m_appState.requestMicrophonePermission(); });
@@ -155,12 +171,15 @@ QWidget *OnboardingView::accessibilityStep()
 {
     QVBoxLayout *column = nullptr;
     QWidget *widget = page(this, column);
-    m_pasteSymbol = symbol(QString(), orange, 40, widget);
+    m_pasteSymbol = symbol(QString(), ThemeColours::warning(palette()), 40, widget);
     column->addWidget(m_pasteSymbol);
-    column->addWidget(title(QStringLiteral("Accessibility Permission"), 1.3, widget));
-    column->addWidget(body(QStringLiteral("Required to paste transcribed text directly at your cursor without altering "
-                                          "your clipboard."),
+    column->addWidget(title(tr("Typing into Applications"), 1.3, widget));
+    column->addWidget(body(tr("Scrivo puts the text at your cursor in any application by pasting it, and then "
+                              "gives your clipboard back."),
                            widget));
+    m_pasteStatus = body(QString(), widget);
+    m_pasteStatus->setObjectName(QStringLiteral("typingStatus"));
+    column->addWidget(m_pasteStatus);
     column->addWidget(body(m_appState.pastePathDescription(), widget));
     m_pasteButton = new QPushButton(widget);
     m_pasteButton->setObjectName(QStringLiteral("openAccessibility"));
@@ -174,34 +193,40 @@ QWidget *OnboardingView::modelStep()
 {
     QVBoxLayout *column = nullptr;
     QWidget *widget = page(this, column);
-    column->addWidget(symbol(QStringLiteral("⬇"), accent, 40, widget));
-    column->addWidget(title(QStringLiteral("Local Whisper Model"), 1.3, widget));
+    column->addWidget(symbol(QStringLiteral("⬇"), ThemeColours::link(palette()), 40, widget));
+    column->addWidget(title(tr("Speech Model"), 1.3, widget));
+    column->addWidget(body(tr("Scrivo needs a speech model on this computer. Choose one for the languages you speak."),
+                           widget));
 
     auto *segments = new QHBoxLayout;
     segments->setSpacing(0);
     m_profile = new QButtonGroup(widget);
     const QList<std::pair<QString, QString>> profiles = {
-        {WhisperModelInfo::defaultModelId, QStringLiteral("English Only (~140 MB)")},
-        {WhisperModelInfo::recommendedMultilingualModelId, QStringLiteral("Multilingual · 99 Languages (~216 MB)")},
+        {WhisperModelInfo::defaultModelId, tr("&English only (~140 MB)")},
+        {WhisperModelInfo::recommendedMultilingualModelId, tr("&Multilingual, 99 languages (~216 MB)")},
     };
+    // Radio buttons: one choice of two, and announced as such.
+    auto *choices = new QVBoxLayout;
     for (int i = 0; i < profiles.size(); ++i) {
-        auto *segment = new QPushButton(profiles[i].second, widget);
-        segment->setCheckable(true);
-        segment->setProperty("modelId", profiles[i].first);
-        segment->setAccessibleName(QStringLiteral("Model Profile: ") + profiles[i].second);
-        m_profile->addButton(segment, i);
-        segments->addWidget(segment);
+        auto *choice = new QRadioButton(profiles[i].second, widget);
+        choice->setProperty("modelId", profiles[i].first);
+        m_profile->addButton(choice, i);
+        choices->addWidget(choice);
     }
+    segments->addLayout(choices);
     m_profile->setExclusive(true);
     connect(m_profile, &QButtonGroup::idClicked, this, [this](int id) {
         const QString modelId = m_profile->button(id)->property("modelId").toString();
         m_appState.selectModel(modelId);
-        m_appState.selectLanguage(WhisperModelInfo::isMultilingualModel(modelId) ? DictationLanguage::automatic
-                                                                                 : DictationLanguage::english);
+        // Multilingual: the desktop's language when it is not English, else Auto-Detect.
+        const DictationLanguage desktop = DictationLanguage::forLocale(QLocale());
+        m_appState.selectLanguage(!WhisperModelInfo::isMultilingualModel(modelId) ? DictationLanguage(DictationLanguage::english)
+                                  : desktop.requiresMultilingualModel()          ? desktop
+                                                                                 : DictationLanguage(DictationLanguage::automatic));
     });
     auto *segmentRow = new QWidget(widget);
     segmentRow->setLayout(segments);
-    segmentRow->setAccessibleName(QStringLiteral("Model Profile"));
+    segmentRow->setAccessibleName(tr("Speech model"));
     column->addWidget(segmentRow, 0, Qt::AlignCenter);
 
     m_selected = body(QString(), widget);
@@ -217,12 +242,13 @@ QWidget *OnboardingView::modelStep()
     progressRow->addWidget(m_progressText);
     progressRow->addStretch();
     column->addLayout(progressRow);
-    m_ready = symbol(QStringLiteral("✔ Model Ready on Disk"), green, 14, widget);
+    m_ready = symbol(tr("✔ The model is on this computer."), ThemeColours::positive(palette()), 14, widget);
     column->addWidget(m_ready);
     m_error = body(QString(), widget);
-    m_error->setStyleSheet(QStringLiteral("color: #c62828;"));
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ThemeColours::useTextColour(m_error, ThemeColours::negative(palette()));
     column->addWidget(m_error);
-    m_retry = new QPushButton(QStringLiteral("Retry Download"), widget);
+    m_retry = new QPushButton(tr("&Try Again"), widget);
     m_download = new QPushButton(widget);
     m_download->setObjectName(QStringLiteral("downloadModel"));
     for (QPushButton *button : {m_retry, m_download}) {
@@ -237,12 +263,12 @@ QWidget *OnboardingView::testStep()
 {
     QVBoxLayout *column = nullptr;
     QWidget *widget = page(this, column);
-    column->addWidget(title(QStringLiteral("Live Test Box"), 1.3, widget));
+    column->addWidget(title(tr("Try It"), 1.3, widget));
     m_testHint = body(QString(), widget);
     column->addWidget(m_testHint);
     auto *box = m_testBox = new QPlainTextEdit(widget);
     box->setObjectName(QStringLiteral("liveTestBox"));
-    box->setAccessibleName(QStringLiteral("Live Test Box"));
+    box->setAccessibleName(tr("Test field"));
     box->setMinimumHeight(110);
     box->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid rgba(128,128,128,90); border-radius: 8px; padding: 6px; }"));
     column->addWidget(box);
@@ -277,42 +303,46 @@ void OnboardingView::refresh()
 {
     using Kind = ModelManager::ModelStatus::Kind;
     for (int i = 0; i < m_capsules.size(); ++i)
-        m_capsules[i]->setStyleSheet(i <= m_step ? QStringLiteral("background: %1; border-radius: 2px;").arg(accent)
-                                                 : QStringLiteral("background: rgba(128,128,128,64); border-radius: 2px;"));
+        m_capsules[i]->setBackgroundRole(i <= m_step ? QPalette::Highlight : QPalette::Mid);
+    m_stepText->setText(tr("Step %1 of %2").arg(m_step + 1).arg(m_capsules.size()));
     m_pages->setCurrentIndex(m_step);
     m_back->setVisible(m_step >= 1);
-    m_next->setText(m_step == 4 ? QStringLiteral("Done") : QStringLiteral("Continue"));
+    m_next->setText(m_step == 4 ? tr("&Done") : tr("&Continue"));
 
     const bool mic = m_appState.microphoneGranted();
     m_micSymbol->setPixmap(TrayIcons::symbol(mic ? QStringLiteral("mic-granted") : QStringLiteral("mic-missing"))
                                .pixmap(QSize(48, 48), devicePixelRatioF()));
-    m_micButton->setText(mic ? QStringLiteral("Microphone Granted") : QStringLiteral("Grant Microphone Access"));
-    m_micButton->setEnabled(!mic);
+    m_micStatus->setText(mic ? tr("Working: the sound server has a microphone for Scrivo.")
+                             : tr("Not available here: the sound server reports no microphone. Connect one, or "
+                                  "choose it in the sound settings."));
+    m_micButton->setText(mic ? tr("Check &Again") : tr("Open &Sound Settings"));
     const bool paste = m_appState.accessibilityGranted();
     m_pasteSymbol->setText(paste ? QStringLiteral("✔") : QStringLiteral("⚠"));
-    m_pasteSymbol->setStyleSheet(QStringLiteral("color: %1;").arg(paste ? green : orange));
-    m_pasteButton->setText(paste ? QStringLiteral("Accessibility Enabled") : QStringLiteral("Open Accessibility Settings"));
-    m_pasteButton->setEnabled(!paste);
+    ThemeColours::useTextColour(m_pasteSymbol, paste ? ThemeColours::positive(palette()) : ThemeColours::warning(palette()));
+    m_pasteStatus->setText(paste ? tr("Working: Scrivo can type into other applications in this session.")
+                                 : tr("Not available here: Scrivo can't type into other applications in this "
+                                      "session. Your words will wait on the clipboard for you to paste."));
+    m_pasteButton->setText(paste ? tr("Check &Again") : tr("&What to Do"));
 
     const QString id = profileId();
     m_profile->button(WhisperModelInfo::isMultilingualModel(id) ? 1 : 0)->setChecked(true);
     const auto info = WhisperModelInfo::info(id);
     const QString size = info ? info->sizeLabel : QStringLiteral("~140 MB");
-    m_selected->setText(QStringLiteral("Selected: %1 (%2)").arg(id, size));
+    m_selected->setText(tr("Chosen: %1 (%2)").arg(info ? info->displayName : id, size));
     const auto status = m_appState.modelManager().status(id);
     const bool downloading = status.kind == Kind::downloading;
     m_progress->setVisible(downloading);
     m_progressText->setVisible(downloading);
     m_progress->setValue(int(status.progress * 1000));
-    m_progressText->setText(QStringLiteral("%1% downloaded").arg(int(status.progress * 100)));
+    m_progressText->setText(tr("%1 downloaded").arg(QLocale().toString(int(status.progress * 100)) + QLocale().percent()));
     m_ready->setVisible(status.kind == Kind::downloaded || status.kind == Kind::loading || status.kind == Kind::loaded);
     m_error->setVisible(status.kind == Kind::error);
     m_error->setText(status.message);
     m_retry->setVisible(status.kind == Kind::error);
     m_download->setVisible(status.kind == Kind::notDownloaded);
-    m_download->setText(QStringLiteral("Download Model (%1)").arg(size));
+    m_download->setText(tr("&Download Model (%1)").arg(size));
 
-    m_testHint->setText(QStringLiteral("Hold %1, speak a sentence, and release to test pasting here.")
+    m_testHint->setText(tr("Hold %1, speak a sentence, and let go: the text appears here.")
                             .arg(m_appState.selectedModifier().shortName()));
 }
 
@@ -328,14 +358,17 @@ void OnboardingWindowController::show(AppState &appState)
             }
             m_window = nullptr;
         });
-        view->setWindowTitle(QStringLiteral("Scrivo Setup"));
+        view->setWindowTitle(OnboardingView::tr("Scrivo Setup"));
         view->setWindowIcon(TrayIcons::application());
+        addCloseKeys(view);
         // Titled and closable only; its size follows its content.
         view->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // Its size follows its content, within the screen.
         view->adjustSize();
-        view->setFixedSize(view->size());
-        if (QScreen *screen = QGuiApplication::primaryScreen())
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            view->resize(view->size().boundedTo(screen->availableGeometry().size() * 0.9));
             view->move(screen->availableGeometry().center() - view->rect().center());
+        }
         m_window = view;
     }
     m_window->show();

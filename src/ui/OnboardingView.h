@@ -44,11 +44,14 @@ private:
     std::function<void()> m_onFinish;
     int m_step = 0;
     QList<QWidget *> m_capsules;
+    QLabel *m_stepText = nullptr;
     QStackedWidget *m_pages = nullptr;
     QPushButton *m_back = nullptr;
     QPushButton *m_next = nullptr;
     QLabel *m_micSymbol = nullptr;
     QPushButton *m_micButton = nullptr;
+    QLabel *m_micStatus = nullptr;
+    QLabel *m_pasteStatus = nullptr;
     QLabel *m_pasteSymbol = nullptr;
     QPushButton *m_pasteButton = nullptr;
     QButtonGroup *m_profile = nullptr;

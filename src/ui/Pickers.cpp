@@ -1,5 +1,8 @@
 #include "ui/Pickers.h"
 
+#include "ui/ThemeColours.h"
+
+#include <QCoreApplication>
 #include <QSignalBlocker>
 
 namespace scrivo::Pickers {
@@ -71,10 +74,9 @@ QComboBox *model(AppState &state, QWidget *parent)
 QComboBox *idleUnload(AppState &state, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
-    box->addItem(QStringLiteral("Never"), 0);
-    box->addItem(QStringLiteral("5 minutes"), 5);
-    box->addItem(QStringLiteral("15 minutes"), 15);
-    box->addItem(QStringLiteral("30 minutes"), 30);
+    box->addItem(QCoreApplication::translate("Pickers", "Never"), 0);
+    for (int minutes : {5, 15, 30})
+        box->addItem(QCoreApplication::translate("Pickers", "After %n minute(s) unused", nullptr, minutes), minutes);
     auto sync = [box, &state] { selectData(box, state.idleUnloadMinutes()); };
     sync();
     QObject::connect(&state, &AppState::preferencesChanged, box, sync);
@@ -83,10 +85,11 @@ QComboBox *idleUnload(AppState &state, QWidget *parent)
     return box;
 }
 
-void showGrant(QLabel *label, bool granted, const QString &grantedText, const QString &missingText)
+void showCheck(QLabel *label, bool working, const QString &workingText, const QString &missingText)
 {
-    label->setText(granted ? QStringLiteral("✔ ") + grantedText : QStringLiteral("⚠ ") + missingText);
-    label->setStyleSheet(granted ? QStringLiteral("color: #2e9d48;") : QStringLiteral("color: #d9822b;"));
+    label->setText(working ? QStringLiteral("✔ ") + workingText : QStringLiteral("⚠ ") + missingText);
+    ThemeColours::useTextColour(label, working ? ThemeColours::positive(label->palette())
+                                               : ThemeColours::warning(label->palette()));
 }
 
 } // namespace scrivo::Pickers

@@ -17,11 +17,11 @@ QComboBox *language(AppState &state, QWidget *parent);
 QList<WhisperModelInfo> modelChoices(const QString &selectedId, const QList<WhisperModelInfo> &downloaded);
 QComboBox *model(AppState &state, QWidget *parent);
 
-// "Never", "5 minutes", "15 minutes", "30 minutes".
+// "Never", "After 5 minutes unused", ...
 QComboBox *idleUnload(AppState &state, QWidget *parent);
 
-// A permission row's status: "Granted"/"Trusted" in green with a check, or
-// "Not Granted"/"Not Trusted" in orange with a warning sign.
-void showGrant(QLabel *label, bool granted, const QString &grantedText, const QString &missingText);
+// A system check's result: what works, with a check mark in the palette's
+// positive colour, or what is missing, with a warning sign in its warning colour.
+void showCheck(QLabel *label, bool working, const QString &workingText, const QString &missingText);
 
 } // namespace scrivo::Pickers

@@ -21,8 +21,8 @@ PresetEditor::PresetEditor(const PromptPreset &preset, QWidget *parent) : QWidge
     auto *nameRow = new QHBoxLayout;
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("presetName"));
-    m_name->setPlaceholderText(QStringLiteral("Preset Name"));
-    m_name->setAccessibleName(QStringLiteral("Preset Name"));
+    m_name->setPlaceholderText(tr("Name"));
+    m_name->setAccessibleName(tr("Name of these instructions"));
     QFont headline = m_name->font();
     headline.setWeight(QFont::DemiBold);
     m_name->setFont(headline);
@@ -30,9 +30,9 @@ PresetEditor::PresetEditor(const PromptPreset &preset, QWidget *parent) : QWidge
     m_remove = new QToolButton(this);
     m_remove->setObjectName(QStringLiteral("removePreset"));
     m_remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete"), QIcon::fromTheme(QStringLiteral("user-trash"))));
-    m_remove->setText(QStringLiteral("Delete"));
-    m_remove->setToolTip(QStringLiteral("Delete this preset"));
-    m_remove->setAccessibleName(QStringLiteral("Delete Preset"));
+    m_remove->setText(tr("Delete"));
+    m_remove->setToolTip(tr("Delete these instructions"));
+    m_remove->setAccessibleName(tr("Delete these instructions"));
     m_remove->setAutoRaise(true);
     nameRow->addWidget(m_remove);
     column->addLayout(nameRow);
@@ -40,8 +40,8 @@ PresetEditor::PresetEditor(const PromptPreset &preset, QWidget *parent) : QWidge
     m_prompt = new QTextEdit(this);
     m_prompt->setAcceptRichText(false);
     m_prompt->setObjectName(QStringLiteral("systemPrompt"));
-    m_prompt->setPlaceholderText(QStringLiteral("System Prompt"));
-    m_prompt->setAccessibleName(QStringLiteral("System Prompt"));
+    m_prompt->setPlaceholderText(tr("What the language model should do with a dictation"));
+    m_prompt->setAccessibleName(tr("Instructions for the language model"));
     m_prompt->setTabChangesFocus(true);
     QFont caption = m_prompt->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);

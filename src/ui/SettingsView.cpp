@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "ui/AICleanupTab.h"
+#include "ui/CloseKeys.h"
 #include "ui/HistoryTab.h"
 #include "ui/UpdatesTab.h"
 #include "ui/VocabularyTab.h"
@@ -10,6 +11,8 @@
 #include "ui/ModelsTab.h"
 
 #include <QIcon>
+#include <QLabel>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -19,29 +22,57 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("settingsWindow"));
-    setWindowTitle(QStringLiteral("Scrivo Settings"));
+    setWindowTitle(tr("Scrivo Settings"));
     setWindowIcon(TrayIcons::application());
-    setMinimumSize(640, 460);
-    resize(720, 560);
+    addCloseKeys(this);
     auto *column = new QVBoxLayout(this);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setWordWrap(true);
+    m_notice->setFrameShape(QFrame::StyledPanel);
+    m_notice->setMargin(6);
+    m_notice->hide();
+    column->addWidget(m_notice);
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(new GeneralHotkeyTab(appState, std::move(onOpenOnboarding), m_tabs),
-                   QIcon::fromTheme(QStringLiteral("input-keyboard")), QStringLiteral("General && Hotkey"));
-    m_tabs->addTab(new ModelsTab(appState, m_tabs), QIcon::fromTheme(QStringLiteral("cpu")), QStringLiteral("Models"));
+                   QIcon::fromTheme(QStringLiteral("preferences-system")), tr("&General"));
+    m_tabs->addTab(new ModelsTab(appState, m_tabs), QIcon::fromTheme(QStringLiteral("cpu")), tr("&Models"));
     m_tabs->addTab(new AICleanupTab(appState, m_tabs),
-                   QIcon::fromTheme(QStringLiteral("tools-check-spelling")), QStringLiteral("AI Cleanup"));
+                   QIcon::fromTheme(QStringLiteral("tools-check-spelling")), tr("&AI Cleanup"));
     m_tabs->addTab(new VocabularyTab(appState, m_tabs),
-                   QIcon::fromTheme(QStringLiteral("accessories-dictionary")), tr("Vocabulary"));
+                   QIcon::fromTheme(QStringLiteral("accessories-dictionary")), tr("&Vocabulary"));
     m_tabs->addTab(new HistoryTab(appState, m_tabs),
-                   QIcon::fromTheme(QStringLiteral("document-open-recent")), QStringLiteral("History"));
-    m_tabs->addTab(new UpdatesTab(appState, m_tabs),
-                   QIcon::fromTheme(QStringLiteral("system-software-update")), QStringLiteral("Updates"));
+                   QIcon::fromTheme(QStringLiteral("document-open-recent")), tr("Hi&story"));
+    // Without a release feed the package manager updates Scrivo: no tab for it.
+    if (appState.softwareUpdater().isConfigured())
+        m_tabs->addTab(new UpdatesTab(appState, m_tabs),
+                       QIcon::fromTheme(QStringLiteral("system-software-update")), tr("&Updates"));
     column->addWidget(m_tabs);
 }
 
-void SettingsView::present(int tab)
+void SettingsView::setNotice(const QString &text)
 {
-    m_tabs->setCurrentIndex(tab);
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+void SettingsView::showNoTrayNotice()
+{
+    setNotice(tr("This desktop shows no system tray, so Scrivo has no icon. Closing this window leaves Scrivo running "
+                 "and dictation keeps working. To come back here, start Scrivo again from the applications menu."));
+}
+
+void SettingsView::present(Tab tab)
+{
+    if (!m_sized) {
+        // As large as the content asks, within the screen (large fonts, scale 2).
+        m_sized = true;
+        QSize wanted = sizeHint().expandedTo(QSize(720, 560) * logicalDpiY() / 96.0);
+        if (const QScreen *shown = screen())
+            wanted = wanted.boundedTo(shown->availableGeometry().size() * 0.9);
+        resize(wanted);
+    }
+    m_tabs->setCurrentIndex(int(tab));
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
     raise();

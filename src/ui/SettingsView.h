@@ -4,24 +4,33 @@
 
 #include <functional>
 
+class QLabel;
 class QTabWidget;
 
 namespace scrivo {
 
 class AppState;
 
-// The settings window: five tabs, opening on the first every time it is shown.
+// The settings window: its tabs (Updates only with a release feed), opening on
+// the first every time it is shown unless asked for another.
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
     SettingsView(AppState &appState, std::function<void()> onOpenOnboarding, QWidget *parent = nullptr);
 
+    enum class Tab { general, models, cleanup, vocabulary, history, updates }; // in the order shown
     // Shows the window on its first tab (or `tab`), above the window the user was in.
-    void present(int tab = 0);
+    void present(Tab tab = Tab::general);
     QTabWidget *tabs() const { return m_tabs; }
+    // A note above the tabs (how to come back without a tray icon); empty hides it.
+    void setNotice(const QString &text);
+    // The note for a desktop without a system tray.
+    void showNoTrayNotice();
 
 private:
     QTabWidget *m_tabs = nullptr;
+    QLabel *m_notice = nullptr;
+    bool m_sized = false;
 };
 
 } // namespace scrivo

@@ -1,5 +1,7 @@
 #include "ui/ShortcutRecorder.h"
 
+#include "ui/ThemeColours.h"
+
 #include "appstate/AppState.h"
 
 #include <QHBoxLayout>
@@ -17,8 +19,10 @@ ShortcutRecorder::ShortcutRecorder(AppState &appState, QWidget *parent) : QWidge
     auto *row = new QHBoxLayout;
     m_edit = new QKeySequenceEdit(this);
     m_edit->setObjectName(QStringLiteral("shortcutRecorder"));
-    m_edit->setAccessibleName(QStringLiteral("Combo Shortcut"));
-    auto *clear = new QPushButton(QStringLiteral("Clear"), this);
+    m_edit->setAccessibleName(tr("Hands-free shortcut"));
+    setFocusProxy(m_edit);
+    auto *clear = new QPushButton(tr("Clear"), this);
+    clear->setAccessibleName(tr("Clear the hands-free shortcut"));
     clear->setObjectName(QStringLiteral("clearShortcut"));
     row->addWidget(m_edit, 1);
     row->addWidget(clear);
@@ -26,7 +30,7 @@ ShortcutRecorder::ShortcutRecorder(AppState &appState, QWidget *parent) : QWidge
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("shortcutProblem"));
     m_problem->setWordWrap(true);
-    m_problem->setStyleSheet(QStringLiteral("color: #c62828;"));
+    ThemeColours::useTextColour(m_problem, ThemeColours::negative(palette()));
     m_problem->hide();
     column->addWidget(m_problem);
 
@@ -53,7 +57,7 @@ void ShortcutRecorder::apply()
         return;
     }
     if (const auto problem = m_appState.setToggleDictationShortcut(text)) {
-        m_problem->setText(QStringLiteral("%1 cannot be used: %2").arg(text, *problem));
+        m_problem->setText(tr("%1 cannot be used: %2").arg(text, *problem));
         m_problem->show();
         showStored();
         return;

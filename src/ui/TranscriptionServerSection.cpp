@@ -1,5 +1,7 @@
 #include "ui/TranscriptionServerSection.h"
 
+#include "ui/ThemeColours.h"
+
 #include "appstate/AppState.h"
 #include "base/HttpExchange.h"
 
@@ -21,7 +23,7 @@ QLabel *note(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    ThemeColours::useSecondaryText(label);
     return label;
 }
 

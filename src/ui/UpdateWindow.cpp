@@ -1,6 +1,7 @@
 #include "ui/UpdateWindow.h"
 
 #include "appstate/SoftwareUpdaterManager.h"
+#include "ui/CloseKeys.h"
 #include "ui/TrayIcons.h"
 
 #include <QDesktopServices>
@@ -16,9 +17,10 @@ namespace scrivo {
 UpdateWindow::UpdateWindow(SoftwareUpdaterManager &updater, QWidget *parent) : QWidget(parent, Qt::Window), m_updater(updater)
 {
     setObjectName(QStringLiteral("updateWindow"));
-    setWindowTitle(QStringLiteral("Software Update"));
+    setWindowTitle(tr("Software Update"));
     setWindowIcon(TrayIcons::application());
     setMinimumWidth(440);
+    addCloseKeys(this);
     auto *column = new QVBoxLayout(this);
     m_title = new QLabel(this);
     QFont headline = m_title->font();
@@ -38,16 +40,16 @@ UpdateWindow::UpdateWindow(SoftwareUpdaterManager &updater, QWidget *parent) : Q
     m_notes = new QPlainTextEdit(this);
     m_notes->setObjectName(QStringLiteral("releaseNotes"));
     m_notes->setReadOnly(true); // plain text: a feed's notes are never markup
-    m_notes->setAccessibleName(QStringLiteral("Release notes"));
+    m_notes->setAccessibleName(tr("Release notes"));
     column->addWidget(m_notes, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_download = new QPushButton(QStringLiteral("Open Download Page"), this);
+    m_download = new QPushButton(tr("&Open Download Page"), this);
     m_download->setObjectName(QStringLiteral("openDownloadPage"));
     connect(m_download, &QPushButton::clicked, this, [this] { QDesktopServices::openUrl(m_downloadPage); });
     buttons->addWidget(m_download);
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    auto *close = new QPushButton(tr("&Close"), this);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     buttons->addWidget(close);
     column->addLayout(buttons);
@@ -70,10 +72,10 @@ void UpdateWindow::present()
 
 void UpdateWindow::showChecking()
 {
-    m_titleText = QStringLiteral("Checking for Updates…");
+    m_titleText = tr("Checking for Updates…");
     m_title->setText(m_titleText);
     m_message->setText(m_updater.isConfigured()
-                           ? QStringLiteral("Reading Scrivo's signed release announcement from %1.").arg(m_updater.feedHost())
+                           ? tr("Reading Scrivo's signed release announcement from %1.").arg(m_updater.feedHost())
                            : QString());
     m_message->setVisible(!m_message->text().isEmpty());
     m_progress->show();
@@ -89,24 +91,24 @@ void UpdateWindow::showResult(const UpdateCheckResult &result)
     QString message;
     switch (result.outcome) {
     case Outcome::updateAvailable:
-        m_titleText = QStringLiteral("Scrivo %1 is available").arg(result.release->version.text());
-        message = QStringLiteral("You have version %1. Scrivo does not download or install anything itself: get the new "
-                                 "version from its download page, or from your package manager.")
+        m_titleText = tr("Scrivo %1 is available").arg(result.release->version.text());
+        message = tr("You have version %1. Scrivo does not download or install anything itself: get the new "
+                     "version from its download page, or from your package manager.")
                       .arg(current);
         m_notes->setPlainText(result.release->notes);
         m_downloadPage = result.release->downloadPage;
         break;
     case Outcome::upToDate:
-        m_titleText = QStringLiteral("Scrivo is up to date");
-        message = QStringLiteral("Version %1 is the newest version.").arg(current);
+        m_titleText = tr("Scrivo is up to date");
+        message = tr("Version %1 is the newest version.").arg(current);
         break;
     case Outcome::fromPackageManager:
-        m_titleText = QStringLiteral("Updates come from your package manager");
-        message = QStringLiteral("This copy of Scrivo is updated by the package manager that installed it, such as apt "
-                                 "or your software centre.");
+        m_titleText = tr("Updates come from your package manager");
+        message = tr("This copy of Scrivo is updated by the package manager that installed it, such as apt "
+                     "or your software centre.");
         break;
     case Outcome::failed:
-        m_titleText = QStringLiteral("Could not check for updates");
+        m_titleText = tr("Could not check for updates");
         message = result.problem.left(1).toUpper() + result.problem.mid(1) + QLatin1Char('.');
         break;
     }

@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "base/Error.h"
 #include "ui/ScrollingPage.h"
+#include "ui/ThemeColours.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ VocabularyTab::VocabularyTab(AppState &appState, QWidget *parent) : QWidget(pare
     m_budget = new QLabel(wordsBox);
     m_budget->setObjectName(QStringLiteral("vocabularyBudget"));
     m_budget->setWordWrap(true);
-    m_budget->setForegroundRole(QPalette::PlaceholderText);
+    ThemeColours::useSecondaryText(m_budget);
     words->addWidget(m_budget);
     column->addWidget(wordsBox);
 
@@ -98,11 +99,12 @@ VocabularyTab::VocabularyTab(AppState &appState, QWidget *parent) : QWidget(pare
                              this);
     where->setWordWrap(true);
     where->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    where->setForegroundRole(QPalette::PlaceholderText);
+    ThemeColours::useSecondaryText(where);
     column->addWidget(where);
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("vocabularyProblem"));
     m_problem->setWordWrap(true);
+    ThemeColours::useTextColour(m_problem, ThemeColours::negative(palette()));
     m_problem->hide();
     column->addWidget(m_problem);
     column->addStretch();
@@ -142,8 +144,8 @@ VocabularyTab::VocabularyTab(AppState &appState, QWidget *parent) : QWidget(pare
         if (m_showing)
             return;
         const int row = item->row();
-        const auto text = [this, row](int column) {
-            const QTableWidgetItem *cell = m_replacements->item(row, column);
+        const auto text = [this, row](int at) {
+            const QTableWidgetItem *cell = m_replacements->item(row, at);
             return cell ? cell->text() : QString();
         };
         const Replacement edited{text(0), text(1)};

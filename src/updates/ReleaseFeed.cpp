@@ -2,6 +2,8 @@
 
 #include "base/Error.h"
 
+#include <QCoreApplication>
+
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
@@ -15,13 +17,13 @@ using json = nlohmann::json;
 
 ScrivoError malformed(const QString &what)
 {
-    return ScrivoError(QStringLiteral("Scrivo.Updates"), 1, QStringLiteral("the release information is malformed (%1)").arg(what));
+    return ScrivoError(QStringLiteral("Scrivo.Updates"), 1, QCoreApplication::translate("ReleaseFeed", "the release information is malformed (%1)").arg(what));
 }
 
 ScrivoError unsigned_()
 {
     return ScrivoError(QStringLiteral("Scrivo.Updates"), 2,
-                       QStringLiteral("the release information is not signed with Scrivo's release key"));
+                       QCoreApplication::translate("ReleaseFeed", "the release information is not signed with Scrivo's release key"));
 }
 
 json parseObject(const QByteArray &text, const char *what)
@@ -30,10 +32,10 @@ json parseObject(const QByteArray &text, const char *what)
     try {
         document = json::parse(text.constData(), text.constData() + text.size());
     } catch (const json::exception &) {
-        throw malformed(QStringLiteral("%1 is not valid JSON").arg(QLatin1String(what)));
+        throw malformed(QCoreApplication::translate("ReleaseFeed", "%1 is not valid JSON").arg(QLatin1String(what)));
     }
     if (!document.is_object())
-        throw malformed(QStringLiteral("%1 is not an object").arg(QLatin1String(what)));
+        throw malformed(QCoreApplication::translate("ReleaseFeed", "%1 is not an object").arg(QLatin1String(what)));
     return document;
 }
 
@@ -41,7 +43,7 @@ QString requireString(const json &object, const char *key)
 {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string())
-        throw malformed(QStringLiteral("\"%1\" is missing or not text").arg(QLatin1String(key)));
+        throw malformed(QCoreApplication::translate("ReleaseFeed", "\"%1\" is missing or not text").arg(QLatin1String(key)));
     return QString::fromStdString(it->get<std::string>());
 }
 
@@ -68,16 +70,16 @@ bool signatureHolds(const QByteArray &message, const QByteArray &signature, cons
 Release verify(const QByteArray &document, const QByteArray &publicKey)
 {
     if (document.size() > maxBytes)
-        throw malformed(QStringLiteral("it is larger than %1 KiB").arg(maxBytes / 1024));
+        throw malformed(QCoreApplication::translate("ReleaseFeed", "it is larger than %1 KiB").arg(maxBytes / 1024));
     const json feed = parseObject(document, "the feed");
     const auto formatField = feed.find("format");
     if (formatField == feed.end() || !formatField->is_number_integer() || formatField->get<int>() != format)
-        throw malformed(QStringLiteral("not feed format %1").arg(format));
+        throw malformed(QCoreApplication::translate("ReleaseFeed", "not feed format %1").arg(format));
     const QByteArray signedText = requireString(feed, "release").toUtf8();
     const auto signature = QByteArray::fromBase64Encoding(requireString(feed, "signature").toLatin1(),
                                                           QByteArray::AbortOnBase64DecodingErrors);
     if (!signature)
-        throw malformed(QStringLiteral("the signature is not base64"));
+        throw malformed(QCoreApplication::translate("ReleaseFeed", "the signature is not base64"));
     // Nothing in the release is looked at before its signature holds.
     if (!signatureHolds(signedText, *signature, publicKey))
         throw unsigned_();
@@ -85,10 +87,10 @@ Release verify(const QByteArray &document, const QByteArray &publicKey)
     const json release = parseObject(signedText, "the release");
     const auto version = VersionNumber::parse(requireString(release, "version"));
     if (!version)
-        throw malformed(QStringLiteral("the version is not a version number"));
+        throw malformed(QCoreApplication::translate("ReleaseFeed", "the version is not a version number"));
     const QUrl page(requireString(release, "downloadPage"), QUrl::StrictMode);
     if (!page.isValid() || page.scheme() != QLatin1String("https") || page.host().isEmpty())
-        throw malformed(QStringLiteral("the download page is not an https address"));
+        throw malformed(QCoreApplication::translate("ReleaseFeed", "the download page is not an https address"));
     return Release{*version, requireString(release, "notes"), page};
 }
 
@@ -105,7 +107,7 @@ QByteArray sign(const QByteArray &releaseJson, const QByteArray &privateKey)
         || EVP_DigestSign(context.get(), signature, &length, reinterpret_cast<const unsigned char *>(releaseJson.constData()),
                           size_t(releaseJson.size()))
                != 1)
-        throw ScrivoError(QStringLiteral("Scrivo.Updates"), 3, QStringLiteral("the release could not be signed"));
+        throw ScrivoError(QStringLiteral("Scrivo.Updates"), 3, QCoreApplication::translate("ReleaseFeed", "the release could not be signed"));
     const json feed = {{"format", format},
                        {"release", releaseJson.toStdString()},
                        {"signature", QByteArray(reinterpret_cast<const char *>(signature), qsizetype(length)).toBase64().toStdString()}};

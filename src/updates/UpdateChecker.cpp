@@ -4,9 +4,11 @@
 #include "base/Logging.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -18,8 +20,10 @@ UpdateSource UpdateSource::builtIn()
             QByteArray::fromBase64(QByteArrayLiteral(SCRIVO_UPDATE_PUBLIC_KEY))};
 }
 
-UpdateChecker::UpdateChecker(QNetworkAccessManager &network, UpdateSource source, QString currentVersion, int timeoutMs)
-    : m_network(network), m_source(std::move(source)), m_currentVersion(std::move(currentVersion)), m_timeoutMs(timeoutMs)
+UpdateChecker::UpdateChecker(QNetworkAccessManager &network, UpdateSource source, QString currentVersion, int timeoutMs,
+                             int totalLimitMs)
+    : m_network(network), m_source(std::move(source)), m_currentVersion(std::move(currentVersion)), m_timeoutMs(timeoutMs),
+      m_totalLimitMs(totalLimitMs)
 {
 }
 
@@ -36,13 +40,13 @@ QString transportProblem(QNetworkReply::NetworkError error, const QString &host,
     switch (error) {
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
-        return QStringLiteral("timed out after %1 s").arg(timeoutMs / 1000);
+        return QCoreApplication::translate("UpdateChecker", "timed out after %1 s").arg(timeoutMs / 1000);
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("the secure connection to %1 could not be verified").arg(host);
+        return QCoreApplication::translate("UpdateChecker", "the secure connection to %1 could not be verified").arg(host);
     case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral("the feed redirected to an address that is not https");
+        return QCoreApplication::translate("UpdateChecker", "the feed redirected to an address that is not https");
     default:
-        return QStringLiteral("could not connect to %1").arg(host);
+        return QCoreApplication::translate("UpdateChecker", "could not connect to %1").arg(host);
     }
 }
 
@@ -53,13 +57,14 @@ QCoro::Task<UpdateCheckResult> UpdateChecker::check()
     const UpdateSource source = m_source;
     const QString currentText = m_currentVersion;
     const int timeoutMs = m_timeoutMs;
+    const int totalLimitMs = m_totalLimitMs;
     if (!source.isConfigured())
         co_return UpdateCheckResult{UpdateCheckResult::Outcome::fromPackageManager, std::nullopt, {}};
     if (source.feed.scheme() != QLatin1String("https") || source.feed.host().isEmpty())
-        co_return failure(QStringLiteral("the feed address is not an https address"));
+        co_return failure(QCoreApplication::translate("UpdateChecker", "the feed address is not an https address"));
     const auto current = VersionNumber::parse(currentText);
     if (!current)
-        co_return failure(QStringLiteral("this copy's version \"%1\" is not a version number").arg(currentText));
+        co_return failure(QCoreApplication::translate("UpdateChecker", "this copy's version \"%1\" is not a version number").arg(currentText));
 
     QNetworkRequest request(source.feed);
     request.setTransferTimeout(timeoutMs);
@@ -77,18 +82,30 @@ QCoro::Task<UpdateCheckResult> UpdateChecker::check()
             reply->abort();
         }
     });
+    bool overTime = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        overTime = true;
+        reply->abort();
+    });
+    deadline.start(totalLimitMs);
     if (reply->isRunning())
         co_await qCoro(reply.data(), &QNetworkReply::finished);
+    deadline.stop();
     if (!reply)
-        co_return failure(QStringLiteral("the check was stopped"));
+        co_return failure(QCoreApplication::translate("UpdateChecker", "the check was stopped"));
+    if (overTime)
+        co_return failure(QCoreApplication::translate("UpdateChecker", "the server took longer than %1 s in all to answer; try again later")
+                              .arg(totalLimitMs / 1000.0));
     if (reply->isOpen())
         body += reply->readAll();
     const QString host = source.feed.host();
     if (tooLarge)
-        co_return failure(QStringLiteral("the release information is malformed (it is larger than %1 KiB)").arg(ReleaseFeed::maxBytes / 1024));
+        co_return failure(QCoreApplication::translate("UpdateChecker", "the release information is malformed (it is larger than %1 KiB)").arg(ReleaseFeed::maxBytes / 1024));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0 && status != 200)
-        co_return failure(QStringLiteral("the server answered %1").arg(status));
+        co_return failure(QCoreApplication::translate("UpdateChecker", "the server answered %1").arg(status));
     if (reply->error() != QNetworkReply::NoError)
         co_return failure(transportProblem(reply->error(), host, timeoutMs));
 

@@ -34,7 +34,10 @@ struct UpdateCheckResult {
 // It never downloads or runs anything else.
 class UpdateChecker {
 public:
-    UpdateChecker(QNetworkAccessManager &network, UpdateSource source, QString currentVersion, int timeoutMs = 15000);
+    // `timeoutMs` bounds silence; `totalLimitMs` the whole exchange, so a
+    // server that sends a byte now and then cannot keep the check open.
+    UpdateChecker(QNetworkAccessManager &network, UpdateSource source, QString currentVersion, int timeoutMs = 15000,
+                  int totalLimitMs = 30000);
 
     const UpdateSource &source() const { return m_source; }
     const QString &currentVersion() const { return m_currentVersion; }
@@ -46,6 +49,7 @@ private:
     UpdateSource m_source;
     QString m_currentVersion;
     int m_timeoutMs;
+    int m_totalLimitMs;
 };
 
 } // namespace scrivo

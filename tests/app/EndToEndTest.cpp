@@ -295,10 +295,10 @@ TEST_F(EndToEnd, ParakeetModelDictatesThroughTheSamePipeline)
     EXPECT_TRUE(log.contains(QStringLiteral("stage: transcribed after"))) << log.toStdString();
 }
 
-// A new user's first dictation with no model and no network: nothing is
-// pasted, and the warning (also the status line) names the model and says what
-// to do.
-TEST_F(EndToEnd, NoModelAndNoNetworkSaysWhichModelAndWhatToDo)
+// With no model on disk the key does not start a recording that could only
+// fail: the HUD says so at once, and the status line (and the log) names the
+// model and where to get it.
+TEST_F(EndToEnd, NoModelSaysSoAtOnceInsteadOfListening)
 {
     const QString folder = *ModelFiles::localModelFolder(QStringLiteral("openai_whisper-base.en"),
                                                          dataHome() + QStringLiteral("/Scrivo/Models"));
@@ -306,16 +306,18 @@ TEST_F(EndToEnd, NoModelAndNoNetworkSaysWhichModelAndWhatToDo)
     captureOutput = true;
     extraEnv.insert(QStringLiteral("HF_ENDPOINT"), QStringLiteral("http://127.0.0.1:9"));
     startApp();
-    dictate("Hello world.");
+    scrivo::test::XTestKeys keys;
+    keys.press(108);
     QString output;
     spinUntil([&] {
         output += QString::fromUtf8(app.readAll());
-        return output.contains(QStringLiteral("Transcription failed"));
-    }, 20000);
-    EXPECT_TRUE(output.contains(QStringLiteral("Transcription failed: Base English (~140 MB) is not on this computer and could "
-                                               "not be downloaded: Could not connect to 127.0.0.1. Connect to the network and "
-                                               "try again, or place ggml-base.en.bin in ")))
+        return output.contains(QStringLiteral("did not start"));
+    }, 5000);
+    keys.release(108);
+    EXPECT_TRUE(output.contains(QStringLiteral("The dictation did not start: Base English is not on this computer: download "
+                                               "it or choose another model in Settings ▸ Models.")))
         << output.toStdString();
+    EXPECT_EQ(control(QStringLiteral("--state")).second, QStringLiteral("idle")) << "nothing was recorded";
     EXPECT_TRUE(field.text().isEmpty());
 }
 
@@ -368,11 +370,11 @@ TEST_F(EndToEnd, FirstLaunchWizardTrayPopoverAndLiveTest)
     ASSERT_TRUE(icon) << "the icon docks in the tray";
     xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()), QString::number(icon->center().y()),
              QStringLiteral("click"), QStringLiteral("1")});
-    spinUntil([] { return visibleWindowNamed(QStringLiteral("Scrivo Menu")); }, 3000);
-    EXPECT_TRUE(visibleWindowNamed(QStringLiteral("Scrivo Menu"))) << "a click on the icon opens the popover";
+    spinUntil([] { return visibleWindowNamed(QStringLiteral("Scrivo")); }, 3000);
+    EXPECT_TRUE(visibleWindowNamed(QStringLiteral("Scrivo"))) << "a click on the icon opens the popover";
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    spinUntil([] { return !visibleWindowNamed(QStringLiteral("Scrivo Menu")); }, 3000);
-    EXPECT_FALSE(visibleWindowNamed(QStringLiteral("Scrivo Menu"))) << "Escape closes it";
+    spinUntil([] { return !visibleWindowNamed(QStringLiteral("Scrivo")); }, 3000);
+    EXPECT_FALSE(visibleWindowNamed(QStringLiteral("Scrivo"))) << "Escape closes it";
 
     // Through the steps with Return, to the live test box, and dictate into it.
     xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Scrivo Setup$"),
@@ -474,8 +476,45 @@ TEST_F(EndToEnd, CommandLineVerbsDriveTheRunningScrivo)
     second.start(QStringLiteral(SCRIVO_BINARY), {});
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(second.readAllStandardError().contains("Scrivo is already running.")) << "one per session, by the bus name";
+    EXPECT_TRUE(second.readAllStandardError().contains("Scrivo is already running")) << "one per session, by the bus name";
     EXPECT_EQ(control(QStringLiteral("--state")).second, QStringLiteral("idle")) << "the first one still answers";
+}
+
+// Without a tray icon (or with one the user never found) the way back is to
+// start Scrivo again: the running one's settings window comes to the front.
+// --settings does the same (the desktop entry's action), and --quit ends it.
+TEST_F(EndToEnd, StartingScrivoASecondTimeShowsTheSettingsWindowOfTheFirst)
+{
+    field.hide();
+    startApp();
+    const QString settings = QStringLiteral("Scrivo Settings");
+    ASSERT_FALSE(visibleWindowNamed(settings)) << "a returning user's start opens no window";
+
+    QProcess second;
+    second.setProcessEnvironment(app.processEnvironment());
+    second.start(QStringLiteral(SCRIVO_BINARY), {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    spinUntil([&] { return visibleWindowNamed(settings); }, 5000);
+    EXPECT_TRUE(visibleWindowNamed(settings)) << "the first Scrivo shows its settings";
+    EXPECT_EQ(app.state(), QProcess::Running);
+
+    xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^%1$").arg(settings),
+             QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    spinUntil([&] { return !visibleWindowNamed(settings); }, 3000);
+    EXPECT_FALSE(visibleWindowNamed(settings)) << "Ctrl+W closes the settings";
+    EXPECT_EQ(app.state(), QProcess::Running) << "closing the window does not quit";
+
+    second.start(QStringLiteral(SCRIVO_BINARY), {QStringLiteral("--settings")});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    spinUntil([&] { return visibleWindowNamed(settings); }, 5000);
+    EXPECT_TRUE(visibleWindowNamed(settings)) << "--settings shows it again";
+
+    EXPECT_EQ(control(QStringLiteral("--quit")).first, 0);
+    EXPECT_TRUE(app.waitForFinished(5000)) << "--quit ends the running Scrivo";
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(control(QStringLiteral("--quit")), std::make_pair(1, QStringLiteral("Scrivo is not running.")));
 }
 
 #include "EndToEndTest.moc"

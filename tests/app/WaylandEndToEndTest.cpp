@@ -74,12 +74,10 @@ struct WaylandEndToEnd : ::testing::Test {
         app.start(QStringLiteral(SCRIVO_BINARY), {});
         ASSERT_TRUE(app.waitForStarted(5000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return scrivo(QStringLiteral("--state")).second == QStringLiteral("idle"); }, 15000));
-        // Without a tray Scrivo opens its settings and a note; once they are
-        // up, the user goes back to the field.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            const QStringList titles = windowTitles();
-            return titles.contains(QStringLiteral("Scrivo Settings")) && titles.contains(QStringLiteral("Scrivo"));
-        }, 15000)) << windowTitles().join(QLatin1Char('|')).toStdString();
+        // Without a tray Scrivo opens its settings (with a note on how to come
+        // back); once they are up, the user goes back to the field.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowTitles().contains(QStringLiteral("Scrivo Settings")); }, 15000))
+            << windowTitles().join(QLatin1Char('|')).toStdString();
         QTest::qWait(500);
         ASSERT_EQ(swaymsg(QStringLiteral("[app_id=scrivo-test-field] focus")), 0);
     }

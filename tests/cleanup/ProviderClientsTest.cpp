@@ -20,6 +20,12 @@ const QString secretKey = QStringLiteral("sk-test-Secret123");
 
 QCoro::Task<std::optional<QString>> readKey(std::optional<QString> key) { co_return key; }
 
+QCoro::Task<std::optional<QString>> keyringNotAnswering()
+{
+    throw ScrivoError(QStringLiteral("Scrivo.Keyring"), 1, QStringLiteral("The system keyring did not answer in time."));
+    co_return std::nullopt;
+}
+
 // Not a lambda coroutine: GCC 12 mishandles captures inside coroutine lambdas.
 ApiKeyProvider keySource(std::optional<QString> key)
 {
@@ -150,6 +156,12 @@ TEST_F(Clients, MissingKeysSendNothing)
         EXPECT_EQ(call(openAI).errorAs<PostProcessingError>(), std::optional(PostProcessingError::missingAPIKey()));
         EXPECT_EQ(call(anthropic).errorAs<PostProcessingError>(), std::optional(PostProcessingError::missingAPIKey()));
     }
+    // A keyring that does not answer is not a key never saved: the message says which.
+    OpenAIPostProcessor openAI(server.baseUrl(), QStringLiteral("m"), [] { return keyringNotAnswering(); }, &network);
+    const auto failure = call(openAI).errorAs<PostProcessingError>();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->errorCase(), PostProcessingError::Case::keyringUnavailable);
+    EXPECT_TRUE(failure->description().contains(QStringLiteral("keyring did not answer")));
     EXPECT_EQ(server.connections, 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,12 @@ QCoro::Task<void> keep(QList<DictationRecord> *records, DictationRecord record)
 QCoro::Task<QString> editor() { co_return QStringLiteral("org.example.Editor"); }
 
 QCoro::Task<Vocabulary> words(Vocabulary vocabulary) { co_return vocabulary; }
+// A cleanup server that never answers.
+QCoro::Task<PostProcessingOutcome> silence(Notifier *never)
+{
+    co_await never->wait();
+    co_return PostProcessingOutcome{};
+}
 
 struct Dictation : ::testing::Test {
     QTemporaryDir dir;
@@ -44,6 +51,9 @@ struct Dictation : ::testing::Test {
     QStringList glossaries;
     std::optional<Vocabulary> vocabulary;
     QList<DictationRecord> records;
+    QList<DictationRecord> pending; // set aside for a restart until recorded
+    bool cleanupHangs = false;
+    Notifier never;
     int latchResets = 0;
     QStringList hud; // what the HUD would do: it follows busy/idle
     QStringList messages;
@@ -71,8 +81,9 @@ struct Dictation : ::testing::Test {
         s.runPostProcessing = [this](QString raw, QString glossary) {
             cleaned << raw;
             glossaries << glossary;
-            return answer(cleanupAnswer);
+            return cleanupHangs ? silence(&never) : answer(cleanupAnswer);
         };
+        s.keepPending = [this](DictationRecord r) { return keep(&pending, std::move(r)); };
         if (vocabulary)
             s.vocabulary = [this] { return words(*vocabulary); };
         s.record = [this](DictationRecord r) { return keep(&records, std::move(r)); };
@@ -379,7 +390,7 @@ TEST_F(Dictation, MissingModelDownloadsWithProgressOrExplains)
     EXPECT_TRUE(status->contains(QStringLiteral("downloaded: Could not connect to 127.0.0.1. ")));
     EXPECT_FALSE(QFileInfo::exists(*ModelFiles::localModelFolder(settings.modelId, modelsDir()) + "/ggml-small.en.bin.part"))
         << "no empty partial file is left behind";
-    EXPECT_TRUE(status->contains(QStringLiteral("Connect to the network and try again, or place ggml-small.en.bin in ")));
+    EXPECT_TRUE(status->contains(QStringLiteral("Connect to the network and try again, or download ggml-small.en.bin yourself and put it in the folder ")));
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 
@@ -413,6 +424,51 @@ TEST_F(Dictation, AMicrophoneLostMidRecordingEndsItAndKeepsWhatWasHeard)
     EXPECT_TRUE(pipeline->stateMachine().state().isRecording());
     EXPECT_TRUE(messages.isEmpty());
     pipeline->triggerCancelRecording();
+}
+
+// Quitting mid-dictation: the words are kept in the history (not pasted into
+// a window that may be closing), the user is told, and it ends within the bound.
+TEST_F(Dictation, AQuitFinishesTheDictationUnderWayWithoutPastingAndKeepsIt)
+{
+    struct Case {
+        const char *stage;
+        bool cleanup;
+        bool incognito;
+    };
+    for (const Case c : {Case{"recording", false, false}, Case{"cleanup wait", true, false},
+                         Case{"cleanup wait, incognito", true, true}}) {
+        SCOPED_TRACE(c.stage);
+        settings.cleanup.isEnabled = c.cleanup;
+        settings.incognito = c.incognito;
+        cleanupHangs = c.cleanup;
+        make();
+        records.clear();
+        pending.clear();
+        pipeline->triggerStartRecording(false);
+        QCoreApplication::processEvents();
+        advance(2);
+        if (c.cleanup) {
+            pipeline->triggerStopRecording(false);
+            QTRY_VERIFY(!cleaned.isEmpty());
+            cleaned.clear();
+        }
+        QElapsedTimer took;
+        took.start();
+        const std::optional<QString> told = test::await(pipeline->finishForQuit(std::chrono::milliseconds(3000)));
+        EXPECT_LT(took.elapsed(), 1000) << "no wait for the cleanup server";
+        EXPECT_FALSE(pipeline->stateMachine().state().isBusy());
+        EXPECT_TRUE(injector->pasted.isEmpty());
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records[0].rawText, QStringLiteral("um hello world"));
+        EXPECT_EQ(records[0].incognito, c.incognito);
+        ASSERT_TRUE(told);
+        EXPECT_TRUE(told->contains(c.incognito ? QStringLiteral("was not kept") : QStringLiteral("is in the history")));
+        EXPECT_EQ(pending.size(), c.incognito ? 0 : 1) << "an incognito transcript is never written anywhere";
+        if (!c.incognito)
+            EXPECT_EQ(pending[0].createdAt, records[0].createdAt) << "the record replaces its pending copy";
+        pipeline->triggerStartRecording(false);
+        EXPECT_FALSE(pipeline->stateMachine().state().isBusy()) << "no new dictation while quitting";
+    }
 }
 
 namespace {
@@ -458,12 +514,11 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     release();
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
     ASSERT_EQ(engine->requests.size(), 3u);
-    // Each stretch with its padding; the text before it as the decoder's context.
+    // Each stretch with its padding, and without the text before it as a prompt (whisper copied it).
     EXPECT_NEAR(engine->requests[0].samples / 16000.0, 1.0 + 0.25, 0.05) << "nothing before the first words to pad with";
     EXPECT_NEAR(engine->requests[1].samples / 16000.0, 1.5 + 0.5, 0.05);
-    EXPECT_EQ(engine->requests[0].prompt, QString());
-    EXPECT_EQ(engine->requests[1].prompt, QStringLiteral("We met at noon"));
-    EXPECT_EQ(engine->requests[2].prompt, QStringLiteral("We met at noon and talked."));
+    for (const auto &request : engine->requests)
+        EXPECT_EQ(request.prompt, QString());
     EXPECT_EQ(previews.first(), QStringLiteral("We met at noon"));
     EXPECT_EQ(pipeline->preview(), QString()) << "the preview goes with the dictation";
     EXPECT_EQ(records.size(), 1);
@@ -509,6 +564,27 @@ TEST_F(Streaming, ADetectorThatBreaksMidRecordingLosesNoAudio)
     for (const auto &request : engine->requests)
         heard += request.samples;
     EXPECT_GE(heard, std::size_t(16000 * 4)) << "every sample reaches the engine";
+    EXPECT_EQ(injector->pasted.size(), 1);
+}
+
+TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionFallsBehind)
+{
+    make();
+    engine->delayMs = 150; // slower than the audio comes in: the pieces queue up
+    hold({fakeSilence(0.5)});
+    for (int second = 0; second < 70; ++second)
+        capture->live.push_back(fakeSpeech(1.0));
+    QTRY_VERIFY_WITH_TIMEOUT(capture->live.empty(), 5000);
+    EXPECT_GE(engine->requests.size(), 2u) << "cut while held";
+    capture->samples = fakeSilence(0.5);
+    release();
+    std::size_t heard = 0;
+    for (const auto &request : engine->requests) {
+        EXPECT_LE(request.samples, std::size_t(24 * 16000)) << "each piece fits one encoder window";
+        heard += request.samples;
+    }
+    // Cuts without a pause leave no gap and no overlap: the speech and the padding at its two ends.
+    EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25, 0.07);
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 
@@ -640,7 +716,6 @@ TEST_F(Streaming, StretchesGoToTheServerWhileHeldAndThisComputerTakesOverWhenItF
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
     EXPECT_EQ(server->requests.size(), 2u) << "a failed server is not asked again in this dictation";
     ASSERT_EQ(engine->requests.size(), 2u);
-    EXPECT_EQ(engine->requests[0].prompt, QStringLiteral("We met at noon")) << "the server's words stay the context";
     EXPECT_EQ(status, QStringLiteral("Server unreachable — transcribed on this computer"));
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].modelId, settings.modelId);

@@ -1,4 +1,5 @@
 #include "insertion/FakePasteboard.h"
+#include "insertion/PasteJournal.h"
 #include "insertion/PasteboardSnapshot.h"
 #include "insertion/TerminalApplications.h"
 #include "insertion/TextInjector.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
@@ -35,10 +38,12 @@ struct Injector : ::testing::Test {
     std::atomic<int> pastes{0};
     bool trusted = true, secure = false;
     std::function<void()> duringPaste;
+    QString journalPath;
 
     PasteTextInjector make(int delayMs = 30, int maxReadWaitMs = 2000)
     {
         PasteTextInjector::Options options;
+        options.journalPath = journalPath;
         options.pasteboard = [this]() -> Pasteboard & { return pasteboard; };
         options.restoreDelay = std::chrono::milliseconds(delayMs);
         options.maxReadWait = std::chrono::milliseconds(maxReadWaitMs);
@@ -75,6 +80,7 @@ TEST(PasteboardSnapshot, CaptureSkipsUnreadableTypesAndRestoreReplaces)
     const auto snapshot = PasteboardSnapshot::capture(board);
     ASSERT_EQ(snapshot.items.size(), 2);
     EXPECT_EQ(snapshot.items[0].types, (QStringList{"text/plain", "image/png"}));
+    EXPECT_FALSE(snapshot.complete) << "a type it could not read makes it incomplete";
     EXPECT_EQ(snapshot, PasteboardSnapshot::capture(board)) << "unchanged contents compare equal";
 
     board.contents = {item({{"text/plain", "newer"}})};
@@ -188,6 +194,96 @@ TEST_F(Injector, CancellationCutsTheWaitShortAndStillRestores)
     EXPECT_EQ(insert(injector, QStringLiteral("dictated"), source.token()), std::nullopt);
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_EQ(pasteboard.text(), QStringLiteral("mine"));
+}
+
+TEST_F(Injector, AClipboardItCannotCopyWholeIsLeftAloneAndNothingIsPasted)
+{
+    auto injector = make();
+    const auto before = QList<PasteboardItemSnapshot>{item({{"text/plain", "huge"}, {"image/png", "PNG"}})};
+    pasteboard.contents = before;
+    pasteboard.unreadable = {QStringLiteral("image/png")}; // over the cap, or its owner stopped answering
+    EXPECT_EQ(insert(injector, QStringLiteral("dictated")), Case::clipboardNotRestorable);
+    EXPECT_TRUE(pasteboard.log.isEmpty()) << "not even cleared";
+    EXPECT_EQ(pasteboard.contents, before);
+    EXPECT_EQ(pastes, 0);
+}
+
+TEST_F(Injector, TheJournalKeepsTheEarlierClipboardOnlyWhileTheDictationIsOnIt)
+{
+    QTemporaryDir dir;
+    journalPath = dir.filePath(QStringLiteral("paste.journal"));
+    auto injector = make();
+    std::optional<PasteJournalEntry> seen;
+    QFileDevice::Permissions mode;
+    duringPaste = [&] {
+        QFile file(journalPath);
+        mode = file.permissions();
+        if (file.open(QIODevice::ReadOnly))
+            seen = PasteJournalEntry::decode(file.readAll());
+    };
+    struct Case {
+        const char *what;
+        QList<PasteboardItemSnapshot> before;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"ordinary", {item({{"text/plain", "mine"}, {"text/html", "<b>mine</b>"}})}, true},
+        {"a password manager's secret", {item({{"text/plain", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}})}, false},
+        {"empty", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.reset();
+        pasteboard.contents = c.before;
+        EXPECT_EQ(insert(injector, QStringLiteral("dictated")), std::nullopt);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->pastedText, QStringLiteral("dictated"));
+        EXPECT_EQ(bool(seen->before), c.kept) << "a secret is never written anywhere";
+        if (c.kept)
+            EXPECT_EQ(seen->before->items, c.before);
+        EXPECT_EQ(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        EXPECT_FALSE(QFile::exists(journalPath)) << "removed after the restore";
+        EXPECT_EQ(pasteboard.contents, c.before);
+    }
+}
+
+TEST_F(Injector, AfterAKillTheNextStartPutsBackAClipboardStillEmptyOrHoldingTheDictation)
+{
+    QTemporaryDir dir;
+    journalPath = dir.filePath(QStringLiteral("paste.journal"));
+    const auto users = QList<PasteboardItemSnapshot>{item({{"text/plain", "mine"}, {"image/png", "PNG"}})};
+    const auto dictation = QList<PasteboardItemSnapshot>{item({{"text/plain", "dictated"}})};
+    const auto newer = QList<PasteboardItemSnapshot>{item({{"text/plain", "copied since"}})};
+    struct Case {
+        const char *what;
+        bool secret;
+        QList<PasteboardItemSnapshot> found;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"empty (its owner was killed)", false, {}, true},
+        {"still the dictation", false, dictation, true},
+        {"something copied since", false, newer, false},
+        {"empty, but the earlier one was secret", true, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PasteJournalEntry entry;
+        entry.pastedText = QStringLiteral("dictated");
+        if (!c.secret)
+            entry.before = PasteboardSnapshot{users};
+        QFile file(journalPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(entry.encoded());
+        file.close();
+        pasteboard.contents = c.found;
+        auto injector = make();
+        EXPECT_EQ(test::await(injector.recoverAfterKill()), c.restored);
+        EXPECT_EQ(pasteboard.contents, c.restored ? users : c.found);
+        EXPECT_FALSE(QFile::exists(journalPath));
+    }
+    auto injector = make();
+    EXPECT_FALSE(test::await(injector.recoverAfterKill())) << "no journal, nothing to do";
 }
 
 TEST(TerminalText, OneLineWithoutControlCharacters)

@@ -117,6 +117,12 @@ TEST_F(Downloads, FailuresLeaveNoModelBehind)
         {"wrong bytes", [this](const auto &) { return Response{200, QByteArray(model.size(), 'x')}; }, "checksum"},
         {"404", [](const auto &) { return Response{404, "missing"}; }, "HTTP 404"},
         {"stall", [](const auto &) { Response r{200, "lmgg"}; r.declaredLength = 1000000; return r; }, "stalled"},
+        {"a trickle that is never silent for long", [this](const auto &) {
+             Response r{200, model};
+             r.chunkBytes = 64;
+             r.chunkDelayMs = 100;
+             return r;
+         }, "stalled"},
         {"redirect to http", [](const auto &) { Response r{302}; r.location = "http://127.0.0.1:1/x.bin"; return r; }, "not https"},
     };
     downloader.maxAttempts = 2;

@@ -114,7 +114,7 @@ TEST_F(ModelFile, CorruptFilesAreNamedNeverLoaded)
         test::await(engine.loadModel(QStringLiteral("openai_whisper-tiny")));
         FAIL() << "a corrupt model loaded";
     } catch (const ScrivoError &e) {
-        EXPECT_EQ(e.description(), QStringLiteral("The model file %1/ggml-model.bin could not be loaded: its weight type (99) is unknown.")
+        EXPECT_EQ(e.description(), QStringLiteral("The model file %1/ggml-model.bin is damaged (its weight type (99) is unknown). Delete it in Settings → Models, then dictate again to download it anew.")
                                        .arg(folder));
     }
 }

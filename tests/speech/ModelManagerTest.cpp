@@ -11,12 +11,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 using namespace scrivo;
 using Status = ModelManager::ModelStatus;
+using scrivo::test::HttpTestServer;
 
 namespace {
 
@@ -222,4 +224,73 @@ TEST_F(Manager, APreloadAndALoadShareOneLoad)
     EXPECT_EQ(manager.status(base), Status::loaded());
     manager.preload(base); // already loaded: nothing to do
     EXPECT_EQ(engine.calls.filter(QStringLiteral("load")).size(), 1);
+}
+
+// A failed load says what happened and what to do: a damaged file is called
+// damaged, an unknown id is not sent to the network, a download that arrived
+// altered is not blamed on the network.
+TEST_F(Manager, LoadFailuresSayWhatHappenedAndWhatToDo)
+{
+    QNetworkAccessManager network;
+    HttpTestServer server;
+    qputenv("HF_ENDPOINT", server.baseUrl().toUtf8());
+    ModelDownloader downloader(network);
+    const QByteArray good = QByteArray("lmgg") + QByteArray(2000, 'w');
+    downloader.catalog = [&](const QString &id) -> std::optional<ModelFiles::RemoteFile> {
+        const auto real = ModelFiles::remoteFile(id);
+        if (!real)
+            return std::nullopt;
+        return ModelFiles::RemoteFile{real->fileName,
+                                      QString::fromLatin1(QCryptographicHash::hash(good, QCryptographicHash::Sha1).toHex()),
+                                      good.size()};
+    };
+    downloader.maxAttempts = 1;
+    const QString file = *ModelFiles::localModelFolder(english, dir.path()) + QStringLiteral("/ggml-base.en.bin");
+    struct Case {
+        const char *what;
+        QString id;
+        std::optional<QByteArray> onDisk; // the model's file as found
+        bool networkUp;                   // the server answers (with altered bytes)
+        QString says;
+    };
+    const Case cases[] = {
+        {"empty file, no network", english, QByteArray(), false,
+         QStringLiteral("The model file %1 is damaged (it is empty), and Scrivo could not download it again: ").arg(file)},
+        {"random file, no network", english, QByteArray(4096, 'r'), false,
+         QStringLiteral("is damaged (it is not a Whisper model file)")},
+        {"a path for an id", QStringLiteral("../../../etc"), std::nullopt, true,
+         QStringLiteral("\"../../../etc\" is not a model Scrivo knows. Choose a model in Settings → Models.")},
+        {"altered download", english, std::nullopt, true,
+         QStringLiteral("the file that arrived was damaged (its checksum did not match) and was removed")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QFileInfo(file).path()).removeRecursively();
+        if (c.onDisk) {
+            QDir().mkpath(QFileInfo(file).path());
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*c.onDisk);
+        }
+        server.handler = [&](const auto &) {
+            HttpTestServer::Response r{200, QByteArray(good.size(), 'x')};
+            r.closeAfter = !c.networkUp;
+            if (!c.networkUp)
+                r.status = 503;
+            return r;
+        };
+        const int requestsBefore = int(server.requests.size());
+        ModelManager manager(dir.path(), engine, &downloader);
+        QString message;
+        try {
+            test::await(manager.loadModel(c.id));
+        } catch (const ScrivoError &e) {
+            message = e.description();
+        }
+        EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("Connect to the network")) && c.networkUp) << message.toStdString();
+        if (c.id != english)
+            EXPECT_EQ(server.requests.size(), requestsBefore) << "nothing fetched for an unknown id";
+    }
+    qunsetenv("HF_ENDPOINT");
 }

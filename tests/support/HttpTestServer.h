@@ -71,7 +71,8 @@ public:
         QByteArray extraHeaders;             // raw "Name: value\r\n" lines
         std::optional<qint64> declaredLength; // a Content-Length other than the body's
         bool closeAfter = false;             // drop the connection after the body
-        int chunkDelayMs = 0;                // a slow host: the body in 16 KiB pieces this far apart
+        int chunkDelayMs = 0;                // a slow host: the body in pieces this far apart
+        int chunkBytes = 16384;              // the size of those pieces
     };
 
     std::function<Response(const Request &)> handler = [](const Request &) { return Response{}; };
@@ -163,18 +164,20 @@ private:
         head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
         if (response.chunkDelayMs > 0) {
             socket->write(head);
-            dripFrom(socket, body, 0, response.chunkDelayMs);
+            dripFrom(socket, body, 0, response.chunkDelayMs, response.chunkBytes);
             return;
         }
         socket->write(head + body);
     }
 
-    void dripFrom(QPointer<QTcpSocket> socket, QByteArray body, qsizetype offset, int delayMs)
+    void dripFrom(QPointer<QTcpSocket> socket, QByteArray body, qsizetype offset, int delayMs, int pieceBytes)
     {
         if (!socket || offset >= body.size())
             return;
-        socket->write(body.mid(offset, 16384));
-        QTimer::singleShot(delayMs, this, [this, socket, body, offset, delayMs] { dripFrom(socket, body, offset + 16384, delayMs); });
+        socket->write(body.mid(offset, pieceBytes));
+        QTimer::singleShot(delayMs, this, [this, socket, body, offset, delayMs, pieceBytes] {
+            dripFrom(socket, body, offset + pieceBytes, delayMs, pieceBytes);
+        });
     }
 
     bool m_tls;

@@ -118,7 +118,7 @@ void exerciseKeyRow(CleanupTab &t)
 
     t.chooseProvider(AIProvider::openAI);
     EXPECT_TRUE(t.keyRowShown());
-    EXPECT_EQ(t.keyTitle(), QStringLiteral("OpenAI API Key"));
+    EXPECT_EQ(t.keyTitle(), QStringLiteral("OpenAI API key"));
     EXPECT_FALSE(t.clearShown());
     auto *field = t.child<QLineEdit>("apiKey");
     auto *save = t.child<QPushButton>("saveKey");
@@ -138,7 +138,7 @@ void exerciseKeyRow(CleanupTab &t)
 
     QTest::keyClicks(field, QStringLiteral("typed-not-saved"));
     t.chooseProvider(AIProvider::anthropic);
-    EXPECT_EQ(t.keyTitle(), QStringLiteral("Anthropic API Key"));
+    EXPECT_EQ(t.keyTitle(), QStringLiteral("Anthropic API key"));
     EXPECT_FALSE(t.clearShown());
     EXPECT_EQ(field->text(), QStringLiteral("typed-not-saved")) << "unsaved text stays across providers";
 
@@ -204,7 +204,7 @@ TEST_F(CleanupTab, TrialCleanupReportsCleanedTextOrTheFallback)
     url->selectAll();
     QTest::keyClicks(url, QStringLiteral("http://127.0.0.1:1"));
     const QString fallback = runTest();
-    EXPECT_TRUE(fallback.startsWith(QStringLiteral("Fallback to raw: could not connect"))) << fallback.toStdString();
+    EXPECT_TRUE(fallback.startsWith(QStringLiteral("Not cleaned, the dictation would be pasted as heard: could not connect"))) << fallback.toStdString();
     EXPECT_TRUE(app->history().recentEntries().isEmpty()) << "a trial records nothing";
     chooseProvider(AIProvider::openAI);
     screenshot(tab.get(), "ai-cleanup-tab");

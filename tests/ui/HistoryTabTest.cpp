@@ -37,8 +37,12 @@ TEST(RelativeTime, AgesAndDurations)
     for (const auto &[secondsAgo, expected] : ages)
         EXPECT_EQ(relativeTime(addSeconds(now, -secondsAgo), now), QLatin1String(expected)) << secondsAgo;
     EXPECT_FALSE(relativeTime(addSeconds(now, -30 * 86400), now).contains(QStringLiteral("ago"))) << "a date";
-    EXPECT_EQ(durationText(12.46), QStringLiteral("12.5s"));
-    EXPECT_EQ(durationText(0), QStringLiteral("0.0s"));
+    EXPECT_EQ(durationText(12.46), QStringLiteral("12.5 s"));
+    EXPECT_EQ(durationText(0), QStringLiteral("0.0 s"));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(durationText(4.44), QStringLiteral("4,4 s")) << "numbers as the user's locale writes them";
+    QLocale::setDefault(before);
 }
 
 namespace {

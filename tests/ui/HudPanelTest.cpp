@@ -31,6 +31,7 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     s.keychain = std::make_shared<InMemoryKeychainStore>();
     s.transcriptionEngine = engine;
     s.modelManager = std::make_unique<ModelManager>(dir.path(), *engine, nullptr);
+    putFakeModel(dir.path(), WhisperModelInfo::defaultModelId);
     s.audioCapture = std::make_shared<FakeCapture>();
     s.textInjector = std::make_shared<FakeInjector>();
     s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
@@ -52,7 +53,10 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(panel.x() - area.x(), area.x() + area.width() - (panel.x() + panel.width())) << "centred";
     EXPECT_EQ(area.y() + area.height() - (panel.y() + panel.height()), 48);
-    EXPECT_EQ(panel.size(), QSize(344, 54));
+    EXPECT_EQ(panel.height(), 54);
+    EXPECT_GE(panel.width(), 344) << "as wide as its hint needs";
+    EXPECT_TRUE(panel.accessibleDescription().startsWith(QStringLiteral("Listening… Release Right Alt to transcribe")))
+        << "the state and hint for screen readers";
     screenshot(&panel, "hud-listening");
     state.triggerCancelRecording();
     EXPECT_FALSE(panel.isVisible()) << "hidden at once";
@@ -169,7 +173,8 @@ TEST(HudPanel, ShowsTheLatestWordsWhileSpeakingToEyesAndScreenReaders)
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&panel);
     ASSERT_TRUE(accessible);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Scrivo dictation"));
-    EXPECT_EQ(accessible->text(QAccessible::Description), state.dictationPreview());
+    EXPECT_TRUE(accessible->text(QAccessible::Description).endsWith(state.dictationPreview()))
+        << "the state, then the words so far";
     screenshot(&panel, "hud-preview");
     state.triggerCancelRecording();
     EXPECT_FALSE(panel.isVisible());

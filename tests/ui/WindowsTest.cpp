@@ -6,6 +6,7 @@
 #include "hotkeys/FakeKeyboard.h"
 #include "hotkeys/ShortcutText.h"
 #include "speech/ModelDownloader.h"
+#include "speech/ModelFiles.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
 #include "support/Screenshot.h"
@@ -31,6 +32,9 @@
 #include <QKeySequenceEdit>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
@@ -222,14 +226,15 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
 {
     make();
     auto settings = std::make_unique<SettingsView>(*app, [] {});
-    settings->present(2);
+    settings->present(SettingsView::Tab::cleanup);
     settings->hide();
     settings->present();
     EXPECT_EQ(settings->tabs()->currentIndex(), 0);
-    EXPECT_EQ(settings->tabs()->count(), 6);
-    EXPECT_EQ(settings->tabs()->tabText(0), QStringLiteral("General && Hotkey"));
-    EXPECT_GE(settings->minimumWidth(), 640);
-    EXPECT_GE(settings->minimumHeight(), 460);
+    EXPECT_EQ(settings->tabs()->count(), 5) << "no Updates tab without a release feed";
+    EXPECT_EQ(settings->tabs()->tabText(0), QStringLiteral("&General"));
+    const QRect screen = settings->screen()->availableGeometry();
+    EXPECT_LE(settings->frameGeometry().width(), screen.width()) << "fits the screen";
+    EXPECT_LE(settings->frameGeometry().height(), screen.height());
     screenshot(settings.get(), "settings-general");
 
     chooseIn(settings->findChild<QComboBox *>(QStringLiteral("holdToTalkModifier")), QStringLiteral("Left Alt"));
@@ -240,7 +245,7 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
     settings->findChild<QCheckBox *>(QStringLiteral("startAtLogin"))->click();
     auto *microphone = settings->findChild<QComboBox *>(QStringLiteral("microphone"));
     QTRY_COMPARE(microphone->count(), 3);
-    EXPECT_EQ(microphone->itemText(0), QStringLiteral("System default"));
+    EXPECT_EQ(microphone->itemText(0), QStringLiteral("System Default"));
     EXPECT_EQ(microphoneInUse, QString()) << "the default until one is chosen";
     chooseIn(microphone, QStringLiteral("USB Microphone"));
     EXPECT_EQ(microphoneInUse, QStringLiteral("usb-mic"));
@@ -260,8 +265,10 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
 
     // Permission rows: the microphone is there, the paste path is not.
     // (The checks answer from a worker.)
-    QTRY_VERIFY(!settings->findChild<QPushButton *>(QStringLiteral("enableMicrophone"))->isVisible());
-    EXPECT_TRUE(settings->findChild<QPushButton *>(QStringLiteral("enableAccessibility"))->isVisible());
+    QTRY_VERIFY(!settings->findChild<QPushButton *>(QStringLiteral("fixMicrophone"))->isVisible());
+    EXPECT_TRUE(settings->findChild<QPushButton *>(QStringLiteral("fixTyping"))->isVisible());
+    EXPECT_EQ(settings->findChild<QComboBox *>(QStringLiteral("holdToTalkModifier"))->findData(QStringLiteral("fnGlobe")), -1)
+        << "no key that X11 cannot report";
     QTRY_VERIFY2(app->isAccessibilityPolling(), "showing the tab watches for the paste path");
 
     settings.reset();
@@ -283,12 +290,12 @@ TEST_F(Windows, ModelsTabRowsFollowTheStatuses)
     putFakeModel(modelsDir(), QStringLiteral("openai_whisper-base"));
     make();
     SettingsView settings(*app, [] {});
-    settings.present(1);
+    settings.present(SettingsView::Tab::models);
     auto *base = settings.findChild<ModelRow *>(QStringLiteral("modelRow:openai_whisper-base"));
     auto *small = settings.findChild<ModelRow *>(QStringLiteral("modelRow:openai_whisper-small_216MB"));
     ASSERT_TRUE(base && small);
     EXPECT_TRUE(buttonNamed(base, QStringLiteral("Use")));
-    EXPECT_TRUE(buttonNamed(base, QStringLiteral("Delete")));
+    EXPECT_TRUE(buttonNamed(base, QStringLiteral("Delete…")));
     EXPECT_FALSE(buttonNamed(base, QStringLiteral("Download")));
     EXPECT_TRUE(buttonNamed(small, QStringLiteral("Download")));
     // Each row says how fast and how accurate its model is; Parakeet its languages.
@@ -308,20 +315,47 @@ TEST_F(Windows, ModelsTabRowsFollowTheStatuses)
     QTest::mouseClick(buttonNamed(base, QStringLiteral("Use")), Qt::LeftButton);
     EXPECT_EQ(app->selectedModelId(), QStringLiteral("openai_whisper-base"));
     EXPECT_FALSE(buttonNamed(base, QStringLiteral("Use"))) << "the active model offers no Use";
-    EXPECT_TRUE(buttonNamed(base, QStringLiteral("Delete")));
+    EXPECT_TRUE(buttonNamed(base, QStringLiteral("Delete…")));
 
-    // A failed download offers Retry.
+    // A failed download offers to try again and names the file and the folder.
     qputenv("HF_ENDPOINT", "http://127.0.0.1:9");
     QTest::mouseClick(buttonNamed(small, QStringLiteral("Download")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(buttonNamed(small, QStringLiteral("Retry")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(buttonNamed(small, QStringLiteral("Try Again")), 5000);
     qunsetenv("HF_ENDPOINT");
+    bool explained = false;
+    for (QLabel *label : small->findChildren<QLabel *>())
+        explained = explained
+                    || (label->text().contains(ModelFiles::remoteFile(QStringLiteral("openai_whisper-small_216MB"))->fileName)
+                        && label->text().contains(modelsDir()));
+    EXPECT_TRUE(explained) << "the file to place by hand, and where";
+    screenshot(&settings, "settings-models-failed");
+
+    // Deleting asks first; the chosen model's row then says it is not downloaded.
+    QTimer::singleShot(100, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Cancel)->click();
+    });
+    QTest::mouseClick(buttonNamed(base, QStringLiteral("Delete…")), Qt::LeftButton);
+    EXPECT_TRUE(buttonNamed(base, QStringLiteral("Delete…"))) << "Cancel keeps the model";
+    QTimer::singleShot(100, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            for (QAbstractButton *b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::DestructiveRole)
+                    b->click();
+    });
+    QTest::mouseClick(buttonNamed(base, QStringLiteral("Delete…")), Qt::LeftButton);
+    QTRY_VERIFY(buttonNamed(base, QStringLiteral("Download")));
+    bool notDownloaded = false;
+    for (QLabel *label : base->findChildren<QLabel *>())
+        notDownloaded = notDownloaded || (label->isVisible() && label->text() == QStringLiteral("Chosen, Not Downloaded"));
+    EXPECT_TRUE(notDownloaded) << "the row no longer says it is in use";
 }
 
 TEST_F(Windows, ModelsTabChoosesAServerAndTestsTheConnection)
 {
     make();
     SettingsView settings(*app, [] {});
-    settings.present(1);
+    settings.present(SettingsView::Tab::models);
     auto *section = settings.findChild<QWidget *>(QStringLiteral("transcriptionSection"));
     ASSERT_TRUE(section);
     auto *address = section->findChild<QLineEdit *>(QStringLiteral("serverAddress"));
@@ -413,26 +447,26 @@ TEST_F(Windows, WizardStepsChooserAndDone)
     auto *view = qobject_cast<OnboardingView *>(controller.window());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Scrivo Setup"));
-    EXPECT_FALSE(buttonNamed(view, QStringLiteral("Back")));
+    EXPECT_FALSE(buttonNamed(view, QStringLiteral("&Back")));
     screenshot(view, "wizard-0");
     for (int step = 1; step <= 4; ++step) {
-        QTest::mouseClick(buttonNamed(view, QStringLiteral("Continue")), Qt::LeftButton);
+        QTest::mouseClick(buttonNamed(view, QStringLiteral("&Continue")), Qt::LeftButton);
         EXPECT_EQ(view->currentStep(), step) << "every step passes without its permission or model";
         screenshot(view, qPrintable(QStringLiteral("wizard-%1").arg(step)));
         if (step == 3) {
-            EXPECT_TRUE(buttonNamed(view, QStringLiteral("Download Model (~140 MB)")));
+            EXPECT_TRUE(buttonNamed(view, QStringLiteral("&Download Model (~140 MB)")));
             view->findChild<QButtonGroup *>()->button(1)->click();
             EXPECT_EQ(app->selectedModelId(), WhisperModelInfo::recommendedMultilingualModelId);
             EXPECT_EQ(app->selectedLanguage(), DictationLanguage::automatic);
-            EXPECT_TRUE(buttonNamed(view, QStringLiteral("Download Model (~216 MB)")));
+            EXPECT_TRUE(buttonNamed(view, QStringLiteral("&Download Model (~216 MB)")));
             view->findChild<QButtonGroup *>()->button(0)->click();
             EXPECT_EQ(app->selectedModelId(), WhisperModelInfo::defaultModelId);
             EXPECT_EQ(app->selectedLanguage(), DictationLanguage::english);
         }
     }
-    EXPECT_TRUE(buttonNamed(view, QStringLiteral("Done")));
+    EXPECT_TRUE(buttonNamed(view, QStringLiteral("&Done")));
     EXPECT_TRUE(buttonNamed(view, QStringLiteral("Microphone Granted")) == nullptr) << "a later step is on screen";
-    QTest::mouseClick(buttonNamed(view, QStringLiteral("Back")), Qt::LeftButton);
+    QTest::mouseClick(buttonNamed(view, QStringLiteral("&Back")), Qt::LeftButton);
     EXPECT_EQ(view->currentStep(), 3);
 
     // Closing keeps the step; Done finishes and releases the window.
@@ -440,8 +474,8 @@ TEST_F(Windows, WizardStepsChooserAndDone)
     controller.show(*app);
     EXPECT_EQ(controller.window(), view);
     EXPECT_EQ(view->currentStep(), 3);
-    QTest::mouseClick(buttonNamed(view, QStringLiteral("Continue")), Qt::LeftButton);
-    QTest::mouseClick(buttonNamed(view, QStringLiteral("Done")), Qt::LeftButton);
+    QTest::mouseClick(buttonNamed(view, QStringLiteral("&Continue")), Qt::LeftButton);
+    QTest::mouseClick(buttonNamed(view, QStringLiteral("&Done")), Qt::LeftButton);
     EXPECT_TRUE(app->hasCompletedOnboarding());
     EXPECT_EQ(stored("scrivo.hasCompletedOnboarding").toBool(), true);
     QTRY_VERIFY(controller.window() == nullptr);
@@ -470,9 +504,9 @@ TEST_F(Windows, KeyboardReachesEveryControlInOrder)
         visited << name;
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    const QStringList expected = {QStringLiteral("Language"), QStringLiteral("Model"),
-                                  QStringLiteral("Incognito Mode (Skip History)"), QStringLiteral("Onboarding…"),
-                                  QStringLiteral("Settings…"), QStringLiteral("Updates…"), QStringLiteral("Quit")};
+    const QStringList expected = {QStringLiteral("Dictation language"), QStringLiteral("Model"),
+                                  QStringLiteral("&Incognito Mode (Skip History)"), QStringLiteral("Set&up…"),
+                                  QStringLiteral("&Settings…"), QStringLiteral("&Quit Scrivo")};
     qsizetype at = 0;
     for (const QString &name : visited)
         if (at < expected.size() && name == expected[at])
@@ -498,7 +532,7 @@ TEST_F(Windows, UpdatesFromTheTabAndThePopoverReachTheSameCheck)
     AppState &state = make();
     UpdateWindow window(state.softwareUpdater());
     SettingsView settings(state, [] {});
-    settings.present(4);
+    settings.present(SettingsView::Tab::updates);
     QTest::mouseClick(settings.findChild<QPushButton *>(QStringLiteral("checkForUpdates")), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible()) << "the window opens as the check starts";
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.title() == QStringLiteral("Scrivo 9.1.0 is available"); }, 5000))
@@ -511,23 +545,24 @@ TEST_F(Windows, UpdatesFromTheTabAndThePopoverReachTheSameCheck)
 
     MenuBarPopoverView popover(state, [] {}, [] {}, [&state] { state.softwareUpdater().checkForUpdates(); });
     popover.show();
-    QTest::mouseClick(buttonNamed(&popover, QStringLiteral("Updates…")), Qt::LeftButton);
+    QTest::mouseClick(buttonNamed(&popover, QStringLiteral("Check for &Updates…")), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 2; }, 5000)) << "the popover reached the same check";
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.softwareUpdater().canCheckForUpdates(); }, 5000));
 }
 
-TEST_F(Windows, WithoutAFeedTheUpdatesTabPointsToThePackageManager)
+// Without a release feed the package manager updates Scrivo: no Updates tab,
+// no update button in the popover.
+TEST_F(Windows, WithoutAFeedThereIsNoUpdateWindowOrButton)
 {
     AppState &state = make();
     SettingsView settings(state, [] {});
-    settings.present(4);
-    EXPECT_EQ(settings.findChild<QLabel *>(QStringLiteral("updatesNote"))->text(),
-              QStringLiteral("Updates for this copy of Scrivo come from the package manager that installed it."));
-    UpdateWindow window(state.softwareUpdater());
-    QTest::mouseClick(settings.findChild<QPushButton *>(QStringLiteral("checkForUpdates")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.title() == QStringLiteral("Updates come from your package manager"); }, 2000));
-    screenshot(&settings, "settings-updates");
+    settings.present();
+    EXPECT_FALSE(settings.findChild<QWidget *>(QStringLiteral("updatesTab")));
+    MenuBarPopoverView popover(state, [] {}, [] {}, [] {});
+    EXPECT_FALSE(buttonNamed(&popover, QStringLiteral("Check for &Updates…")));
+    EXPECT_TRUE(settings.findChild<QLabel *>(QStringLiteral("version"))->text().contains(QStringLiteral("version")))
+        << "the version is shown instead";
 }
 
 // The paste permission says how this session pastes: the X11 words by
@@ -563,7 +598,8 @@ TEST_F(Windows, VocabularyTabEditsTheFileAndFollowsOtherEditors)
     auto settings = std::make_unique<SettingsView>(*app, [] {});
     auto *tab = settings->findChild<VocabularyTab *>();
     ASSERT_TRUE(tab);
-    settings->present(settings->tabs()->indexOf(tab));
+    settings->present(SettingsView::Tab::vocabulary);
+    ASSERT_EQ(settings->tabs()->currentWidget(), tab);
     auto readFile = [this] {
         QFile file(vocabularyPath());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -633,7 +669,7 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
         {Level::fail, QStringLiteral("microphone"), QStringLiteral("no sound server answers"),
          QStringLiteral("start PipeWire (systemctl --user start pipewire pipewire-pulse) or PulseAudio (pulseaudio --start)")},
         {Level::warn, QStringLiteral("speech model"), QStringLiteral("Base English is not downloaded yet"),
-         QStringLiteral("Scrivo downloads it (~140 MB) at the first dictation, or now from Settings > Models")},
+         QStringLiteral("download it (~140 MB) in Settings > Models")},
         {Level::ok, QStringLiteral("secret store"), QStringLiteral("the Secret Service answers; API keys are kept there"), {}},
         {Level::ok, QStringLiteral("tray"), QStringLiteral("a system tray shows Scrivo's icon"), {}},
         {Level::ok, QStringLiteral("autostart"), QStringLiteral("off: start Scrivo yourself after logging in"), {}},

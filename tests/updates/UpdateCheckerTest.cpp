@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -195,6 +197,28 @@ TEST_F(UpdateCheck, FailuresSayWhatWentWrong)
     EXPECT_EQ(check(QStringLiteral("https://127.0.0.1:1/feed.json")).problem, QStringLiteral("could not connect to 127.0.0.1"));
     EXPECT_EQ(check(QStringLiteral("http://127.0.0.1:1/feed.json")).problem,
               QStringLiteral("the feed address is not an https address"));
+}
+
+// Each byte arrives well within the silence limit, but the whole exchange is
+// bounded too: the check ends at its total limit, not minutes later.
+TEST_F(UpdateCheck, AServerThatDripsBytesIsCutOffAtTheTotalLimit)
+{
+    HttpTestServer server(identity);
+    server.handler = [this](const HttpTestServer::Request &) {
+        HttpTestServer::Response r = serve(ReleaseFeed::sign(releaseJson("0.3.0"), keys.privateKey));
+        r.chunkBytes = 1;
+        r.chunkDelayMs = 300;
+        return r;
+    };
+    UpdateChecker checker(network, {QUrl(server.baseUrl() + QStringLiteral("/feed.json")), keys.publicKey},
+                          QStringLiteral("0.2.0"), /*timeoutMs=*/1000, /*totalLimitMs=*/2000);
+    QElapsedTimer took;
+    took.start();
+    const UpdateCheckResult result = test::await(checker.check());
+    EXPECT_EQ(result.outcome, UpdateCheckResult::Outcome::failed);
+    EXPECT_EQ(result.problem, QStringLiteral("the server took longer than 2 s in all to answer; try again later"));
+    EXPECT_GE(took.elapsed(), 1900);
+    EXPECT_LT(took.elapsed(), 4000);
 }
 
 TEST_F(UpdateCheck, AnUntrustedServerIsNotBelieved)

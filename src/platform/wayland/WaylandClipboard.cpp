@@ -221,11 +221,15 @@ std::optional<PasteboardSnapshot> WaylandClipboard::snapshot()
         clock.start();
         for (const QString &type : m_selection.types) {
             const int left = wholeReadMs - int(clock.elapsed());
-            if (left <= 0)
-                return std::nullopt; // too slow to copy whole: better to know we could not
+            if (left <= 0) {
+                snapshot.complete = false; // too slow to copy whole: it must not be replaced
+                break;
+            }
             const std::optional<QByteArray> bytes = receive(m_selection.offer, type, std::min(left, perRequestMs));
-            if (!bytes)
+            if (!bytes) {
+                snapshot.complete = false; // no answer in time, or over the size cap
                 continue;
+            }
             item.types.append(type);
             item.dataByType.insert(type, *bytes);
         }

@@ -58,6 +58,17 @@ std::shared_ptr<WaylandConnection> WaylandConnection::open()
     return std::shared_ptr<WaylandConnection>(new WaylandConnection(display));
 }
 
+bool WaylandConnection::displayAnswers()
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display)
+        return false;
+    wl_display_disconnect(display);
+    return true;
+}
+
 WaylandConnection::WaylandConnection(wl_display *display) : m_display(display)
 {
     m_registry = wl_display_get_registry(m_display);

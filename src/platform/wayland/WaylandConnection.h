@@ -37,6 +37,8 @@ public:
     // Connects to the compositor named by WAYLAND_DISPLAY and learns its
     // globals; none when there is no compositor.
     static std::shared_ptr<WaylandConnection> open();
+    // Whether a compositor answers at $WAYLAND_DISPLAY (checked before Qt starts).
+    static bool displayAnswers();
     ~WaylandConnection();
     WaylandConnection(const WaylandConnection &) = delete;
     WaylandConnection &operator=(const WaylandConnection &) = delete;

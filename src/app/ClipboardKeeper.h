@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/SerialExecutor.h"
+#include "insertion/PasteboardSnapshot.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+
+namespace scrivo {
+
+// Quitting must not take the user's clipboard with it: after a dictation
+// Scrivo owns the restored clipboard, and on X11 and Wayland a clipboard
+// lives only as long as its owner. Where the desktop's clipboard manager
+// runs, it takes the clipboard over (Qt's SAVE_TARGETS hand-over at exit);
+// elsewhere a small keeper process (`scrivo --keep-clipboard x11|wayland`)
+// serves it, as xclip does, until another program takes the clipboard.
+class ClipboardHandover {
+public:
+    enum class Kind { x11, wayland };
+
+    // Hands `snapshot` to a keeper unless `managerRunning` (called on the
+    // worker) says a clipboard manager takes it; at most `limit`. Whether the
+    // clipboard is in good hands.
+    QCoro::Task<bool> handOver(PasteboardSnapshot snapshot, Kind kind, std::function<bool()> managerRunning,
+                               std::chrono::milliseconds limit);
+
+private:
+    SerialExecutor m_executor;
+};
+
+// The keeper process's main: reads a snapshot from standard input, serves it
+// as the clipboard, writes "ready" to standard output, and ends once another
+// program owns the clipboard (or the display goes away).
+int runClipboardKeeper(int argc, char **argv);
+
+} // namespace scrivo
