@@ -1,4 +1,3 @@
-#include "app/ClipboardHolder.h"
 #include "app/ClipboardKeeper.h"
 #include "app/ControlClient.h"
 #include "app/ControlInterface.h"
@@ -85,8 +84,6 @@ int main(int argc, char **argv)
     // Any option is answered without a display (it may be asked from a terminal or a script).
     if (argc == 2 && qstrcmp(argv[1], "--doctor") == 0)
         return scrivo::runDoctor(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--hold-clipboard") == 0) // not in --help: started by Scrivo itself
-        return scrivo::holdClipboard(argc, argv);
     // --settings is a start that shows the settings window (the desktop entry's
     // action): the running Scrivo's, or this one's when none runs.
     const bool settingsAtStart = argc == 2 && qstrcmp(argv[1], "--settings") == 0 && hasDisplay();

@@ -173,6 +173,7 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     dictate("Hello world.");
     EXPECT_EQ(test::joinedWords(waitForText(40000)), test::joinedWords("Hello world"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
+    spinUntil([&] { return history().size() == 1; }, 5000); // the entry is saved after the paste
     auto entries = history();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(test::joinedWords(entries[0].rawText), test::joinedWords("Hello world"));
@@ -189,6 +190,7 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     startApp();
     dictate("Thank you very much.");
     EXPECT_EQ(waitForText(40000), QStringLiteral("Thank you[31m so much."));
+    spinUntil([&] { return history().size() == 2; }, 5000);
     entries = history();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0].cleanedText, QStringLiteral("Thank you[31m so much.")) << "saved as pasted";
