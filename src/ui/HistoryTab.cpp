@@ -1,5 +1,6 @@
 #include "ui/HistoryTab.h"
 
+#include "ui/ThemedIcon.h"
 #include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
 #include "ui/HistoryListModel.h"
@@ -33,7 +34,7 @@ QWidget *emptyStateView(QWidget *parent)
     auto *column = new QVBoxLayout(view);
     column->addStretch();
     auto *icon = new QLabel(view);
-    icon->setPixmap(QIcon::fromTheme(QStringLiteral("document-open-recent")).pixmap(48, 48));
+    icon->setPixmap(themedIcon(QStringLiteral("document-open-recent")).pixmap(48, 48));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto *title = new QLabel(HistoryTab::tr("No Local Transcripts"), view);
@@ -81,7 +82,7 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
     m_search->setMinimumWidth(m_search->fontMetrics().averageCharWidth() * 24);
     connect(m_search, &QLineEdit::textChanged, this, &HistoryTab::reload);
     toolbar->addWidget(m_search, 1);
-    m_clearAll = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-clear-history")), tr("C&lear All…"), this);
+    m_clearAll = new QPushButton(themedIcon(QStringLiteral("edit-clear-history")), tr("C&lear All…"), this);
     m_clearAll->setObjectName(QStringLiteral("clearAll"));
     connect(m_clearAll, &QPushButton::clicked, this, &HistoryTab::askToClearAll);
     toolbar->addWidget(m_clearAll);
@@ -120,9 +121,9 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
     connect(m_delegate, &HistoryRowDelegate::copyRequested, this, &HistoryTab::copy);
     connect(m_delegate, &HistoryRowDelegate::deleteRequested, this, [this](const TranscriptEntry &e) { remove(e); });
     // The keyboard and the context menu reach what the row's buttons do.
-    const auto rowAction = [this](const QString &text, const QString &icon, QKeySequence::StandardKey key,
+    const auto rowAction = [this](const QString &text, const QIcon &icon, QKeySequence::StandardKey key,
                                   void (HistoryRowDelegate::*signal)(const TranscriptEntry &)) {
-        auto *action = new QAction(QIcon::fromTheme(icon), text, m_list);
+        auto *action = new QAction(icon, text, m_list);
         action->setShortcut(key);
         action->setShortcutContext(Qt::WidgetShortcut);
         connect(action, &QAction::triggered, this, [this, signal] {
@@ -131,8 +132,8 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
         });
         m_list->addAction(action);
     };
-    rowAction(tr("&Copy"), QStringLiteral("edit-copy"), QKeySequence::Copy, &HistoryRowDelegate::copyRequested);
-    rowAction(tr("&Delete"), QStringLiteral("edit-delete"), QKeySequence::Delete, &HistoryRowDelegate::deleteRequested);
+    rowAction(tr("&Copy"), themedIcon(QStringLiteral("edit-copy")), QKeySequence::Copy, &HistoryRowDelegate::copyRequested);
+    rowAction(tr("&Delete"), themedIcon(QStringLiteral("edit-delete")), QKeySequence::Delete, &HistoryRowDelegate::deleteRequested);
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     m_emptyState = emptyStateView(this);

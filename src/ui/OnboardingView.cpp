@@ -1,5 +1,6 @@
 #include "ui/OnboardingView.h"
 
+#include "ui/ThemedIcon.h"
 #include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
 #include "ui/CloseKeys.h"
@@ -107,7 +108,7 @@ OnboardingView::OnboardingView(AppState &appState, std::function<void()> onFinis
     column->addWidget(m_pages, 1);
 
     auto *navigation = new QHBoxLayout;
-    m_back = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), tr("&Back"), this);
+    m_back = new QPushButton(themedIcon(QStringLiteral("go-previous")), tr("&Back"), this);
     m_next = new QPushButton(tr("&Continue"), this);
     m_next->setDefault(true);
     navigation->addWidget(m_back);

@@ -15,10 +15,15 @@
 #include "ui/OnboardingView.h"
 #include "ui/SettingsView.h"
 #include "ui/ThemeColours.h"
+#include "ui/ThemedIcon.h"
 #include "ui/Translations.h"
 #include "ui/UpdateWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QIcon>
+#include <QRegularExpression>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -272,10 +277,12 @@ TEST_F(Locale, DictationLanguageAndModelFollowTheDesktop)
 
 // Every text colour Scrivo picks, and every label as shown, is readable on
 // the window colour of a light and of a dark palette.
-TEST_F(Locale, TextColoursAreReadableInLightAndDarkPalettes)
+namespace {
+
+// A dark palette as qt6ct or a dark desktop theme gives one.
+QPalette darkPalette()
 {
-    QPalette light = QApplication::style()->standardPalette();
-    QPalette dark = light;
+    QPalette dark = QApplication::style()->standardPalette();
     const std::pair<QPalette::ColorRole, QColor> darkRoles[] = {
         {QPalette::Window, QColor(0x2b, 0x2b, 0x2b)},   {QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6)},
         {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},     {QPalette::Text, QColor(0xe6, 0xe6, 0xe6)},
@@ -285,6 +292,15 @@ TEST_F(Locale, TextColoursAreReadableInLightAndDarkPalettes)
     };
     for (const auto &[role, colour] : darkRoles)
         dark.setColor(role, colour);
+    return dark;
+}
+
+} // namespace
+
+TEST_F(Locale, TextColoursAreReadableInLightAndDarkPalettes)
+{
+    QPalette light = QApplication::style()->standardPalette();
+    QPalette dark = darkPalette();
     const QPalette original = QApplication::palette();
     for (const auto &[name, palette] : {std::pair{"light", light}, std::pair{"dark", dark}}) {
         const QColor window = palette.color(QPalette::Window);
@@ -324,4 +340,75 @@ TEST_F(Locale, TextColoursAreReadableInLightAndDarkPalettes)
         }
     }
     QApplication::setPalette(original);
+}
+
+// Icons come from the desktop's theme; where it lacks one, Scrivo's own symbol
+// of that name is drawn in the palette's text colour. Every icon the code asks
+// for has such a fallback.
+TEST_F(Locale, IconsComeFromTheThemeWithOurOwnFallbacks)
+{
+    static const QRegularExpression call(QStringLiteral(R"(themedIcon\()")),
+        named(QStringLiteral(R"re(themedIcon\(QStringLiteral\("([a-z-]+)"\)\))re"));
+    QStringList names;
+    QDirIterator sources(QStringLiteral(SCRIVO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile file(sources.next());
+        if (file.fileName().endsWith(QLatin1String("ThemedIcon.cpp")) || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QString code = QString::fromUtf8(file.readAll());
+        EXPECT_FALSE(code.contains(QLatin1String("QIcon::fromTheme"))) << file.fileName().toStdString() << ": through themedIcon";
+        const int calls = int(code.count(call));
+        int literal = 0;
+        for (auto match = named.globalMatch(code); match.hasNext(); ++literal)
+            names << match.next().captured(1);
+        EXPECT_EQ(literal, calls) << file.fileName().toStdString() << ": every icon named where it is asked for";
+    }
+    names.removeDuplicates();
+    EXPECT_GE(names.size(), 10);
+
+    // A theme with one icon of its own and nothing else.
+    QTemporaryDir themes;
+    QDir(themes.path()).mkpath(QStringLiteral("bare/scalable/actions"));
+    QFile index(themes.filePath(QStringLiteral("bare/index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=bare\nDirectories=scalable/actions\n\n"
+                "[scalable/actions]\nSize=16\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+    index.close();
+    QFile own(themes.filePath(QStringLiteral("bare/scalable/actions/edit-copy.svg")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#ff0000"/></svg>)");
+    own.close();
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("bare"));
+
+    const QImage fromTheme = themedIcon(QStringLiteral("edit-copy")).pixmap(32, 32).toImage();
+    EXPECT_EQ(fromTheme.pixelColor(16, 16), QColor(Qt::red)) << "the theme's own icon wins";
+
+    const QPalette original = QApplication::palette();
+    for (const auto &[paletteName, palette] : {std::pair{"light", QApplication::style()->standardPalette()}, std::pair{"dark", darkPalette()}}) {
+        QApplication::setPalette(palette);
+        const QColor window = palette.color(QPalette::Window);
+        for (const QString &name : std::as_const(names)) {
+            if (name == QLatin1String("edit-copy"))
+                continue;
+            ASSERT_TRUE(hasFallbackIcon(name)) << name.toStdString();
+            const QImage image = themedIcon(name).pixmap(32, 32).toImage();
+            int drawn = 0;
+            double worst = 21;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (const QColor c = image.pixelColor(x, y); c.alpha() == 255) {
+                        ++drawn;
+                        worst = std::min(worst, ThemeColours::contrast(c, window));
+                    }
+            EXPECT_GE(drawn, 20) << paletteName << " " << name.toStdString();
+            EXPECT_GE(worst, 4.5) << paletteName << " " << name.toStdString() << ": drawn in the text colour";
+        }
+    }
+    QApplication::setPalette(original);
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }
