@@ -96,9 +96,10 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         QPainterPath capsule;
         capsule.addRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillPath(capsule, option.palette.color(QPalette::Midlight));
+        const QColor fill = option.palette.color(QPalette::Midlight);
+        painter->fillPath(capsule, fill);
         painter->setFont(badgeFont);
-        painter->setPen(option.palette.color(QPalette::WindowText));
+        painter->setPen(ThemeColours::readable(option.palette.color(QPalette::WindowText), fill));
         painter->drawText(badge, Qt::AlignCenter, *entry.presetName);
     }
 

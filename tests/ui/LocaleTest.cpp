@@ -8,6 +8,7 @@
 #include "hotkeys/FakeKeyboard.h"
 #include "speech/ModelDownloader.h"
 #include "support/Async.h"
+#include "support/DarkPalette.h"
 #include "support/Screenshot.h"
 #include "support/TestSigningKey.h"
 #include "ui/HudContent.h"
@@ -30,6 +31,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequence>
+#include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -106,6 +109,37 @@ QSet<QString> sameInGerman()
     return same;
 }
 
+// Controls in `root` that Alt+letter reaches, by letter: buttons, labels with
+// a buddy, group boxes and tabs that are on screen (Qt's mnemonics skip hidden
+// ones). Two of them on one letter make Alt+letter cycle instead of act.
+QStringList mnemonicClashes(QWidget *root, const QString &where)
+{
+    QMultiHash<QKeySequence, QString> owners;
+    const auto add = [&](const QString &text) {
+        if (const QKeySequence key = QKeySequence::mnemonic(text); !key.isEmpty())
+            owners.insert(key, QString(text).remove(QLatin1Char('&')));
+    };
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            add(button->text());
+        else if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
+            add(label->text());
+        else if (auto *group = qobject_cast<QGroupBox *>(w))
+            add(group->title());
+        else if (auto *bar = qobject_cast<QTabBar *>(w))
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->isTabVisible(i))
+                    add(bar->tabText(i));
+    }
+    QStringList clashes;
+    for (const QKeySequence &key : owners.uniqueKeys())
+        if (const QStringList texts = owners.values(key); texts.size() > 1)
+            clashes << QStringLiteral("%1, %2: %3").arg(where, key.toString(), texts.join(QLatin1String(" / ")));
+    return clashes;
+}
+
 struct Locale : ::testing::Test {
     QTemporaryDir dir;
     FakeKeyboard keyboard;
@@ -114,6 +148,7 @@ struct Locale : ::testing::Test {
     std::unique_ptr<ModelDownloader> downloader = std::make_unique<ModelDownloader>(network);
     TestSigningKey key;
     QLocale before;
+    QStringList clashes; // mnemonics shared within a window, found by walk()
 
     void SetUp() override
     {
@@ -155,17 +190,17 @@ struct Locale : ::testing::Test {
         auto app = make(QLatin1String(prefix));
         QStringList texts;
         auto shot = [&](QWidget *w, const QString &name) {
+            clashes << mnemonicClashes(w, QLatin1String(prefix) + QLatin1Char(' ') + name);
             if (save)
                 screenshot(w, qPrintable(QLatin1String(prefix) + QLatin1Char('-') + name));
         };
         {
             SettingsView settings(*app, [] {});
             settings.showNoTrayNotice();
-            const char *names[] = {"general", "models", "cleanup", "history", "updates"};
             for (int tab = 0; tab < settings.tabs()->count(); ++tab) {
                 settings.present(SettingsView::Tab(tab));
                 QTest::qWait(50);
-                shot(&settings, QStringLiteral("settings-%1").arg(QLatin1String(names[tab])));
+                shot(&settings, QStringLiteral("settings-%1").arg(tab));
             }
             texts << textsOf(&settings);
         }
@@ -277,26 +312,6 @@ TEST_F(Locale, DictationLanguageAndModelFollowTheDesktop)
 
 // Every text colour Scrivo picks, and every label as shown, is readable on
 // the window colour of a light and of a dark palette.
-namespace {
-
-// A dark palette as qt6ct or a dark desktop theme gives one.
-QPalette darkPalette()
-{
-    QPalette dark = QApplication::style()->standardPalette();
-    const std::pair<QPalette::ColorRole, QColor> darkRoles[] = {
-        {QPalette::Window, QColor(0x2b, 0x2b, 0x2b)},   {QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6)},
-        {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},     {QPalette::Text, QColor(0xe6, 0xe6, 0xe6)},
-        {QPalette::Button, QColor(0x35, 0x35, 0x35)},   {QPalette::ButtonText, QColor(0xe6, 0xe6, 0xe6)},
-        {QPalette::Link, QColor(0x2a, 0x82, 0xda)},     {QPalette::Highlight, QColor(0x2a, 0x82, 0xda)},
-        {QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80)}, {QPalette::Mid, QColor(0x50, 0x50, 0x50)},
-    };
-    for (const auto &[role, colour] : darkRoles)
-        dark.setColor(role, colour);
-    return dark;
-}
-
-} // namespace
-
 TEST_F(Locale, TextColoursAreReadableInLightAndDarkPalettes)
 {
     QPalette light = QApplication::style()->standardPalette();
@@ -411,4 +426,15 @@ TEST_F(Locale, IconsComeFromTheThemeWithOurOwnFallbacks)
     QApplication::setPalette(original);
     QIcon::setThemeSearchPaths(searchPaths);
     QIcon::setThemeName(themeName);
+}
+
+// Alt+letter reaches one control in every window, tab and step, in English
+// and in German.
+TEST_F(Locale, NoTwoControlsInAWindowShareAMnemonic)
+{
+    walk("en");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Translations::install(QLocale());
+    walk("de");
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
 }

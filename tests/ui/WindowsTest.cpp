@@ -513,7 +513,7 @@ TEST_F(Windows, KeyboardReachesEveryControlInOrder)
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     const QStringList expected = {QStringLiteral("Dictation language"), QStringLiteral("Model"),
-                                  QStringLiteral("&Incognito Mode (Skip History)"), QStringLiteral("Set&up…"),
+                                  QStringLiteral("&Incognito Mode (Skip History)"), QStringLiteral("Se&tup…"),
                                   QStringLiteral("&Settings…"), QStringLiteral("&Quit Scrivo")};
     qsizetype at = 0;
     for (const QString &name : visited)
