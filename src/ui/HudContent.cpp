@@ -21,13 +21,13 @@ QString title(const DictationStateMachine::State &state)
     return {};
 }
 
-QString hint(const DictationStateMachine::State &state, PushToTalkModifier key)
+QString hint(const DictationStateMachine::State &state, const QString &keyName)
 {
     if (!state.isRecording())
         return {};
     return state.isToggleMode
-               ? QCoreApplication::translate("HudContent", "Tap %1 to transcribe · Esc to cancel").arg(key.shortName())
-               : QCoreApplication::translate("HudContent", "Release %1 to transcribe · Esc to cancel").arg(key.shortName());
+               ? QCoreApplication::translate("HudContent", "Tap %1 to transcribe · Esc to cancel").arg(keyName)
+               : QCoreApplication::translate("HudContent", "Release %1 to transcribe · Esc to cancel").arg(keyName);
 }
 
 std::array<double, 5> barHeights(double level, bool isRecording)

@@ -60,6 +60,14 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     screenshot(&panel, "hud-listening");
     state.triggerCancelRecording();
     EXPECT_FALSE(panel.isVisible()) << "hidden at once";
+
+    // Where the desktop's shortcuts decide the key (Wayland), the HUD names it as the desktop does.
+    state.setHoldKeyName(QStringLiteral("Super+Shift+D"));
+    state.triggerStartRecording(false);
+    QTest::qWait(300);
+    EXPECT_TRUE(panel.accessibleDescription().contains(QStringLiteral("Release Super+Shift+D to transcribe")))
+        << panel.accessibleDescription().toStdString();
+    state.triggerCancelRecording();
 }
 
 namespace {

@@ -20,10 +20,10 @@ TEST(Hud, TitlesAndHintsByPhase)
     };
     for (const auto &[state, title, hint] : cases) {
         EXPECT_EQ(HudContent::title(state), QString::fromUtf8(title));
-        EXPECT_EQ(HudContent::hint(state, PushToTalkModifier::rightOption), QString::fromUtf8(hint));
+        EXPECT_EQ(HudContent::hint(state, PushToTalkModifier(PushToTalkModifier::rightOption).shortName()), QString::fromUtf8(hint));
     }
-    EXPECT_EQ(HudContent::hint(State::recording(t, true), PushToTalkModifier::rightCommand),
-              QStringLiteral("Tap Right Super to transcribe · Esc to cancel"));
+    EXPECT_EQ(HudContent::hint(State::recording(t, true), QStringLiteral("Super+D")),
+              QStringLiteral("Tap Super+D to transcribe · Esc to cancel"));
 }
 
 TEST(Hud, BarHeights)

@@ -238,7 +238,7 @@ struct Locale : ::testing::Test {
             state.kind = kind;
             for (bool toggle : {false, true}) {
                 state.isToggleMode = toggle;
-                texts << HudContent::title(state) << HudContent::hint(state, PushToTalkModifier::rightOption);
+                texts << HudContent::title(state) << HudContent::hint(state, app->holdKeyName());
             }
         }
         texts.removeAll(QString());
