@@ -5,6 +5,7 @@
 #include "ui/HudContent.h"
 #include "ui/HudFramePublisher.h"
 
+#include "support/Async.h"
 #include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     s.textInjector = std::make_shared<FakeInjector>();
     s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
     AppState state(std::move(s));
+    test::await(state.modelManager().refreshStatuses()); // the model on disk is known before the key is pressed
 
     QLineEdit editor;
     editor.show();
