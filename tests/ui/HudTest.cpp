@@ -57,4 +57,8 @@ TEST(Hud, PreviewKeepsTheLastTwoLines)
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("word60")));
     for (const QString &line : lines)
         EXPECT_LE(metrics.horizontalAdvance(line), width);
+    // The first line gives up words at its front, not its end: the two lines
+    // are the text's last words without a gap.
+    const QString shown = QString(lines[0]).remove(QStringLiteral("… ")) + QLatin1Char(' ') + lines[1];
+    EXPECT_TRUE(longText.simplified().endsWith(shown)) << shown.toStdString();
 }
