@@ -21,6 +21,12 @@ using Effect = DictationStateMachine::Effect;
 
 namespace {
 
+// A stretch up to this long is heard again in front of the next one. Alone, a
+// sentence of a few seconds was misheard far more often than in one-shot
+// transcription (streaming_bench, base, long dictations with pauses); longer
+// context would make the last piece at release slow.
+constexpr double contextSecondsAtMost = 10.0;
+
 const char *stageName(PipelineStage s)
 {
     switch (s) {
@@ -84,6 +90,9 @@ struct DictationPipeline::Stream {
     std::optional<QString> serverProblem; // why the server failed, when nothing here could stand in
     QString remoteModel;
     std::vector<float> heard; // every segment's samples: kept for a retry when the dictation fails
+    // The last stretch, when it ended at a pause and is short enough: heard
+    // again in front of the next one, so that one is decoded in context.
+    std::vector<float> context;
     Notifier wake;     // the next look at the audio, or the release
     Notifier progress; // a segment is done, or the feeding ended
 };
@@ -239,7 +248,13 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                         break;
                 }
                 TranscriptionRequest request;
-                request.samples = segment.samples;
+                // The stretch before it as context (not on a retry, and not to a server, which
+                // has nothing to tell the words apart by).
+                if (attempt == 1 && !server && !stream->context.empty()) {
+                    request.samples = stream->context;
+                    request.contextSamples = request.samples.size();
+                }
+                request.samples.insert(request.samples.end(), segment.samples.begin(), segment.samples.end());
                 request.language = stream->language;
                 // No earlier text as the decoder's prompt: on long speech without pauses whisper
                 // then skipped most of a piece's words and re-read the prompt instead (streaming_bench).
@@ -281,6 +296,9 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
             stream->failedSegment = segment.index;
             break;
         }
+        stream->context.clear();
+        if (segment.endsAtPause && segment.samples.size() <= std::size_t(contextSecondsAtMost * 16000))
+            stream->context = segment.samples;
         if (result.detectedLanguage && stream->language.isAuto()) {
             // Detected once, on the first words, and kept: short later pieces are easily misheard.
             if (const auto heard = DictationLanguage::fromRawValue(*result.detectedLanguage))
