@@ -87,6 +87,7 @@ struct Bench {
     qint64 releasedAt = 0, finishedAt = 0;
     double speed = 1.0;
     bool usesBase = false;
+    bool traceMemory = false; // RSS after each minute of audio, printed as it goes
 
     explicit Bench(bool wantsBase)
     {
@@ -134,9 +135,15 @@ struct Bench {
             held.start();
             for (std::size_t at = 0; at < audio.size(); at += chunk) {
                 capture->live.emplace_back(audio.begin() + at, audio.begin() + std::min(audio.size(), at + chunk));
+                if (traceMemory && (at + chunk) % (60 * 16000) < std::size_t(chunk)) {
+                    std::printf("  %3zu min held: RSS %ld MB\n", (at + chunk) / (60 * 16000), rssKiB() / 1024);
+                    std::fflush(stdout);
+                }
                 const qint64 due = qint64((at + chunk) / 16.0 / speed);
                 QTest::qWait(int(std::max<qint64>(1, due - held.elapsed())));
             }
+            // Played fast, a short answer must still outlast the too-short discard.
+            QTest::qWait(int(std::max<qint64>(0, 400 - held.elapsed())));
         } else {
             capture->samples = audio; // handed over whole at release: the hold's length does not matter
             QTest::qWait(400);
@@ -216,6 +223,7 @@ int main(int argc, char **argv)
         while (audio.size() < std::size_t(longHold * 60 * 16000))
             audio.insert(audio.end(), piece.begin(), piece.end());
         const long before = rssKiB();
+        bench.traceMemory = true;
         const auto [text, ms] = bench.dictate(*bench.streaming, audio, true);
         const long after = rssKiB();
         std::printf("%.0f min hold: release -> text %.0f ms, %lld characters, RSS %ld MB warm -> %ld MB after\n", longHold, ms,
