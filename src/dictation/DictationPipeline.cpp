@@ -94,7 +94,10 @@ struct DictationPipeline::Stream {
     bool fellBack = false;
     std::optional<QString> serverProblem; // why the server failed, when nothing here could stand in
     QString remoteModel;
-    std::vector<float> heard; // every segment's samples: kept for a retry when the dictation fails
+    // The samples of the stretch that failed; kept for a retry with those still
+    // pending (the stretches before it are kept as text, so a long hold costs
+    // no more memory than a short one).
+    std::vector<float> failedSamples;
     // The last stretch, when it ended at a pause and is short enough: heard
     // again in front of the next one, so that one is decoded in context.
     std::vector<float> context;
@@ -222,7 +225,6 @@ void DictationPipeline::enqueue(const std::shared_ptr<Stream> &stream, SpeechSeg
     if (stream->dropped || segment.sessionID != stream->sessionID)
         return;
     ++stream->segments;
-    stream->heard.insert(stream->heard.end(), segment.samples.begin(), segment.samples.end());
     qCDebug(lcDictation) << "segment" << segment.index << "of recording" << segment.sessionID << ":"
                          << segment.samples.size() / 16000.0 << "s from" << segment.startSeconds << "s";
     stream->pending.push_back(std::move(segment));
@@ -306,6 +308,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         if (failure) {
             stream->failure = failure;
             stream->failedSegment = segment.index;
+            stream->failedSamples = segment.samples;
             break;
         }
         stream->context.clear();
@@ -585,15 +588,16 @@ void DictationPipeline::retryKeptRecording()
     m_captureLostMessage.reset();
     qCDebug(lcDictation) << "retrying a kept recording of" << kept.samples.size() / 16000.0 << "s";
     beginStream(m_services.settings());
+    m_stream->joiner.append(kept.transcribedBefore);
     noteTargetApplication(m_recordingSessionID);
     stage(PipelineStage::stopRequested);
     // Kept speech needs no second look for pauses: one piece.
     concludeStream(m_stream, std::move(kept.samples), kept.duration);
 }
 
-void DictationPipeline::keepRecording(std::vector<float> samples, double duration)
+void DictationPipeline::keepRecording(std::vector<float> samples, double duration, QString transcribedBefore)
 {
-    m_keptRecording = KeptRecording{std::move(samples), duration};
+    m_keptRecording = KeptRecording{std::move(samples), duration, std::move(transcribedBefore)};
     emit keptRecordingChanged();
 }
 
@@ -630,7 +634,10 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
             message += QLatin1Char('.');
         message += QLatin1Char(' ') + tr("The recording is kept — choose Retry to transcribe it again.");
         qCWarning(lcSpeech).noquote() << message;
-        keepRecording(std::move(stream->heard), duration);
+        std::vector<float> rest = std::move(stream->failedSamples);
+        for (const SpeechSegment &later : stream->pending)
+            rest.insert(rest.end(), later.samples.begin(), later.samples.end());
+        keepRecording(std::move(rest), duration, stream->joiner.text());
         dropStream();
         handle(Event::transcriptionFailed());
         emit statusMessage(message, StatusKind::problem);

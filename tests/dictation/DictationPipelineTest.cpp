@@ -761,16 +761,16 @@ TEST_F(Streaming, WithoutALocalModelAFailedServerKeepsEveryStretchForRetry)
     EXPECT_EQ(models->status(settings.modelId).kind, ModelManager::ModelStatus::Kind::notDownloaded);
     ASSERT_TRUE(pipeline->hasKeptRecording());
 
-    // Retry sends every stretch heard, as one piece.
+    // What was transcribed is kept as text, the rest as audio: Retry sends only the stretch that failed.
     server->requests.clear();
-    server->replies = {QStringLiteral("We met at noon and talked.")};
+    server->replies = {QStringLiteral("and talked.")};
     pipeline->retryKeptRecording();
     test::await(pipeline->waitUntilIdle());
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked."});
     ASSERT_EQ(server->requests.size(), 1u);
-    // Both stretches with their padding: more than the words, less than the whole hold.
-    EXPECT_GT(server->requests[0].samples / 16000.0, 1.0 + 0.8);
-    EXPECT_LT(server->requests[0].samples / 16000.0, 1.0 + 1.0 + 0.8 + 0.1);
+    // The last stretch with its padding: more than its words, less than it and the first.
+    EXPECT_GT(server->requests[0].samples / 16000.0, 0.8);
+    EXPECT_LT(server->requests[0].samples / 16000.0, 0.8 + 0.1 + 0.5);
     EXPECT_FALSE(pipeline->hasKeptRecording());
     EXPECT_EQ(records.value(0).modelId, QStringLiteral("large-v3"));
 }
