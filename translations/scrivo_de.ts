@@ -664,6 +664,13 @@
         </message>
     </context>
     <context>
+        <name>NoGlobalKeys</name>
+        <message>
+            <source>Wayland does not let programs take global shortcuts; bind the keys to "scrivo --toggle" in your desktop's keyboard settings instead</source>
+            <translation>Unter Wayland können Programme keine globalen Tastenkürzel belegen; legen Sie die Tasten stattdessen in den Tastatureinstellungen Ihrer Arbeitsumgebung auf „scrivo --toggle“</translation>
+        </message>
+    </context>
+    <context>
         <name>Pickers</name>
         <message>
             <source>Never</source>
@@ -678,11 +685,7 @@
         </message>
     </context>
     <context>
-        <name>PlatformChoice</name>
-        <message>
-            <source>Scrivo pastes by sending keystrokes through the X server's XTEST extension, which this session does not offer. Use an X11 session with XTEST; Scrivo notices within a second.</source>
-            <translation>Scrivo fügt Text ein, indem es Tastendrücke über die XTEST-Erweiterung des X-Servers sendet, und diese Sitzung bietet sie nicht an. Melden Sie sich in einer X11-Sitzung mit XTEST an; Scrivo bemerkt das innerhalb einer Sekunde.</translation>
-        </message>
+        <name>Platform</name>
         <message>
             <source>a desktop that does not name itself (XDG_CURRENT_DESKTOP is unset)</source>
             <translation>eine Arbeitsumgebung, die sich nicht zu erkennen gibt (XDG_CURRENT_DESKTOP ist nicht gesetzt)</translation>
@@ -696,16 +699,24 @@
             <translation>xdg-desktop-portal-kde aktualisieren (Plasma 5.27 und neuer bieten globale Tastenkürzel) oder in den Systemeinstellungen &gt; Kurzbefehle einen Befehl für „scrivo --toggle“ anlegen</translation>
         </message>
         <message>
+            <source>add to your sway config: bindsym --no-repeat Alt_R exec scrivo --start and bindsym --release Alt_R exec scrivo --stop</source>
+            <translation>in die sway-Konfiguration aufnehmen: bindsym --no-repeat Alt_R exec scrivo --start und bindsym --release Alt_R exec scrivo --stop</translation>
+        </message>
+        <message>
+            <source>add to hyprland.conf: bind = , Alt_R, exec, scrivo --start and bindr = , Alt_R, exec, scrivo --stop</source>
+            <translation>in hyprland.conf aufnehmen: bind = , Alt_R, exec, scrivo --start und bindr = , Alt_R, exec, scrivo --stop</translation>
+        </message>
+        <message>
             <source>in your compositor's key bindings, run "scrivo --start" on a key's press and "scrivo --stop" on its release (or "scrivo --toggle" on one key)</source>
             <translation>in den Tastenbelegungen des Compositors „scrivo --start“ beim Drücken einer Taste und „scrivo --stop“ beim Loslassen ausführen (oder „scrivo --toggle“ auf einer Taste)</translation>
         </message>
         <message>
-            <source>session</source>
-            <translation>Sitzung</translation>
+            <source>Scrivo types the text into other applications by sending Ctrl+V through the X server (its XTEST extension).</source>
+            <translation>Scrivo schreibt den Text in andere Anwendungen, indem es Strg+V über den X-Server sendet (dessen XTEST-Erweiterung).</translation>
         </message>
         <message>
-            <source>X11, %1</source>
-            <translation>X11, %1</translation>
+            <source>Scrivo pastes by sending keystrokes through the X server's XTEST extension, which this session does not offer. Use an X11 session with XTEST; Scrivo notices within a second.</source>
+            <translation>Scrivo fügt Text ein, indem es Tastendrücke über die XTEST-Erweiterung des X-Servers sendet, und diese Sitzung bietet sie nicht an. Melden Sie sich in einer X11-Sitzung mit XTEST an; Scrivo bemerkt das innerhalb einer Sekunde.</translation>
         </message>
         <message>
             <source>push-to-talk</source>
@@ -724,20 +735,36 @@
             <translation>Scrivo in Ihrer Desktop-Sitzung starten, in der DISPLAY den X-Server nennt</translation>
         </message>
         <message>
-            <source>Scrivo pastes with XTEST keystrokes: Control+V, Control+Shift+V in terminals, Shift+Insert with the primary selection in xterm.</source>
-            <translation>Scrivo fügt mit XTEST-Tastendrücken ein: Strg+V, in Terminals Strg+Umschalt+V, in xterm Umschalt+Einfg mit der primären Auswahl.</translation>
+            <source>the compositor's data-control protocol: read before a paste, put back after it</source>
+            <translation>das Data-Control-Protokoll des Compositors: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
         </message>
         <message>
-            <source>the X11 CLIPBOARD selection: read before a paste, put back after it</source>
-            <translation>die X11-Zwischenablage (CLIPBOARD): vor dem Einfügen gelesen, danach wiederhergestellt</translation>
+            <source>the desktop's global-shortcuts portal: Scrivo asks it for push-to-talk (press and release) at start; choose the key when the desktop asks</source>
+            <translation>das Portal für globale Tastenkürzel: Scrivo fragt es beim Start nach der Diktiertaste (Drücken und Loslassen); wählen Sie die Taste, wenn die Arbeitsumgebung fragt</translation>
+        </message>
+        <message>
+            <source>this Wayland desktop offers programs no global shortcuts, so the key must be bound by the desktop</source>
+            <translation>diese Wayland-Arbeitsumgebung bietet Programmen keine globalen Tastenkürzel, daher muss die Arbeitsumgebung die Taste belegen</translation>
         </message>
         <message>
             <source>no keyboard to follow outside a graphical session</source>
             <translation>außerhalb einer grafischen Sitzung gibt es keine Tastatur zu verfolgen</translation>
         </message>
         <message>
-            <source>There is no window to paste into outside a graphical session.</source>
-            <translation>Außerhalb einer grafischen Sitzung gibt es kein Fenster zum Einfügen.</translation>
+            <source>the X11 CLIPBOARD selection: read before a paste, put back after it</source>
+            <translation>die X11-Zwischenablage (CLIPBOARD): vor dem Einfügen gelesen, danach wiederhergestellt</translation>
+        </message>
+        <message>
+            <source>session</source>
+            <translation>Sitzung</translation>
+        </message>
+        <message>
+            <source>X11, %1</source>
+            <translation>X11, %1</translation>
+        </message>
+        <message>
+            <source>Scrivo pastes with XTEST keystrokes: Control+V, Control+Shift+V in terminals, Shift+Insert with the primary selection in xterm.</source>
+            <translation>Scrivo fügt mit XTEST-Tastendrücken ein: Strg+V, in Terminals Strg+Umschalt+V, in xterm Umschalt+Einfg mit der primären Auswahl.</translation>
         </message>
         <message>
             <source>no graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set</source>
@@ -746,6 +773,14 @@
         <message>
             <source>run this inside your desktop session, for example in its terminal</source>
             <translation>dies in Ihrer Desktop-Sitzung ausführen, zum Beispiel in deren Terminal</translation>
+        </message>
+        <message>
+            <source>There is no window to paste into outside a graphical session.</source>
+            <translation>Außerhalb einer grafischen Sitzung gibt es kein Fenster zum Einfügen.</translation>
+        </message>
+        <message>
+            <source>XWayland's clipboard, which the compositor keeps in step: read before a paste, put back after it</source>
+            <translation>die Zwischenablage von XWayland, die der Compositor abgleicht: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
         </message>
         <message>
             <source>Wayland, %1; Scrivo's windows run %2</source>
@@ -760,40 +795,23 @@
             <translation>nativ</translation>
         </message>
         <message>
-            <source>the desktop's global-shortcuts portal: Scrivo asks it for push-to-talk (press and release) at start; choose the key when the desktop asks</source>
-            <translation>das Portal für globale Tastenkürzel: Scrivo fragt es beim Start nach der Diktiertaste (Drücken und Loslassen); wählen Sie die Taste, wenn die Arbeitsumgebung fragt</translation>
-        </message>
-        <message>
-            <source>this Wayland desktop offers programs no global shortcuts, so the key must be bound by the desktop</source>
-            <translation>diese Wayland-Arbeitsumgebung bietet Programmen keine globalen Tastenkürzel, daher muss die Arbeitsumgebung die Taste belegen</translation>
-        </message>
-        <message>
-            <source>the desktop asks for consent before the remote-desktop portal types, and a check must not ask</source>
-            <translation>die Arbeitsumgebung fragt um Erlaubnis, bevor das Fernsteuerungsportal tippt, und eine Prüfung darf nicht fragen</translation>
-        </message>
-        <message>
-            <source>the compositor's data-control protocol: read before a paste, put back after it</source>
-            <translation>das Data-Control-Protokoll des Compositors: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
-        </message>
-        <message>
-            <source>XWayland's clipboard, which the compositor keeps in step: read before a paste, put back after it</source>
-            <translation>die Zwischenablage von XWayland, die der Compositor abgleicht: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
-        </message>
-        <message>
-            <source>add to your sway config: bindsym --no-repeat Alt_R exec scrivo --start and bindsym --release Alt_R exec scrivo --stop</source>
-            <translation>in die sway-Konfiguration aufnehmen: bindsym --no-repeat Alt_R exec scrivo --start und bindsym --release Alt_R exec scrivo --stop</translation>
-        </message>
-        <message>
-            <source>add to hyprland.conf: bind = , Alt_R, exec, scrivo --start and bindr = , Alt_R, exec, scrivo --stop</source>
-            <translation>in hyprland.conf aufnehmen: bind = , Alt_R, exec, scrivo --start und bindr = , Alt_R, exec, scrivo --stop</translation>
-        </message>
-        <message>
             <source>Scrivo pastes with the compositor's virtual keyboard.</source>
             <translation>Scrivo fügt mit der virtuellen Tastatur des Compositors ein.</translation>
         </message>
         <message>
             <source>Scrivo pastes through the desktop's remote-desktop portal, which asks once whether Scrivo may use the keyboard.</source>
             <translation>Scrivo fügt über das Fernsteuerungsportal der Arbeitsumgebung ein, das einmal fragt, ob Scrivo die Tastatur verwenden darf.</translation>
+        </message>
+        <message>
+            <source>the desktop asks for consent before the remote-desktop portal types, and a check must not ask</source>
+            <translation>die Arbeitsumgebung fragt um Erlaubnis, bevor das Fernsteuerungsportal tippt, und eine Prüfung darf nicht fragen</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlatformChoice</name>
+        <message>
+            <source>There is no window to paste into outside a graphical session.</source>
+            <translation>Außerhalb einer grafischen Sitzung gibt es kein Fenster zum Einfügen.</translation>
         </message>
     </context>
     <context>
@@ -1007,6 +1025,25 @@
         </message>
     </context>
     <context>
+        <name>ReplyFilter</name>
+        <message>
+            <source>the model talked about the text instead of returning it</source>
+            <translation>das Modell hat über den Text gesprochen, statt ihn zurückzugeben</translation>
+        </message>
+        <message>
+            <source>the model replied to the dictation instead of cleaning it up</source>
+            <translation>das Modell hat auf das Diktat geantwortet, statt es zu überarbeiten</translation>
+        </message>
+        <message>
+            <source>the model answered the dictated question instead of cleaning it up</source>
+            <translation>das Modell hat die diktierte Frage beantwortet, statt sie zu überarbeiten</translation>
+        </message>
+        <message>
+            <source>the model's reply is not a rewrite of the dictation</source>
+            <translation>die Antwort des Modells ist keine Überarbeitung des Diktats</translation>
+        </message>
+    </context>
+    <context>
         <name>SecretServiceKeychainStore</name>
         <message>
             <source>The system keyring failed: %1</source>
@@ -1034,6 +1071,10 @@
         <message>
             <source>The clipboard could not be copied whole (too large, or its program did not answer), so Scrivo left it alone and did not paste.</source>
             <translation>Die Zwischenablage konnte nicht vollständig kopiert werden (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen und nicht eingefügt.</translation>
+        </message>
+        <message>
+            <source>There is no window to paste into in this session; the text is in the history.</source>
+            <translation>In dieser Sitzung gibt es kein Fenster zum Einfügen; der Text steht im Verlauf.</translation>
         </message>
     </context>
     <context>
@@ -1115,10 +1156,6 @@
         <message>
             <source>This Wayland session does not offer %1, so Scrivo cannot paste here; the text is left on the clipboard instead. Compositors built on wlroots (sway, Hyprland, river) offer both; on GNOME or KDE, log in to an X11 session to have Scrivo paste.</source>
             <translation>Diese Wayland-Sitzung bietet %1 nicht an, daher kann Scrivo hier nicht einfügen; der Text bleibt stattdessen in der Zwischenablage. Compositoren auf Basis von wlroots (sway, Hyprland, river) bieten beides; unter GNOME oder KDE melden Sie sich in einer X11-Sitzung an, damit Scrivo einfügt.</translation>
-        </message>
-        <message>
-            <source>Wayland does not let programs take global shortcuts; bind the keys to "scrivo --toggle" in your desktop's keyboard settings instead</source>
-            <translation>Unter Wayland können Programme keine globalen Tastenkürzel belegen; legen Sie die Tasten stattdessen in den Tastatureinstellungen Ihrer Arbeitsumgebung auf „scrivo --toggle“</translation>
         </message>
     </context>
     <context>
@@ -1258,6 +1295,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>Scrivo cannot run on this processor: its speech engine needs the instructions of SSE4.2 (Intel Nehalem, AMD Bulldozer or newer), and this processor lacks %1.</source>
             <translation>Scrivo kann auf diesem Prozessor nicht laufen: Die Spracherkennung braucht die Befehle von SSE4.2 (Intel Nehalem, AMD Bulldozer oder neuer), und diesem Prozessor fehlt %1.</translation>
         </message>
+        <message>
+            <source>Paste the most recent dictation again at the cursor.</source>
+            <translation>Das letzte Diktat erneut an der Schreibmarke einfügen.</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::AICleanupTab</name>
@@ -1364,10 +1405,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
     </context>
     <context>
         <name>scrivo::AppState</name>
-        <message>
-            <source>Scrivo types the text into other applications by sending Ctrl+V through the X server (its XTEST extension).</source>
-            <translation>Scrivo schreibt den Text in andere Anwendungen, indem es Strg+V über den X-Server sendet (dessen XTEST-Erweiterung).</translation>
-        </message>
         <message>
             <source>%1 can't be seen by applications on this desktop, so Scrivo now listens to %2 instead.</source>
             <translation>Anwendungen können %1 in dieser Arbeitsumgebung nicht sehen, daher reagiert Scrivo jetzt stattdessen auf %2.</translation>
@@ -1477,6 +1514,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Server unreachable — transcribed on this computer</source>
             <translation>Server nicht erreichbar – auf diesem Computer umgewandelt</translation>
+        </message>
+        <message>
+            <source>There is no dictation to paste yet.</source>
+            <translation>Es gibt noch kein Diktat zum Einfügen.</translation>
+        </message>
+        <message>
+            <source>A dictation is in progress; paste the last one again when it has finished.</source>
+            <translation>Ein Diktat läuft gerade; fügen Sie das letzte erneut ein, wenn es fertig ist.</translation>
         </message>
     </context>
     <context>
@@ -2137,6 +2182,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>The desktop ended Scrivo's permission to type into other applications and did not grant it again: transcripts stay on the clipboard. Restart Scrivo to be asked again.</source>
             <translation>Die Arbeitsumgebung hat Scrivo die Erlaubnis entzogen, in andere Anwendungen zu schreiben, und nicht wieder erteilt: Texte bleiben in der Zwischenablage. Starten Sie Scrivo neu, um erneut gefragt zu werden.</translation>
         </message>
+        <message>
+            <source>Paste Last Dictation</source>
+            <translation>Letztes Diktat einfügen</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::SettingsView</name>
@@ -2167,6 +2216,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>This desktop shows no system tray, so Scrivo has no icon. Closing this window leaves Scrivo running and dictation keeps working. To come back here, start Scrivo again from the applications menu.</source>
             <translation>Diese Arbeitsumgebung zeigt keinen Infobereich (System-Tray), daher hat Scrivo kein Symbol. Wenn Sie dieses Fenster schließen, läuft Scrivo weiter und das Diktieren funktioniert. Um hierher zurückzukehren, starten Sie Scrivo erneut aus dem Anwendungsmenü.</translation>
+        </message>
+        <message>
+            <source>&amp;Vocabulary</source>
+            <translation>&amp;Wortschatz</translation>
         </message>
     </context>
     <context>
@@ -2335,6 +2388,109 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Updates for this copy of Scrivo come from the package manager that installed it.</source>
             <translation>Aktualisierungen für diese Scrivo-Installation kommen von der Paketverwaltung, die sie installiert hat.</translation>
+        </message>
+    </context>
+    <context>
+        <name>scrivo::VocabularyTab</name>
+        <message>
+            <source>Names, jargon and product names you use. The speech model is told to expect them, and AI cleanup spells them as written here.</source>
+            <translation>Namen, Fachbegriffe und Produktnamen, die Sie verwenden. Das Sprachmodell wird auf sie vorbereitet, und die KI-Überarbeitung schreibt sie so wie hier.</translation>
+        </message>
+        <message>
+            <source>Import…</source>
+            <translation>Importieren …</translation>
+        </message>
+        <message>
+            <source>Export…</source>
+            <translation>Exportieren …</translation>
+        </message>
+        <message>
+            <source>Words and Names</source>
+            <translation>Wörter und Namen</translation>
+        </message>
+        <message>
+            <source>A word or phrase, e.g. Kubernetes</source>
+            <translation>Ein Wort oder eine Wendung, z. B. Kubernetes</translation>
+        </message>
+        <message>
+            <source>Add</source>
+            <translation>Hinzufügen</translation>
+        </message>
+        <message>
+            <source>Remove</source>
+            <translation>Entfernen</translation>
+        </message>
+        <message>
+            <source>Replacements</source>
+            <translation>Ersetzungen</translation>
+        </message>
+        <message>
+            <source>What you say on the left is pasted as written on the right: whole words only, in any letter case.</source>
+            <translation>Was Sie links sagen, wird so eingefügt, wie es rechts steht: nur ganze Wörter, in beliebiger Groß- und Kleinschreibung.</translation>
+        </message>
+        <message>
+            <source>Spoken</source>
+            <translation>Gesprochen</translation>
+        </message>
+        <message>
+            <source>Written</source>
+            <translation>Geschrieben</translation>
+        </message>
+        <message>
+            <source>Add Replacement</source>
+            <translation>Ersetzung hinzufügen</translation>
+        </message>
+        <message>
+            <source>Kept in %1; edits made there apply to the next dictation.</source>
+            <translation>Gespeichert in %1; Änderungen dort gelten ab dem nächsten Diktat.</translation>
+        </message>
+        <message>
+            <source>No vocabulary file in this session.</source>
+            <translation>In dieser Sitzung gibt es keine Wortschatzdatei.</translation>
+        </message>
+        <message>
+            <source>No words yet: dictation and cleanup work as usual.</source>
+            <translation>Noch keine Wörter: Diktat und Überarbeitung arbeiten wie gewohnt.</translation>
+        </message>
+        <message>
+            <source>The word goes to the speech model and to AI cleanup.</source>
+            <translation>Das Wort geht an das Sprachmodell und an die KI-Überarbeitung.</translation>
+        </message>
+        <message>
+            <source>All %1 words go to the speech model and to AI cleanup.</source>
+            <translation>Alle %1 Wörter gehen an das Sprachmodell und an die KI-Überarbeitung.</translation>
+        </message>
+        <message>
+            <source>The speech model can take the first %1 of %2 words (its prompt is short): put the most important first. AI cleanup gets all of them.</source>
+            <translation>Das Sprachmodell kann die ersten %1 von %2 Wörtern aufnehmen (seine Vorgabe ist kurz): Stellen Sie die wichtigsten an den Anfang. Die KI-Überarbeitung erhält alle.</translation>
+        </message>
+        <message>
+            <source>The vocabulary was not saved: %1</source>
+            <translation>Der Wortschatz wurde nicht gespeichert: %1</translation>
+        </message>
+        <message>
+            <source>Nothing was imported: %1</source>
+            <translation>Nichts wurde importiert: %1</translation>
+        </message>
+        <message>
+            <source>The vocabulary was not exported: %1</source>
+            <translation>Der Wortschatz wurde nicht exportiert: %1</translation>
+        </message>
+        <message>
+            <source>Import Words</source>
+            <translation>Wörter importieren</translation>
+        </message>
+        <message>
+            <source>Word lists (*.txt *.csv);;All files (*)</source>
+            <translation>Wortlisten (*.txt *.csv);;Alle Dateien (*)</translation>
+        </message>
+        <message>
+            <source>Export Words</source>
+            <translation>Wörter exportieren</translation>
+        </message>
+        <message>
+            <source>Text files (*.txt)</source>
+            <translation>Textdateien (*.txt)</translation>
         </message>
     </context>
 </TS>

@@ -196,6 +196,16 @@ QCoro::Task<bool> ClipboardHandover::handOver(PasteboardSnapshot snapshot, std::
     co_return co_await handing;
 }
 
+QCoro::Task<bool> ClipboardHandover::handOverIfOwned(std::shared_ptr<SessionClipboard> clipboard,
+                                                     std::chrono::milliseconds limit)
+{
+    Pasteboard *board = clipboard->board();
+    if (!board || !board->ownedBySelf())
+        co_return true;
+    QCoro::Task<bool> handing = handOver(PasteboardSnapshot::capture(*board), clipboard, limit);
+    co_return co_await handing;
+}
+
 int runClipboardKeeper(int argc, char **argv)
 {
     const std::optional<PasteboardSnapshot> snapshot = readSnapshotFromStandardInput();

@@ -24,6 +24,10 @@ public:
     // clipboard is in good hands.
     QCoro::Task<bool> handOver(PasteboardSnapshot snapshot, std::shared_ptr<SessionClipboard> clipboard,
                                std::chrono::milliseconds limit);
+    // The same for the session's clipboard as it stands, when Scrivo owns it
+    // (after a paste put it back); read at once, no other program is asked.
+    // Main thread.
+    QCoro::Task<bool> handOverIfOwned(std::shared_ptr<SessionClipboard> clipboard, std::chrono::milliseconds limit);
 
 private:
     SerialExecutor m_executor;
