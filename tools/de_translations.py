@@ -612,3 +612,7 @@ GERMAN.update({
 '✔ Scrivo hears you.': '✔ Scrivo hört Sie.',
 'the dictation shortcut': 'Ihr Diktierkürzel',
 })
+
+GERMAN.update({
+'There is no window to paste into in this session; the text is in the history.': 'In dieser Sitzung gibt es kein Fenster zum Einfügen; der Text steht im Verlauf.',
+})

@@ -5,7 +5,7 @@
 // dark windows are saved there too.
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
-#include "hotkeys/FakeKeyboard.h"
+#include "support/FakeKeyboard.h"
 #include "speech/ModelDownloader.h"
 #include "support/Async.h"
 #include "support/DarkPalette.h"
@@ -178,8 +178,6 @@ struct Locale : ::testing::Test {
         s.textInjector = std::make_shared<FakeInjector>();
         s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
         s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
-        s.permissions.microphoneAvailable = [] { return false; };
-        s.permissions.inputInjectionAvailable = [] { return false; };
         s.autostartFile = dir.filePath(name + QStringLiteral("/autostart.desktop"));
         s.network = &network;
         s.updateChecker = std::make_unique<UpdateChecker>(
