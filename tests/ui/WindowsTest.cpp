@@ -669,7 +669,7 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
     const QList<DiagnosticResult> findings = {
         {Level::ok, QStringLiteral("session"), QStringLiteral("X11, XFCE"), {}},
         {Level::ok, QStringLiteral("push-to-talk"),
-         QStringLiteral("the X server reports key presses and releases (XInput 2); hold the key chosen in Settings > General"), {}},
+         QStringLiteral("the X server reports key presses and releases (XInput 2); hold the key chosen in Settings → General"), {}},
         {Level::ok, QStringLiteral("paste"),
          QStringLiteral("Scrivo pastes with XTEST keystrokes: Control+V, Control+Shift+V in terminals, Shift+Insert with the "
                         "primary selection in xterm. A test paste into a window of Scrivo's own arrived."), {}},
@@ -677,7 +677,7 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
         {Level::fail, QStringLiteral("microphone"), QStringLiteral("no sound server answers"),
          QStringLiteral("start PipeWire (systemctl --user start pipewire pipewire-pulse) or PulseAudio (pulseaudio --start)")},
         {Level::warn, QStringLiteral("speech model"), QStringLiteral("Base English is not downloaded yet"),
-         QStringLiteral("download it (~140 MB) in Settings > Models")},
+         QStringLiteral("download it (~140 MB) in Settings → Models")},
         {Level::ok, QStringLiteral("secret store"), QStringLiteral("the Secret Service answers; API keys are kept there"), {}},
         {Level::ok, QStringLiteral("tray"), QStringLiteral("a system tray shows Scrivo's icon"), {}},
         {Level::ok, QStringLiteral("autostart"), QStringLiteral("off: start Scrivo yourself after logging in"), {}},
