@@ -798,4 +798,20 @@ TEST_F(Windows, WizardMicrophoneStepSaysWhyItCannotListen)
     EXPECT_TRUE(QTest::qWaitFor([&] { return hint->text().startsWith(QStringLiteral("Scrivo can't listen")); }, 5000))
         << hint->text().toStdString();
     EXPECT_FALSE(wizard.findChild<QProgressBar *>(QStringLiteral("microphoneLevel"))->isVisible());
+
+    // A microphone plugged in meanwhile: "Check Again" listens to it at once.
+    QDir fifoDir(pulse.socketPath());
+    fifoDir.cdUp();
+    for (const QStringList &args : {QStringList{"load-module", "module-pipe-source", "source_name=late",
+                                                "file=" + fifoDir.filePath(QStringLiteral("late.fifo")),
+                                                "format=s16le", "rate=16000", "channels=1"},
+                                    QStringList{"set-default-source", "late"}}) {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), args);
+        ASSERT_TRUE(pactl.waitForFinished(5000) && pactl.exitCode() == 0) << args.join(' ').toStdString();
+    }
+    QTest::mouseClick(wizard.findChild<QPushButton *>(QStringLiteral("grantMicrophone")), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return recordStreams() == 1; }, 5000));
+    EXPECT_EQ(hint->text(), QStringLiteral("Say something: the bar moves when Scrivo hears you."));
+    EXPECT_TRUE(wizard.findChild<QProgressBar *>(QStringLiteral("microphoneLevel"))->isVisible());
 }
