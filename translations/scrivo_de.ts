@@ -1386,6 +1386,21 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         </message>
     </context>
     <context>
+        <name>scrivo::AppProfiles</name>
+        <message>
+            <source>The application settings are not a JSON array; none are used.</source>
+            <translation>Die Anwendungseinstellungen sind kein JSON-Array; keine davon wird verwendet.</translation>
+        </message>
+        <message>
+            <source>An application setting without an application id was skipped.</source>
+            <translation>Eine Anwendungseinstellung ohne Anwendungskennung wurde übersprungen.</translation>
+        </message>
+        <message>
+            <source>%1: the value of "%2" is not understood; the default is used.</source>
+            <translation>%1: Der Wert von „%2“ ist unverständlich; die Voreinstellung wird verwendet.</translation>
+        </message>
+    </context>
+    <context>
         <name>scrivo::AppState</name>
         <message>
             <source>Scrivo types the text into other applications by sending Ctrl+V through the X server (its XTEST extension).</source>
@@ -1441,6 +1456,113 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
                 <numerusform>Scrivo wurde beendet, bevor es Ihr letztes Diktat gespeichert hatte; es steht jetzt im Verlauf.</numerusform>
                 <numerusform>Scrivo wurde beendet, bevor es Ihre letzten %n Diktate gespeichert hatte; sie stehen jetzt im Verlauf.</numerusform>
             </translation>
+        </message>
+    </context>
+    <context>
+        <name>scrivo::ApplicationsTab</name>
+        <message>
+            <source>Between Dictations</source>
+            <translation>Zwischen Diktaten</translation>
+        </message>
+        <message>
+            <source>Add a &amp;space after each dictation</source>
+            <translation>Nach jedem Diktat ein &amp;Leerzeichen einfügen</translation>
+        </message>
+        <message>
+            <source>Used where Scrivo cannot read the text before the cursor; never in terminals. Where it can, one space goes between the last text and a new dictation.</source>
+            <translation>Gilt, wo Scrivo den Text vor der Schreibmarke nicht lesen kann; nie in Terminals. Wo es ihn lesen kann, steht genau ein Leerzeichen zwischen dem bisherigen Text und einem neuen Diktat.</translation>
+        </message>
+        <message>
+            <source>Settings for Single Applications</source>
+            <translation>Einstellungen für einzelne Anwendungen</translation>
+        </message>
+        <message>
+            <source>An application listed here is dictated into with its own settings; what is left at the general setting follows the other tabs.</source>
+            <translation>In eine hier aufgeführte Anwendung wird mit ihren eigenen Einstellungen diktiert; was auf der allgemeinen Einstellung bleibt, folgt den anderen Reitern.</translation>
+        </message>
+        <message>
+            <source>Add the application I used &amp;last</source>
+            <translation>Die zu&amp;letzt verwendete Anwendung hinzufügen</translation>
+        </message>
+        <message>
+            <source>An application id, e.g. org.gnome.Terminal or firefox</source>
+            <translation>Eine Anwendungskennung, z. B. org.gnome.Terminal oder firefox</translation>
+        </message>
+        <message>
+            <source>Add</source>
+            <translation>Hinzufügen</translation>
+        </message>
+        <message>
+            <source>Remove</source>
+            <translation>Entfernen</translation>
+        </message>
+        <message>
+            <source>General setting</source>
+            <translation>Allgemeine Einstellung</translation>
+        </message>
+        <message>
+            <source>&amp;Language:</source>
+            <translation>&amp;Sprache:</translation>
+        </message>
+        <message>
+            <source>AI &amp;cleanup:</source>
+            <translation>KI-Übe&amp;rarbeitung:</translation>
+        </message>
+        <message>
+            <source>Automatic</source>
+            <translation>Automatisch</translation>
+        </message>
+        <message>
+            <source>Ctrl+V</source>
+            <translation>Strg+V</translation>
+        </message>
+        <message>
+            <source>Ctrl+Shift+V</source>
+            <translation>Strg+Umschalt+V</translation>
+        </message>
+        <message>
+            <source>Shift+Insert</source>
+            <translation>Umschalt+Einfg</translation>
+        </message>
+        <message>
+            <source>&amp;Paste with:</source>
+            <translation>&amp;Einfügen mit:</translation>
+        </message>
+        <message>
+            <source>Nothing</source>
+            <translation>Nichts</translation>
+        </message>
+        <message>
+            <source>Enter (sends a chat message)</source>
+            <translation>Eingabetaste (sendet eine Chat-Nachricht)</translation>
+        </message>
+        <message>
+            <source>Space</source>
+            <translation>Leertaste</translation>
+        </message>
+        <message>
+            <source>&amp;After the text, press:</source>
+            <translation>&amp;Nach dem Text drücken:</translation>
+        </message>
+        <message>
+            <source>The key after the text is pressed only when the text arrived, and never in a password field.</source>
+            <translation>Die Taste nach dem Text wird nur gedrückt, wenn der Text angekommen ist, und nie in einem Passwortfeld.</translation>
+        </message>
+        <message>
+            <source>Off</source>
+            <translation>Aus</translation>
+        </message>
+        <message>
+            <source>On, with "%1"</source>
+            <translation>Ein, mit „%1“</translation>
+        </message>
+        <message>
+            <source>Preset "%1" (not found)</source>
+            <translation>Vorgabe „%1“ (nicht gefunden)</translation>
+        </message>
+        <message>
+            <source>Dictate into an application first; it can then be added here.</source>
+            <translation>Diktieren Sie zuerst in eine Anwendung; dann kann sie hier hinzugefügt werden.</translation>
         </message>
     </context>
     <context>
@@ -2206,6 +2328,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>&amp;Vocabulary</source>
             <translation>&amp;Wortschatz</translation>
+        </message>
+        <message>
+            <source>A&amp;pplications</source>
+            <translation>Anwe&amp;ndungen</translation>
         </message>
     </context>
     <context>

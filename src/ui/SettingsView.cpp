@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "ui/AICleanupTab.h"
+#include "ui/ApplicationsTab.h"
 #include "ui/CloseKeys.h"
 #include "ui/HistoryTab.h"
 #include "ui/UpdatesTab.h"
@@ -41,6 +42,8 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
                    QIcon::fromTheme(QStringLiteral("tools-check-spelling")), tr("&AI Cleanup"));
     m_tabs->addTab(new VocabularyTab(appState, m_tabs),
                    QIcon::fromTheme(QStringLiteral("accessories-dictionary")), tr("&Vocabulary"));
+    m_tabs->addTab(new ApplicationsTab(appState, m_tabs),
+                   QIcon::fromTheme(QStringLiteral("applications-other")), tr("A&pplications"));
     m_tabs->addTab(new HistoryTab(appState, m_tabs),
                    QIcon::fromTheme(QStringLiteral("document-open-recent")), tr("Hi&story"));
     // Without a release feed the package manager updates Scrivo: no tab for it.
