@@ -54,7 +54,8 @@ AppState::AppState(AppServices services, QObject *parent)
     dictation.textInjector = m_services.textInjector;
     dictation.settings = [this] {
         return DictationSettings{selectedModelId(),    selectedLanguage(),          postProcessingSettings(),
-                                 incognitoMode(),      transcriptionPlace(),        remoteTranscriptionModel()};
+                                 incognitoMode(),      transcriptionPlace(),        remoteTranscriptionModel(),
+                                 spaceAfterDictation()};
     };
     dictation.resetLatch = [this] { m_services.hotkeyManager->resetLatch(); };
     if (m_services.frontmostApplicationId)

@@ -781,7 +781,8 @@ QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QStrin
         m_lastTargetApplication = m_activeTargetBundleId;
         emit lastTargetApplicationChanged();
     }
-    const PasteOptions pasteOptions = m_targetSettings ? m_targetSettings->paste : PasteOptions{};
+    PasteOptions pasteOptions = m_targetSettings ? m_targetSettings->paste : PasteOptions{};
+    pasteOptions.spaceAfterWhenUnknown = m_dictationSettings.spaceAfterDictation;
     std::exception_ptr failure;
     try {
         QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(finalText, m_quitCancel.token(), pasteOptions);
@@ -837,7 +838,9 @@ QCoro::Task<void> DictationPipeline::pasteLastDictation()
     const QString text = *m_lastFinalText;
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(text);
+        PasteOptions options; // no key after it: the field may be another one
+        options.spaceAfterWhenUnknown = m_services.settings().spaceAfterDictation;
+        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(text, {}, options);
         co_await pasting;
     } catch (...) {
         failure = std::current_exception();

@@ -44,6 +44,7 @@ struct DictationSettings {
     bool incognito = false;
     TranscriptionPlace place = TranscriptionPlace::local;
     QString remoteModel; // what the server is asked for, for the history
+    bool spaceAfterDictation = true; // where the text before the caret cannot be read
 };
 
 // What the user set for the application being dictated into, over the

@@ -57,6 +57,9 @@ public:
         // The focused application's paste key, asked on the injector's worker
         // before anything is written; Control+V when absent.
         std::function<PasteTarget()> pasteTarget;
+        // A few characters before the caret of the focused field, on the
+        // injector's worker; none where the field cannot be read.
+        std::function<std::optional<QString>()> textBeforeCaret;
         // Runs on the injector's worker; throws TextInjectionError when the keystroke was refused.
         std::function<void(PasteKey)> synthesizePaste;
         // Presses the key asked for after the paste, on the injector's worker;

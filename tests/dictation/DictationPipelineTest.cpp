@@ -200,6 +200,9 @@ TEST_F(Dictation, AnApplicationsOwnSettingsApplyToItsDictationsOnly)
     notes.cleanup->ollamaModel = QStringLiteral("another-model");
     targets[QStringLiteral("org.example.Notes")] = notes;
     make();
+    PasteOptions plain;
+    plain.spaceAfterWhenUnknown = settings.spaceAfterDictation;
+    chat.paste.spaceAfterWhenUnknown = settings.spaceAfterDictation;
 
     frontmost = QStringLiteral("org.example.Chat");
     dictate();
@@ -215,7 +218,7 @@ TEST_F(Dictation, AnApplicationsOwnSettingsApplyToItsDictationsOnly)
     ASSERT_EQ(cleanupsUsed.size(), 1u);
     EXPECT_EQ(cleanupsUsed.back(), settings.cleanup);
     EXPECT_EQ(injector->pasted.last(), QStringLiteral("Hello world."));
-    EXPECT_EQ(injector->options.back(), PasteOptions{}) << "no Enter anywhere else";
+    EXPECT_EQ(injector->options.back(), plain) << "no Enter anywhere else";
 
     frontmost = QStringLiteral("org.example.Notes");
     dictate();
@@ -225,7 +228,10 @@ TEST_F(Dictation, AnApplicationsOwnSettingsApplyToItsDictationsOnly)
 
     // Pasting the last dictation again presses no key after it.
     test::await(pipeline->pasteLastDictation());
-    EXPECT_EQ(injector->options.back(), PasteOptions{});
+    EXPECT_EQ(injector->options.back(), plain);
+    settings.spaceAfterDictation = false;
+    dictate();
+    EXPECT_FALSE(injector->options.back().spaceAfterWhenUnknown) << "the setting reaches the paste";
 }
 
 TEST_F(Dictation, PastesTheLastDictationAgainFromMemory)

@@ -156,11 +156,10 @@ struct Locale : ::testing::Test {
         {
             SettingsView settings(*app, [] {});
             settings.showNoTrayNotice();
-            const char *names[] = {"general", "models", "cleanup", "history", "updates"};
             for (int tab = 0; tab < settings.tabs()->count(); ++tab) {
                 settings.present(SettingsView::Tab(tab));
                 QTest::qWait(50);
-                shot(&settings, QStringLiteral("settings-%1").arg(QLatin1String(names[tab])));
+                shot(&settings, QStringLiteral("settings-%1").arg(settings.tabs()->widget(tab)->objectName()));
             }
             texts << textsOf(&settings);
         }
