@@ -133,6 +133,10 @@
             <source>Scrivo quit before it could paste your dictation. The text is in the history: open Settings → History to copy it.</source>
             <translation>Scrivo wurde beendet, bevor es Ihr Diktat einfügen konnte. Der Text steht im Verlauf: Öffnen Sie Einstellungen → Verlauf, um ihn zu kopieren.</translation>
         </message>
+        <message>
+            <source>Scrivo quit before it had finished transcribing your dictation, so its words were lost.</source>
+            <translation>Scrivo wurde beendet, bevor es Ihr Diktat fertig umgewandelt hatte; der Text ist daher verloren.</translation>
+        </message>
     </context>
     <context>
         <name>Doctor</name>
