@@ -674,7 +674,7 @@
             <translation>Nie</translation>
         </message>
         <message numerus="yes">
-            <source>After %n minute(s) unused</source>
+            <source>After %n min unused</source>
             <translation>
                 <numerusform>Nach %n Minute ohne Nutzung</numerusform>
                 <numerusform>Nach %n Minuten ohne Nutzung</numerusform>
@@ -1298,7 +1298,7 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         </message>
         <message>
             <source>&amp;Provider:</source>
-            <translation>&amp;Anbieter:</translation>
+            <translation>Anbiete&amp;r:</translation>
         </message>
         <message>
             <source>Off unless you turn it on. If the language model takes longer than 8 seconds or fails, Scrivo pastes what it heard, uncleaned.</source>
@@ -1345,14 +1345,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Anweisungen</translation>
         </message>
         <message>
-            <source>&amp;Use:</source>
-            <translation>&amp;Verwenden:</translation>
-        </message>
-        <message>
-            <source>&amp;Add Instructions</source>
-            <translation>Anweisungen &amp;hinzufügen</translation>
-        </message>
-        <message>
             <source>Saved in system keyring</source>
             <translation>Im Schlüsselbund des Systems gespeichert</translation>
         </message>
@@ -1387,6 +1379,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Cleaned: %1</source>
             <translation>Überarbeitet: %1</translation>
+        </message>
+        <message>
+            <source>Us&amp;e:</source>
+            <translation>Verwen&amp;den:</translation>
+        </message>
+        <message>
+            <source>Add &amp;Instructions</source>
+            <translation>Anweisungen &amp;hinzufügen</translation>
         </message>
     </context>
     <context>
@@ -1469,10 +1469,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Zwischen Diktaten</translation>
         </message>
         <message>
-            <source>Add a &amp;space after each dictation</source>
-            <translation>Nach jedem Diktat ein &amp;Leerzeichen einfügen</translation>
-        </message>
-        <message>
             <source>Used where Scrivo cannot read the text before the cursor; never in terminals. Where it can, one space goes between the last text and a new dictation.</source>
             <translation>Gilt, wo Scrivo den Text vor der Schreibmarke nicht lesen kann; nie in Terminals. Wo es ihn lesen kann, steht genau ein Leerzeichen zwischen dem bisherigen Text und einem neuen Diktat.</translation>
         </message>
@@ -1483,10 +1479,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>An application listed here is dictated into with its own settings; what is left at the general setting follows the other tabs.</source>
             <translation>In eine hier aufgeführte Anwendung wird mit ihren eigenen Einstellungen diktiert; was auf der allgemeinen Einstellung bleibt, folgt den anderen Reitern.</translation>
-        </message>
-        <message>
-            <source>Add the application I used &amp;last</source>
-            <translation>Die zu&amp;letzt verwendete Anwendung hinzufügen</translation>
         </message>
         <message>
             <source>An application id, e.g. org.gnome.Terminal or firefox</source>
@@ -1529,10 +1521,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Umschalt+Einfg</translation>
         </message>
         <message>
-            <source>&amp;Paste with:</source>
-            <translation>&amp;Einfügen mit:</translation>
-        </message>
-        <message>
             <source>Nothing</source>
             <translation>Nichts</translation>
         </message>
@@ -1543,10 +1531,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Space</source>
             <translation>Leertaste</translation>
-        </message>
-        <message>
-            <source>&amp;After the text, press:</source>
-            <translation>&amp;Nach dem Text drücken:</translation>
         </message>
         <message>
             <source>The key after the text is pressed only when the text arrived, and never in a password field.</source>
@@ -1567,6 +1551,22 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Dictate into an application first; it can then be added here.</source>
             <translation>Diktieren Sie zuerst in eine Anwendung; dann kann sie hier hinzugefügt werden.</translation>
+        </message>
+        <message>
+            <source>Add a space a&amp;fter each dictation</source>
+            <translation>Nach jedem Diktat ein Leerzeichen ein&amp;fügen</translation>
+        </message>
+        <message>
+            <source>Add the applicati&amp;on I used last</source>
+            <translation>Die zu&amp;letzt verwendete Anwendung hinzufügen</translation>
+        </message>
+        <message>
+            <source>Past&amp;e with:</source>
+            <translation>&amp;Einfügen mit:</translation>
+        </message>
+        <message>
+            <source>After the te&amp;xt, press:</source>
+            <translation>Nach dem Te&amp;xt drücken:</translation>
         </message>
     </context>
     <context>
@@ -1658,10 +1658,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Diktier&amp;sprache:</translation>
         </message>
         <message>
-            <source>&amp;Microphone:</source>
-            <translation>&amp;Mikrofon:</translation>
-        </message>
-        <message>
             <source>Keys</source>
             <translation>Tasten</translation>
         </message>
@@ -1674,20 +1670,12 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Taste &amp;zweimal tippen für freihändiges Diktieren</translation>
         </message>
         <message>
-            <source>Hands-free &amp;shortcut:</source>
-            <translation>&amp;Kürzel für freihändiges Diktat:</translation>
-        </message>
-        <message>
             <source>Memory</source>
             <translation>Arbeitsspeicher</translation>
         </message>
         <message>
             <source>&amp;Free the model's memory:</source>
             <translation>Speicher des Modells &amp;freigeben:</translation>
-        </message>
-        <message>
-            <source>Start Scrivo when I &amp;log in</source>
-            <translation>Scrivo beim &amp;Anmelden starten</translation>
         </message>
         <message>
             <source>Startup</source>
@@ -1698,20 +1686,12 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Mikrofon:</translation>
         </message>
         <message>
-            <source>Sound &amp;Settings…</source>
-            <translation>Klang&amp;einstellungen …</translation>
-        </message>
-        <message>
             <source>Typing into applications:</source>
             <translation>Schreiben in Anwendungen:</translation>
         </message>
         <message>
             <source>&amp;What to Do…</source>
-            <translation>&amp;Was tun …</translation>
-        </message>
-        <message>
-            <source>Run Setup &amp;Again…</source>
-            <translation>Einrichtung &amp;erneut ausführen …</translation>
+            <translation>Was t&amp;un …</translation>
         </message>
         <message>
             <source>&amp;Check Again</source>
@@ -1754,10 +1734,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Prüft Sitzung, Diktiertaste, Einfügen, Zwischenablage, Mikrofon, Sprachmodell, Schlüsselbund, Infobereich und Autostart und sagt, was zu tun ist, wo etwas fehlt. Dieselben Prüfungen laufen mit „scrivo --doctor“.</translation>
         </message>
         <message>
-            <source>C&amp;heck This Computer</source>
-            <translation>Diesen Computer &amp;prüfen</translation>
-        </message>
-        <message>
             <source>Results of the checks</source>
             <translation>Ergebnisse der Prüfungen</translation>
         </message>
@@ -1780,6 +1756,30 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>What to do: %1</source>
             <translation>Was tun: %1</translation>
+        </message>
+        <message>
+            <source>Micro&amp;phone:</source>
+            <translation>Mikr&amp;ofon:</translation>
+        </message>
+        <message>
+            <source>Hands-free shor&amp;tcut:</source>
+            <translation>Kürzel für freihändiges &amp;Diktat:</translation>
+        </message>
+        <message>
+            <source>Start Scrivo when I log &amp;in</source>
+            <translation>Scrivo beim Anmelden s&amp;tarten</translation>
+        </message>
+        <message>
+            <source>S&amp;ound Settings…</source>
+            <translation>Klang&amp;einstellungen …</translation>
+        </message>
+        <message>
+            <source>&amp;Run Setup Again…</source>
+            <translation>Einrichtung e&amp;rneut ausführen …</translation>
+        </message>
+        <message>
+            <source>Chec&amp;k This Computer</source>
+            <translation>Diesen &amp;Computer prüfen</translation>
         </message>
     </context>
     <context>
@@ -1810,6 +1810,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Delete</source>
             <translation>Löschen</translation>
+        </message>
+        <message>
+            <source>Copies this dictation to the clipboard</source>
+            <translation>Kopiert dieses Diktat in die Zwischenablage</translation>
+        </message>
+        <message>
+            <source>Deletes this dictation from the history</source>
+            <translation>Löscht dieses Diktat aus dem Verlauf</translation>
         </message>
     </context>
     <context>
@@ -1853,6 +1861,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Your dictated transcripts stay 100% local on this computer.</source>
             <translation>Ihre Diktate bleiben zu 100 % auf diesem Computer.</translation>
+        </message>
+        <message>
+            <source>&amp;Copy</source>
+            <translation>&amp;Kopieren</translation>
+        </message>
+        <message>
+            <source>&amp;Delete</source>
+            <translation>&amp;Löschen</translation>
         </message>
     </context>
     <context>
@@ -1906,12 +1922,8 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Zuletzt (zum Kopieren klicken)</translation>
         </message>
         <message>
-            <source>Set&amp;up…</source>
-            <translation>&amp;Einrichtung …</translation>
-        </message>
-        <message>
             <source>&amp;Settings…</source>
-            <translation>Ein&amp;stellungen …</translation>
+            <translation>Einstellun&amp;gen …</translation>
         </message>
         <message>
             <source>Check for &amp;Updates…</source>
@@ -1948,6 +1960,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Dictation on Your Server</source>
             <translation>Diktieren über Ihren Server</translation>
+        </message>
+        <message>
+            <source>Se&amp;tup…</source>
+            <translation>&amp;Einrichtung …</translation>
         </message>
     </context>
     <context>
@@ -2200,7 +2216,7 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         </message>
         <message>
             <source>&amp;What to Do</source>
-            <translation>&amp;Was tun</translation>
+            <translation>Was t&amp;un</translation>
         </message>
         <message>
             <source>Chosen: %1 (%2)</source>
@@ -2221,6 +2237,22 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Scrivo Setup</source>
             <translation>Scrivo einrichten</translation>
+        </message>
+        <message>
+            <source>Say something: the bar moves when Scrivo hears you.</source>
+            <translation>Sagen Sie etwas: Der Balken bewegt sich, wenn Scrivo Sie hört.</translation>
+        </message>
+        <message>
+            <source>Microphone level</source>
+            <translation>Mikrofonpegel</translation>
+        </message>
+        <message>
+            <source>Scrivo can't listen to the microphone: %1</source>
+            <translation>Scrivo kann das Mikrofon nicht abhören: %1</translation>
+        </message>
+        <message>
+            <source>✔ Scrivo hears you.</source>
+            <translation>✔ Scrivo hört Sie.</translation>
         </message>
     </context>
     <context>
@@ -2254,7 +2286,7 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <name>scrivo::ScrivoApp</name>
         <message>
             <source>&amp;Settings…</source>
-            <translation>Ein&amp;stellungen …</translation>
+            <translation>Einstellun&amp;gen …</translation>
         </message>
         <message>
             <source>&amp;Quit Scrivo</source>
@@ -2283,10 +2315,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Scrivo – %1</translation>
         </message>
         <message>
-            <source>Set&amp;up…</source>
-            <translation>&amp;Einrichtung …</translation>
-        </message>
-        <message>
             <source>The desktop ended Scrivo's global shortcuts and did not bind them again: push-to-talk works again after a restart of Scrivo, or through key bindings that run scrivo --start and scrivo --stop.</source>
             <translation>Die Arbeitsumgebung hat die globalen Tastenkürzel von Scrivo beendet und nicht wieder belegt: Die Diktiertaste funktioniert nach einem Neustart von Scrivo wieder, oder über Tastenbelegungen, die scrivo --start und scrivo --stop ausführen.</translation>
         </message>
@@ -2297,6 +2325,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Paste Last Dictation</source>
             <translation>Letztes Diktat einfügen</translation>
+        </message>
+        <message>
+            <source>Se&amp;tup…</source>
+            <translation>&amp;Einrichtung …</translation>
         </message>
     </context>
     <context>
@@ -2323,7 +2355,7 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         </message>
         <message>
             <source>&amp;Updates</source>
-            <translation>A&amp;ktualisierungen</translation>
+            <translation>Aktualisierun&amp;gen</translation>
         </message>
         <message>
             <source>This desktop shows no system tray, so Scrivo has no icon. Closing this window leaves Scrivo running and dictation keeps working. To come back here, start Scrivo again from the applications menu.</source>
@@ -2334,7 +2366,7 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>&amp;Wortschatz</translation>
         </message>
         <message>
-            <source>A&amp;pplications</source>
+            <source>Applicatio&amp;ns</source>
             <translation>Anwe&amp;ndungen</translation>
         </message>
     </context>

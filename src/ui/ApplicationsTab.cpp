@@ -31,7 +31,7 @@ ApplicationsTab::ApplicationsTab(AppState &appState, QWidget *parent) : QWidget(
     QVBoxLayout *column = scrollingColumn(this);
 
     QFormLayout *pasting = formSection(tr("Between Dictations"), column, this);
-    m_spaceAfter = new QCheckBox(tr("Add a &space after each dictation"), this);
+    m_spaceAfter = new QCheckBox(tr("Add a space a&fter each dictation"), this);
     m_spaceAfter->setObjectName(QStringLiteral("spaceAfterDictation"));
     pasting->addRow(m_spaceAfter);
     auto *spaceNote = new QLabel(tr("Used where Scrivo cannot read the text before the cursor; never in terminals. "
@@ -49,7 +49,7 @@ ApplicationsTab::ApplicationsTab(AppState &appState, QWidget *parent) : QWidget(
     intro->setWordWrap(true);
     inBox->addWidget(intro);
     auto *lastRow = new QHBoxLayout;
-    m_addLast = new QPushButton(tr("Add the application I used &last"), box);
+    m_addLast = new QPushButton(tr("Add the applicati&on I used last"), box);
     m_addLast->setObjectName(QStringLiteral("addLastApplication"));
     m_lastName = new QLabel(box);
     ThemeColours::useSecondaryText(m_lastName);
@@ -92,13 +92,13 @@ ApplicationsTab::ApplicationsTab(AppState &appState, QWidget *parent) : QWidget(
     m_pasteKey->addItem(tr("Ctrl+V"), QStringLiteral("ctrl+v"));
     m_pasteKey->addItem(tr("Ctrl+Shift+V"), QStringLiteral("ctrl+shift+v"));
     m_pasteKey->addItem(tr("Shift+Insert"), QStringLiteral("shift+insert"));
-    form->addRow(tr("&Paste with:"), m_pasteKey);
+    form->addRow(tr("Past&e with:"), m_pasteKey);
     m_after = new QComboBox(m_editor);
     m_after->setObjectName(QStringLiteral("applicationAfter"));
     m_after->addItem(tr("Nothing"), QStringLiteral("none"));
     m_after->addItem(tr("Enter (sends a chat message)"), QStringLiteral("enter"));
     m_after->addItem(tr("Space"), QStringLiteral("space"));
-    form->addRow(tr("&After the text, press:"), m_after);
+    form->addRow(tr("After the te&xt, press:"), m_after);
     inBox->addWidget(m_editor);
     auto *afterNote = new QLabel(tr("The key after the text is pressed only when the text arrived, and never in a "
                                     "password field."),
