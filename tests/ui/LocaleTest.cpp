@@ -204,7 +204,7 @@ struct Locale : ::testing::Test {
             for (int tab = 0; tab < settings.tabs()->count(); ++tab) {
                 settings.present(SettingsView::Tab(tab));
                 QTest::qWait(50);
-                shot(&settings, QStringLiteral("settings-%1").arg(tab));
+                shot(&settings, QStringLiteral("settings-%1").arg(settings.tabs()->widget(tab)->objectName()));
             }
             texts << textsOf(&settings);
         }
