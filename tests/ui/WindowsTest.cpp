@@ -2,6 +2,7 @@
 // real AppState over recording fakes. With SCRIVO_SCREENSHOTS set to a folder,
 // each window is also saved there as a PNG for a look.
 #include "appstate/AppState.h"
+#include "support/FakeAppServices.h"
 #include "dictation/PipelineFakes.h"
 #include "support/FakeKeyboard.h"
 #include "support/FakeAudioInput.h"
@@ -96,15 +97,7 @@ struct Windows : ::testing::Test {
     AppState &make()
     {
         app.reset();
-        AppServices s;
-        s.preferences = std::make_unique<Preferences>(prefsPath());
-        s.keychain = std::make_shared<InMemoryKeychainStore>();
-        s.transcriptionEngine = engine;
-        s.modelManager = std::make_unique<ModelManager>(modelsDir(), *engine, downloader.get());
-        s.audioCapture = std::make_shared<FakeCapture>();
-        s.textInjector = std::make_shared<FakeInjector>();
-        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
-        s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
+        AppServices s = fakeAppServices(prefsPath(), modelsDir(), engine, keyboard, downloader.get());
         soundServer = std::make_shared<FakeAudioInput>();
         soundServer->offered = {{QStringLiteral("usb-mic"), QStringLiteral("USB Microphone")},
                                 {QStringLiteral("laptop-mic"), QStringLiteral("Built-in Microphone")}};
