@@ -7,6 +7,7 @@
 #include "appstate/SoftwareUpdaterManager.h"
 #include "appstate/StatusLine.h"
 #include "audio/AudioInput.h"
+#include "audio/AudioLevelMeter.h"
 #include "cleanup/KeychainStoring.h"
 #include "diagnostics/Doctor.h"
 #include "dictation/DictationPipeline.h"
@@ -47,6 +48,7 @@ struct AppServices {
     std::shared_ptr<AudioInput> microphone = std::make_shared<NoAudioInput>();
     std::shared_ptr<PasteAccess> pasteAccess = std::make_shared<NoPasteAccess>();
     std::shared_ptr<FocusProbe> focus = std::make_shared<NoFocusProbe>();
+    std::shared_ptr<AudioLevelMeter> levelMeter; // none: the setup shows no level
     std::chrono::milliseconds permissionPollInterval{1000};
     QNetworkAccessManager *network = nullptr;
     QString autostartFile = LoginItem::defaultPath(); // the desktop entry the login switch writes
@@ -104,6 +106,14 @@ public:
     void setMicrophone(const QString &name) { m_settings.microphone.set(name); }
     // The sound server's input sources, asked off the GUI thread.
     QCoro::Task<std::vector<AudioSource>> availableMicrophones();
+    // The microphone's level (0 to 1) for the setup's "say something", heard
+    // between startMicrophoneLevel and stopMicrophoneLevel on a stream of its
+    // own; the problem says why it cannot listen.
+    bool canShowMicrophoneLevel() const { return bool(m_services.levelMeter); }
+    QCoro::Task<void> startMicrophoneLevel();
+    void stopMicrophoneLevel();
+    float microphoneLevel() const { return m_microphoneLevel; }
+    const QString &microphoneLevelProblem() const { return m_microphoneLevelProblem; }
     bool startsAtLogin() const { return m_loginItem.isEnabled(); }
     float audioLevel() const { return m_pipeline->audioLevel(); }
     // What the dictation waits for beyond its phase ("Downloading model… 42 %"); empty otherwise.
@@ -207,6 +217,7 @@ signals:
     void permissionsChanged();
     void preferencesChanged();
     void audioLevelChanged();
+    void microphoneLevelChanged();
     void dictationActivityChanged();
     void dictationPreviewChanged();
     void lastStatusMessageChanged();
@@ -230,6 +241,9 @@ private:
     std::shared_ptr<RemoteTranscriptionEngine> m_remoteEngine;
     std::unique_ptr<DictationPipeline> m_pipeline;
     QString m_hudNotice;
+    float m_microphoneLevel = 0;
+    QString m_microphoneLevelProblem;
+    quint64 m_microphoneLevelRun = 0; // levels of an earlier run are dropped
     QTimer m_hudNoticeTimer;
     std::unique_ptr<Doctor> m_doctor;
     bool m_doctorRunning = false;
