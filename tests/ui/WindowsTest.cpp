@@ -88,7 +88,7 @@ struct Windows : ::testing::Test {
     std::shared_ptr<FakeAudioInput> soundServer;
     std::unique_ptr<UpdateChecker> updateChecker;
     std::shared_ptr<FakePasteAccess> paste = std::make_shared<FakePasteAccess>(false);
-    std::function<QList<DiagnosticCheck>()> diagnosticChecks;
+    std::shared_ptr<DiagnosticChecks> diagnosticChecks;
     std::shared_ptr<AudioLevelMeter> levelMeter;
 
     void SetUp() override
@@ -671,14 +671,23 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
         {Level::ok, QStringLiteral("tray"), QStringLiteral("a system tray shows Scrivo's icon"), {}},
         {Level::ok, QStringLiteral("autostart"), QStringLiteral("off: start Scrivo yourself after logging in"), {}},
     };
-    int runs = 0;
-    diagnosticChecks = [&] {
-        ++runs;
-        QList<DiagnosticCheck> checks;
-        for (const DiagnosticResult &finding : findings)
-            checks << DiagnosticCheck{finding.check, [finding] { return QList<DiagnosticResult>{finding}; }, {}};
-        return checks;
+    // Answers the findings above, and counts the runs.
+    struct Findings : DiagnosticChecks {
+        QList<DiagnosticResult> findings;
+        int runs = 0;
+        QList<DiagnosticCheck> make() override
+        {
+            ++runs;
+            QList<DiagnosticCheck> checks;
+            for (const DiagnosticResult &finding : findings)
+                checks << DiagnosticCheck{finding.check, [finding] { return QList<DiagnosticResult>{finding}; }, {}};
+            return checks;
+        }
     };
+    auto answers = std::make_shared<Findings>();
+    answers->findings = findings;
+    diagnosticChecks = answers;
+    const int &runs = answers->runs;
     SettingsView settings(make(), [] {});
     settings.resize(760, 900);
     settings.present();
