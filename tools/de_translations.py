@@ -610,6 +610,7 @@ GERMAN.update({
 'Microphone level': 'Mikrofonpegel',
 "Scrivo can't listen to the microphone: %1": 'Scrivo kann das Mikrofon nicht abhören: %1',
 '✔ Scrivo hears you.': '✔ Scrivo hört Sie.',
+'the dictation shortcut': 'Ihr Diktierkürzel',
 })
 
 GERMAN.update({

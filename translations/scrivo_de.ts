@@ -2222,6 +2222,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>Se&amp;tup…</source>
             <translation>&amp;Einrichtung …</translation>
         </message>
+        <message>
+            <source>the dictation shortcut</source>
+            <translation>Ihr Diktierkürzel</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::SettingsView</name>

@@ -12,6 +12,7 @@
 #include "appstate/Preferences.h"
 #include "speech/CpuSupport.h"
 #include "ui/Translations.h"
+#include "ui/VisibleIndicatorsStyle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -112,6 +113,7 @@ int scrivo::runCommandLine(int argc, char **argv)
     QApplication app(guiArgc, argv);
     describeApplication();
     scrivo::Translations::install();
+    scrivo::VisibleIndicatorsStyle::installWhereNeeded();
     QApplication::setDesktopFileName(QStringLiteral("app.scrivo.Scrivo"));
 
     // Refuse clearly rather than die of an illegal instruction at the first dictation.

@@ -106,6 +106,15 @@ public:
     void setMicrophone(const QString &name) { m_settings.microphone.set(name); }
     // The sound server's input sources, asked off the GUI thread.
     QCoro::Task<std::vector<AudioSource>> availableMicrophones();
+    // The key held to dictate as the user knows it: the desktop's own name for
+    // it where the desktop's shortcuts decide it (Wayland), else the chosen key.
+    QString holdKeyName() const { return m_holdKeyName.isEmpty() ? selectedModifier().shortName() : m_holdKeyName; }
+    QString holdKeyDisplayName() const { return m_holdKeyName.isEmpty() ? selectedModifier().displayName() : m_holdKeyName; }
+    void setHoldKeyName(const QString &name)
+    {
+        m_holdKeyName = name;
+        emit preferencesChanged();
+    }
     // The microphone's level (0 to 1) for the setup's "say something", heard
     // between startMicrophoneLevel and stopMicrophoneLevel on a stream of its
     // own; the problem says why it cannot listen.
@@ -241,6 +250,7 @@ private:
     std::shared_ptr<RemoteTranscriptionEngine> m_remoteEngine;
     std::unique_ptr<DictationPipeline> m_pipeline;
     QString m_hudNotice;
+    QString m_holdKeyName; // set by the desktop's shortcuts; empty: the chosen key
     float m_microphoneLevel = 0;
     QString m_microphoneLevelProblem;
     quint64 m_microphoneLevelRun = 0; // levels of an earlier run are dropped

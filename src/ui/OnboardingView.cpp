@@ -414,7 +414,7 @@ void OnboardingView::refresh()
     m_download->setText(tr("&Download Model (%1)").arg(size));
 
     m_testHint->setText(tr("Hold %1, speak a sentence, and let go: the text appears here.")
-                            .arg(m_appState.selectedModifier().shortName()));
+                            .arg(m_appState.holdKeyName()));
 }
 
 void OnboardingWindowController::show(AppState &appState)

@@ -7,6 +7,7 @@
 #include "ui/HudContent.h"
 #include "ui/HudFramePublisher.h"
 
+#include "support/Async.h"
 #include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     auto engine = std::make_shared<FakeEngine>();
     putFakeModel(dir.path(), WhisperModelInfo::defaultModelId);
     AppState state(fakeAppServices(dir.filePath(QStringLiteral("p.ini")), dir.path(), engine, keyboard));
+    test::await(state.modelManager().refreshStatuses()); // the model on disk is known before the key is pressed
 
     QLineEdit editor;
     editor.show();
@@ -54,6 +56,14 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     screenshot(&panel, "hud-listening");
     state.triggerCancelRecording();
     EXPECT_FALSE(panel.isVisible()) << "hidden at once";
+
+    // Where the desktop's shortcuts decide the key (Wayland), the HUD names it as the desktop does.
+    state.setHoldKeyName(QStringLiteral("Super+Shift+D"));
+    state.triggerStartRecording(false);
+    QTest::qWait(300);
+    EXPECT_TRUE(panel.accessibleDescription().contains(QStringLiteral("Release Super+Shift+D to transcribe")))
+        << panel.accessibleDescription().toStdString();
+    state.triggerCancelRecording();
 }
 
 namespace {
@@ -140,16 +150,10 @@ TEST(HudPanel, ShowsTheLatestWordsWhileSpeakingToEyesAndScreenReaders)
                        QStringLiteral("See you on Sunday.")};
     auto capture = std::make_shared<FakeCapture>();
     capture->live = {fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0), fakeSilence(1.0)};
-    AppServices s;
-    s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("p.ini")));
-    s.keychain = std::make_shared<InMemoryKeychainStore>();
-    s.transcriptionEngine = engine;
-    s.voiceActivity = std::make_shared<FakeVoiceActivity>();
-    s.modelManager = std::make_unique<ModelManager>(dir.path(), *engine, nullptr);
     putFakeModel(dir.path(), WhisperModelInfo::defaultModelId);
+    AppServices s = fakeAppServices(dir.filePath(QStringLiteral("p.ini")), dir.path(), engine, keyboard);
+    s.voiceActivity = std::make_shared<FakeVoiceActivity>();
     s.audioCapture = capture;
-    s.textInjector = std::make_shared<FakeInjector>();
-    s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
     AppState state(std::move(s));
 
     FloatingHUDPanel panel(state);

@@ -19,6 +19,7 @@
 #include "ui/ThemeColours.h"
 #include "ui/ThemedIcon.h"
 #include "ui/Translations.h"
+#include "ui/VisibleIndicatorsStyle.h"
 #include "ui/UpdateWindow.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QKeySequence>
 #include <QTabBar>
 #include <QLabel>
@@ -230,7 +235,7 @@ struct Locale : ::testing::Test {
             state.kind = kind;
             for (bool toggle : {false, true}) {
                 state.isToggleMode = toggle;
-                texts << HudContent::title(state) << HudContent::hint(state, PushToTalkModifier::rightOption);
+                texts << HudContent::title(state) << HudContent::hint(state, app->holdKeyName());
             }
         }
         texts.removeAll(QString());
@@ -429,4 +434,61 @@ TEST_F(Locale, NoTwoControlsInAWindowShareAMnemonic)
     Translations::install(QLocale());
     walk("de");
     EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// The best contrast against the window along the indicator's edge.
+double indicatorEdgeContrast(QAbstractButton *button, QStyle::SubElement element)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect box = button->style()->subElementRect(element, &option, button);
+    const QImage image = button->grab().toImage();
+    const qreal ratio = button->devicePixelRatioF();
+    const QColor window = button->palette().color(QPalette::Window);
+    double best = 1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QPoint at(int(x * ratio), int(y * ratio));
+            if (image.rect().contains(at))
+                best = std::max(best, ThemeColours::contrast(image.pixelColor(at), window));
+        }
+    return best;
+}
+
+} // namespace
+
+// Fusion outlines check boxes and radio buttons in the window colour made
+// darker, which all but vanishes on a dark palette; Scrivo's style keeps
+// them at 3:1 there and leaves the light palette as Fusion draws it.
+TEST_F(Locale, CheckBoxesAndRadioButtonsStayVisibleOnADarkPalette)
+{
+    const QString before = QApplication::style()->name();
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    for (bool ours : {false, true}) {
+        if (ours)
+            QApplication::setStyle(new VisibleIndicatorsStyle(QStyleFactory::create(QStringLiteral("fusion"))));
+        else
+            QApplication::setStyle(QStringLiteral("fusion"));
+        QWidget window;
+        auto *check = new QCheckBox(QStringLiteral("Incognito"), &window);
+        auto *radio = new QRadioButton(QStringLiteral("On a server"), &window);
+        radio->move(0, 40);
+        window.resize(200, 80);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const double checkEdge = indicatorEdgeContrast(check, QStyle::SE_CheckBoxIndicator);
+        const double radioEdge = indicatorEdgeContrast(radio, QStyle::SE_RadioButtonIndicator);
+        if (ours) {
+            EXPECT_GE(checkEdge, 3.0);
+            EXPECT_GE(radioEdge, 3.0);
+            screenshot(&window, "dark-indicators");
+        } else {
+            EXPECT_LT(checkEdge, 3.0) << "Fusion's own, the fault this style mends";
+        }
+    }
+    QApplication::setStyle(before);
+    QApplication::setPalette(original);
 }
