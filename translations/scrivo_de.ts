@@ -339,10 +339,6 @@
             <translation>der Autostart-Eintrag %1 startet „%2“, das es nicht gibt</translation>
         </message>
         <message>
-            <source>turn "Start at login" off and on again in Settings &gt; General</source>
-            <translation>„Beim Anmelden starten“ unter Einstellungen &gt; Allgemein aus- und wieder einschalten</translation>
-        </message>
-        <message>
             <source>on: %1 starts at login</source>
             <translation>an: %1 startet beim Anmelden</translation>
         </message>
@@ -355,20 +351,8 @@
             <translation>das gewählte Modell „%1“ ist kein Modellname</translation>
         </message>
         <message>
-            <source>choose a model in Settings &gt; Models</source>
-            <translation>ein Modell unter Einstellungen &gt; Modelle wählen</translation>
-        </message>
-        <message>
             <source>%1 is damaged: %2 (%3)</source>
             <translation>%1 ist beschädigt: %2 (%3)</translation>
-        </message>
-        <message>
-            <source>download it (%1) in Settings &gt; Models</source>
-            <translation>unter Einstellungen &gt; Modelle herunterladen (%1)</translation>
-        </message>
-        <message>
-            <source>delete that file and download the model again in Settings &gt; Models</source>
-            <translation>diese Datei löschen und das Modell unter Einstellungen &gt; Modelle erneut herunterladen</translation>
         </message>
         <message>
             <source>use a panel with a system tray to get the icon (on GNOME, the AppIndicator extension: gnome-shell-extension-appindicator)</source>
@@ -397,6 +381,22 @@
         <message>
             <source>%1, %2 MB, intact; the engine runs on the %3</source>
             <translation>%1, %2 MB, intakt; die Spracherkennung läuft auf der %3</translation>
+        </message>
+        <message>
+            <source>turn "Start Scrivo when I log in" off and on again in Settings → General</source>
+            <translation>„Scrivo beim Anmelden starten“ unter Einstellungen → Allgemein aus- und wieder einschalten</translation>
+        </message>
+        <message>
+            <source>choose a model in Settings → Models</source>
+            <translation>ein Modell unter Einstellungen → Modelle wählen</translation>
+        </message>
+        <message>
+            <source>download it (%1) in Settings → Models</source>
+            <translation>unter Einstellungen → Modelle herunterladen (%1)</translation>
+        </message>
+        <message>
+            <source>delete that file and download the model again in Settings → Models</source>
+            <translation>diese Datei löschen und das Modell unter Einstellungen → Modelle erneut herunterladen</translation>
         </message>
     </context>
     <context>
@@ -668,13 +668,6 @@
         </message>
     </context>
     <context>
-        <name>NoGlobalKeys</name>
-        <message>
-            <source>Wayland does not let programs take global shortcuts; bind the keys to "scrivo --toggle" in your desktop's keyboard settings instead</source>
-            <translation>Unter Wayland können Programme keine globalen Tastenkürzel belegen; legen Sie die Tasten stattdessen in den Tastatureinstellungen Ihrer Arbeitsumgebung auf „scrivo --toggle“</translation>
-        </message>
-    </context>
-    <context>
         <name>Pickers</name>
         <message>
             <source>Never</source>
@@ -689,7 +682,11 @@
         </message>
     </context>
     <context>
-        <name>Platform</name>
+        <name>PlatformChoice</name>
+        <message>
+            <source>Scrivo pastes by sending keystrokes through the X server's XTEST extension, which this session does not offer. Use an X11 session with XTEST; Scrivo notices within a second.</source>
+            <translation>Scrivo fügt Text ein, indem es Tastendrücke über die XTEST-Erweiterung des X-Servers sendet, und diese Sitzung bietet sie nicht an. Melden Sie sich in einer X11-Sitzung mit XTEST an; Scrivo bemerkt das innerhalb einer Sekunde.</translation>
+        </message>
         <message>
             <source>a desktop that does not name itself (XDG_CURRENT_DESKTOP is unset)</source>
             <translation>eine Arbeitsumgebung, die sich nicht zu erkennen gibt (XDG_CURRENT_DESKTOP ist nicht gesetzt)</translation>
@@ -703,60 +700,8 @@
             <translation>xdg-desktop-portal-kde aktualisieren (Plasma 5.27 und neuer bieten globale Tastenkürzel) oder in den Systemeinstellungen &gt; Kurzbefehle einen Befehl für „scrivo --toggle“ anlegen</translation>
         </message>
         <message>
-            <source>add to your sway config: bindsym --no-repeat Alt_R exec scrivo --start and bindsym --release Alt_R exec scrivo --stop</source>
-            <translation>in die sway-Konfiguration aufnehmen: bindsym --no-repeat Alt_R exec scrivo --start und bindsym --release Alt_R exec scrivo --stop</translation>
-        </message>
-        <message>
-            <source>add to hyprland.conf: bind = , Alt_R, exec, scrivo --start and bindr = , Alt_R, exec, scrivo --stop</source>
-            <translation>in hyprland.conf aufnehmen: bind = , Alt_R, exec, scrivo --start und bindr = , Alt_R, exec, scrivo --stop</translation>
-        </message>
-        <message>
             <source>in your compositor's key bindings, run "scrivo --start" on a key's press and "scrivo --stop" on its release (or "scrivo --toggle" on one key)</source>
             <translation>in den Tastenbelegungen des Compositors „scrivo --start“ beim Drücken einer Taste und „scrivo --stop“ beim Loslassen ausführen (oder „scrivo --toggle“ auf einer Taste)</translation>
-        </message>
-        <message>
-            <source>Scrivo types the text into other applications by sending Ctrl+V through the X server (its XTEST extension).</source>
-            <translation>Scrivo schreibt den Text in andere Anwendungen, indem es Strg+V über den X-Server sendet (dessen XTEST-Erweiterung).</translation>
-        </message>
-        <message>
-            <source>Scrivo pastes by sending keystrokes through the X server's XTEST extension, which this session does not offer. Use an X11 session with XTEST; Scrivo notices within a second.</source>
-            <translation>Scrivo fügt Text ein, indem es Tastendrücke über die XTEST-Erweiterung des X-Servers sendet, und diese Sitzung bietet sie nicht an. Melden Sie sich in einer X11-Sitzung mit XTEST an; Scrivo bemerkt das innerhalb einer Sekunde.</translation>
-        </message>
-        <message>
-            <source>push-to-talk</source>
-            <translation>Diktiertaste</translation>
-        </message>
-        <message>
-            <source>the X server reports key presses and releases (XInput 2); hold the key chosen in Settings &gt; General</source>
-            <translation>der X-Server meldet Drücken und Loslassen von Tasten (XInput 2); halten Sie die unter Einstellungen &gt; Allgemein gewählte Taste</translation>
-        </message>
-        <message>
-            <source>Scrivo cannot follow the keyboard on this X display</source>
-            <translation>Scrivo kann die Tastatur auf diesem X-Display nicht verfolgen</translation>
-        </message>
-        <message>
-            <source>run Scrivo inside your desktop session, where DISPLAY names its X server</source>
-            <translation>Scrivo in Ihrer Desktop-Sitzung starten, in der DISPLAY den X-Server nennt</translation>
-        </message>
-        <message>
-            <source>the compositor's data-control protocol: read before a paste, put back after it</source>
-            <translation>das Data-Control-Protokoll des Compositors: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
-        </message>
-        <message>
-            <source>the desktop's global-shortcuts portal: Scrivo asks it for push-to-talk (press and release) at start; choose the key when the desktop asks</source>
-            <translation>das Portal für globale Tastenkürzel: Scrivo fragt es beim Start nach der Diktiertaste (Drücken und Loslassen); wählen Sie die Taste, wenn die Arbeitsumgebung fragt</translation>
-        </message>
-        <message>
-            <source>this Wayland desktop offers programs no global shortcuts, so the key must be bound by the desktop</source>
-            <translation>diese Wayland-Arbeitsumgebung bietet Programmen keine globalen Tastenkürzel, daher muss die Arbeitsumgebung die Taste belegen</translation>
-        </message>
-        <message>
-            <source>no keyboard to follow outside a graphical session</source>
-            <translation>außerhalb einer grafischen Sitzung gibt es keine Tastatur zu verfolgen</translation>
-        </message>
-        <message>
-            <source>the X11 CLIPBOARD selection: read before a paste, put back after it</source>
-            <translation>die X11-Zwischenablage (CLIPBOARD): vor dem Einfügen gelesen, danach wiederhergestellt</translation>
         </message>
         <message>
             <source>session</source>
@@ -767,8 +712,32 @@
             <translation>X11, %1</translation>
         </message>
         <message>
+            <source>push-to-talk</source>
+            <translation>Diktiertaste</translation>
+        </message>
+        <message>
+            <source>Scrivo cannot follow the keyboard on this X display</source>
+            <translation>Scrivo kann die Tastatur auf diesem X-Display nicht verfolgen</translation>
+        </message>
+        <message>
+            <source>run Scrivo inside your desktop session, where DISPLAY names its X server</source>
+            <translation>Scrivo in Ihrer Desktop-Sitzung starten, in der DISPLAY den X-Server nennt</translation>
+        </message>
+        <message>
             <source>Scrivo pastes with XTEST keystrokes: Control+V, Control+Shift+V in terminals, Shift+Insert with the primary selection in xterm.</source>
             <translation>Scrivo fügt mit XTEST-Tastendrücken ein: Strg+V, in Terminals Strg+Umschalt+V, in xterm Umschalt+Einfg mit der primären Auswahl.</translation>
+        </message>
+        <message>
+            <source>the X11 CLIPBOARD selection: read before a paste, put back after it</source>
+            <translation>die X11-Zwischenablage (CLIPBOARD): vor dem Einfügen gelesen, danach wiederhergestellt</translation>
+        </message>
+        <message>
+            <source>no keyboard to follow outside a graphical session</source>
+            <translation>außerhalb einer grafischen Sitzung gibt es keine Tastatur zu verfolgen</translation>
+        </message>
+        <message>
+            <source>There is no window to paste into outside a graphical session.</source>
+            <translation>Außerhalb einer grafischen Sitzung gibt es kein Fenster zum Einfügen.</translation>
         </message>
         <message>
             <source>no graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set</source>
@@ -777,14 +746,6 @@
         <message>
             <source>run this inside your desktop session, for example in its terminal</source>
             <translation>dies in Ihrer Desktop-Sitzung ausführen, zum Beispiel in deren Terminal</translation>
-        </message>
-        <message>
-            <source>There is no window to paste into outside a graphical session.</source>
-            <translation>Außerhalb einer grafischen Sitzung gibt es kein Fenster zum Einfügen.</translation>
-        </message>
-        <message>
-            <source>XWayland's clipboard, which the compositor keeps in step: read before a paste, put back after it</source>
-            <translation>die Zwischenablage von XWayland, die der Compositor abgleicht: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
         </message>
         <message>
             <source>Wayland, %1; Scrivo's windows run %2</source>
@@ -799,6 +760,34 @@
             <translation>nativ</translation>
         </message>
         <message>
+            <source>the desktop's global-shortcuts portal: Scrivo asks it for push-to-talk (press and release) at start; choose the key when the desktop asks</source>
+            <translation>das Portal für globale Tastenkürzel: Scrivo fragt es beim Start nach der Diktiertaste (Drücken und Loslassen); wählen Sie die Taste, wenn die Arbeitsumgebung fragt</translation>
+        </message>
+        <message>
+            <source>this Wayland desktop offers programs no global shortcuts, so the key must be bound by the desktop</source>
+            <translation>diese Wayland-Arbeitsumgebung bietet Programmen keine globalen Tastenkürzel, daher muss die Arbeitsumgebung die Taste belegen</translation>
+        </message>
+        <message>
+            <source>the desktop asks for consent before the remote-desktop portal types, and a check must not ask</source>
+            <translation>die Arbeitsumgebung fragt um Erlaubnis, bevor das Fernsteuerungsportal tippt, und eine Prüfung darf nicht fragen</translation>
+        </message>
+        <message>
+            <source>the compositor's data-control protocol: read before a paste, put back after it</source>
+            <translation>das Data-Control-Protokoll des Compositors: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
+        </message>
+        <message>
+            <source>XWayland's clipboard, which the compositor keeps in step: read before a paste, put back after it</source>
+            <translation>die Zwischenablage von XWayland, die der Compositor abgleicht: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
+        </message>
+        <message>
+            <source>add to your sway config: bindsym --no-repeat Alt_R exec scrivo --start and bindsym --release Alt_R exec scrivo --stop</source>
+            <translation>in die sway-Konfiguration aufnehmen: bindsym --no-repeat Alt_R exec scrivo --start und bindsym --release Alt_R exec scrivo --stop</translation>
+        </message>
+        <message>
+            <source>add to hyprland.conf: bind = , Alt_R, exec, scrivo --start and bindr = , Alt_R, exec, scrivo --stop</source>
+            <translation>in hyprland.conf aufnehmen: bind = , Alt_R, exec, scrivo --start und bindr = , Alt_R, exec, scrivo --stop</translation>
+        </message>
+        <message>
             <source>Scrivo pastes with the compositor's virtual keyboard.</source>
             <translation>Scrivo fügt mit der virtuellen Tastatur des Compositors ein.</translation>
         </message>
@@ -807,15 +796,8 @@
             <translation>Scrivo fügt über das Fernsteuerungsportal der Arbeitsumgebung ein, das einmal fragt, ob Scrivo die Tastatur verwenden darf.</translation>
         </message>
         <message>
-            <source>the desktop asks for consent before the remote-desktop portal types, and a check must not ask</source>
-            <translation>die Arbeitsumgebung fragt um Erlaubnis, bevor das Fernsteuerungsportal tippt, und eine Prüfung darf nicht fragen</translation>
-        </message>
-    </context>
-    <context>
-        <name>PlatformChoice</name>
-        <message>
-            <source>There is no window to paste into outside a graphical session.</source>
-            <translation>Außerhalb einer grafischen Sitzung gibt es kein Fenster zum Einfügen.</translation>
+            <source>the X server reports key presses and releases (XInput 2); hold the key chosen in Settings → General</source>
+            <translation>der X-Server meldet Drücken und Loslassen von Tasten (XInput 2); halten Sie die unter Einstellungen → Allgemein gewählte Taste</translation>
         </message>
     </context>
     <context>
@@ -1076,10 +1058,6 @@
             <source>The clipboard could not be copied whole (too large, or its program did not answer), so Scrivo left it alone and did not paste.</source>
             <translation>Die Zwischenablage konnte nicht vollständig kopiert werden (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen und nicht eingefügt.</translation>
         </message>
-        <message>
-            <source>There is no window to paste into in this session; the text is in the history.</source>
-            <translation>In dieser Sitzung gibt es kein Fenster zum Einfügen; der Text steht im Verlauf.</translation>
-        </message>
     </context>
     <context>
         <name>TimeoutFallbackPostProcessor</name>
@@ -1160,6 +1138,10 @@
         <message>
             <source>This Wayland session does not offer %1, so Scrivo cannot paste here; the text is left on the clipboard instead. Compositors built on wlroots (sway, Hyprland, river) offer both; on GNOME or KDE, log in to an X11 session to have Scrivo paste.</source>
             <translation>Diese Wayland-Sitzung bietet %1 nicht an, daher kann Scrivo hier nicht einfügen; der Text bleibt stattdessen in der Zwischenablage. Compositoren auf Basis von wlroots (sway, Hyprland, river) bieten beides; unter GNOME oder KDE melden Sie sich in einer X11-Sitzung an, damit Scrivo einfügt.</translation>
+        </message>
+        <message>
+            <source>Wayland does not let programs take global shortcuts; bind the keys to "scrivo --toggle" in your desktop's keyboard settings instead</source>
+            <translation>Unter Wayland können Programme keine globalen Tastenkürzel belegen; legen Sie die Tasten stattdessen in den Tastatureinstellungen Ihrer Arbeitsumgebung auf „scrivo --toggle“</translation>
         </message>
     </context>
     <context>
@@ -1410,6 +1392,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
     <context>
         <name>scrivo::AppState</name>
         <message>
+            <source>Scrivo types the text into other applications by sending Ctrl+V through the X server (its XTEST extension).</source>
+            <translation>Scrivo schreibt den Text in andere Anwendungen, indem es Strg+V über den X-Server sendet (dessen XTEST-Erweiterung).</translation>
+        </message>
+        <message>
             <source>%1 can't be seen by applications on this desktop, so Scrivo now listens to %2 instead.</source>
             <translation>Anwendungen können %1 in dieser Arbeitsumgebung nicht sehen, daher reagiert Scrivo jetzt stattdessen auf %2.</translation>
         </message>
@@ -1446,10 +1432,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Noch kein Sprachmodell auf diesem Computer.</translation>
         </message>
         <message>
-            <source>%1 is not on this computer: download it or choose another model in Settings ▸ Models.</source>
-            <translation>%1 ist nicht auf diesem Computer: Laden Sie es herunter oder wählen Sie ein anderes Modell unter Einstellungen ▸ Modelle.</translation>
-        </message>
-        <message>
             <source>%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.</source>
             <translation>%1 kann %2 nicht umwandeln. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
         </message>
@@ -1459,6 +1441,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
                 <numerusform>Scrivo wurde beendet, bevor es Ihr letztes Diktat gespeichert hatte; es steht jetzt im Verlauf.</numerusform>
                 <numerusform>Scrivo wurde beendet, bevor es Ihre letzten %n Diktate gespeichert hatte; sie stehen jetzt im Verlauf.</numerusform>
             </translation>
+        </message>
+        <message>
+            <source>%1 is not on this computer: download it or choose another model in Settings → Models.</source>
+            <translation>%1 ist nicht auf diesem Computer: Laden Sie es herunter oder wählen Sie ein anderes Modell unter Einstellungen → Modelle.</translation>
         </message>
     </context>
     <context>

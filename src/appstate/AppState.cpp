@@ -281,7 +281,7 @@ void AppState::triggerStartRecording(bool toggleMode)
                       : tr("No speech model on this computer yet.");
     m_status.set(status.kind == Kind::downloading
                      ? m_hudNotice
-                     : tr("%1 is not on this computer: download it or choose another model in Settings ▸ Models.")
+                     : tr("%1 is not on this computer: download it or choose another model in Settings → Models.")
                            .arg(selectedModelDisplayName()));
     qCWarning(lcApp).noquote() << "The dictation did not start:" << *m_status.message();
     m_hudNoticeTimer.start();

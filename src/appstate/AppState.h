@@ -48,8 +48,8 @@ struct AppServices {
     std::shared_ptr<AudioInput> microphone = std::make_shared<NoAudioInput>();
     std::shared_ptr<PasteAccess> pasteAccess = std::make_shared<NoPasteAccess>();
     std::shared_ptr<FocusProbe> focus = std::make_shared<NoFocusProbe>();
-    std::shared_ptr<AudioLevelMeter> levelMeter; // none: the setup shows no level
     std::chrono::milliseconds permissionPollInterval{1000};
+    std::shared_ptr<AudioLevelMeter> levelMeter; // none: the setup shows no level
     QNetworkAccessManager *network = nullptr;
     QString autostartFile = LoginItem::defaultPath(); // the desktop entry the login switch writes
     QString launchCommand;                             // what that entry runs

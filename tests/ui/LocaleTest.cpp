@@ -12,6 +12,7 @@
 #include "support/DarkPalette.h"
 #include "support/Screenshot.h"
 #include "support/TestSigningKey.h"
+#include "ui/FloatingHUDPanel.h"
 #include "ui/HudContent.h"
 #include "ui/MenuBarPopoverView.h"
 #include "ui/OnboardingView.h"
@@ -227,6 +228,15 @@ struct Locale : ::testing::Test {
             window.show();
             shot(&window, QStringLiteral("update"));
             texts << textsOf(&window);
+        }
+        {
+            // Without a model the key brings the HUD's notice instead of listening.
+            FloatingHUDPanel hud(*app);
+            app->triggerStartRecording(false);
+            QTest::qWait(100);
+            if (hud.isVisible())
+                shot(&hud, QStringLiteral("hud-no-model"));
+            texts << hud.titleText() << hud.hintText();
         }
         DictationStateMachine::State state;
         for (auto kind : {DictationStateMachine::State::Kind::idle, DictationStateMachine::State::Kind::recording,

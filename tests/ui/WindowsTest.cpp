@@ -658,7 +658,7 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
     const QList<DiagnosticResult> findings = {
         {Level::ok, QStringLiteral("session"), QStringLiteral("X11, XFCE"), {}},
         {Level::ok, QStringLiteral("push-to-talk"),
-         QStringLiteral("the X server reports key presses and releases (XInput 2); hold the key chosen in Settings > General"), {}},
+         QStringLiteral("the X server reports key presses and releases (XInput 2); hold the key chosen in Settings → General"), {}},
         {Level::ok, QStringLiteral("paste"),
          QStringLiteral("Scrivo pastes with XTEST keystrokes: Control+V, Control+Shift+V in terminals, Shift+Insert with the "
                         "primary selection in xterm. A test paste into a window of Scrivo's own arrived."), {}},
@@ -666,7 +666,7 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
         {Level::fail, QStringLiteral("microphone"), QStringLiteral("no sound server answers"),
          QStringLiteral("start PipeWire (systemctl --user start pipewire pipewire-pulse) or PulseAudio (pulseaudio --start)")},
         {Level::warn, QStringLiteral("speech model"), QStringLiteral("Base English is not downloaded yet"),
-         QStringLiteral("download it (~140 MB) in Settings > Models")},
+         QStringLiteral("download it (~140 MB) in Settings → Models")},
         {Level::ok, QStringLiteral("secret store"), QStringLiteral("the Secret Service answers; API keys are kept there"), {}},
         {Level::ok, QStringLiteral("tray"), QStringLiteral("a system tray shows Scrivo's icon"), {}},
         {Level::ok, QStringLiteral("autostart"), QStringLiteral("off: start Scrivo yourself after logging in"), {}},
@@ -796,4 +796,20 @@ TEST_F(Windows, WizardMicrophoneStepSaysWhyItCannotListen)
     EXPECT_TRUE(QTest::qWaitFor([&] { return hint->text().startsWith(QStringLiteral("Scrivo can't listen")); }, 5000))
         << hint->text().toStdString();
     EXPECT_FALSE(wizard.findChild<QProgressBar *>(QStringLiteral("microphoneLevel"))->isVisible());
+
+    // A microphone plugged in meanwhile: "Check Again" listens to it at once.
+    QDir fifoDir(pulse.socketPath());
+    fifoDir.cdUp();
+    for (const QStringList &args : {QStringList{"load-module", "module-pipe-source", "source_name=late",
+                                                "file=" + fifoDir.filePath(QStringLiteral("late.fifo")),
+                                                "format=s16le", "rate=16000", "channels=1"},
+                                    QStringList{"set-default-source", "late"}}) {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), args);
+        ASSERT_TRUE(pactl.waitForFinished(5000) && pactl.exitCode() == 0) << args.join(' ').toStdString();
+    }
+    QTest::mouseClick(wizard.findChild<QPushButton *>(QStringLiteral("grantMicrophone")), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return recordStreams() == 1; }, 5000));
+    EXPECT_EQ(hint->text(), QStringLiteral("Say something: the bar moves when Scrivo hears you."));
+    EXPECT_TRUE(wizard.findChild<QProgressBar *>(QStringLiteral("microphoneLevel"))->isVisible());
 }
