@@ -218,7 +218,7 @@ QCoro::Task<QList<DiagnosticResult>> AppState::checkThisComputer()
         co_return earlier;
     }
     m_doctorRunning = true;
-    m_doctor = std::make_unique<Doctor>(m_services.diagnosticChecks ? m_services.diagnosticChecks() : QList<DiagnosticCheck>());
+    m_doctor = std::make_unique<Doctor>(m_services.diagnosticChecks ? m_services.diagnosticChecks->make() : QList<DiagnosticCheck>());
     QCoro::Task<QList<DiagnosticResult>> running = m_doctor->run();
     const QList<DiagnosticResult> results = co_await running;
     if (!self)

@@ -61,7 +61,7 @@ struct AppServices {
     RemoteTranscriptionLimits remoteTranscriptionLimits; // shorter in tests
     std::function<void(PipelineStage)> onStage; // optional, for timing
     // The checks of this computer ("Check This Computer"), made afresh for each run.
-    std::function<QList<DiagnosticCheck>()> diagnosticChecks;
+    std::shared_ptr<DiagnosticChecks> diagnosticChecks; // none: nothing to check
 };
 
 // The one observable application object that every view binds to: a façade

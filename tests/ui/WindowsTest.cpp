@@ -2,6 +2,7 @@
 // real AppState over recording fakes. With SCRIVO_SCREENSHOTS set to a folder,
 // each window is also saved there as a PNG for a look.
 #include "appstate/AppState.h"
+#include "support/FakeAppServices.h"
 #include "audio/PrivatePulseServer.h"
 #include "platform/pulse/PulseAudioInput.h"
 #include "dictation/PipelineFakes.h"
@@ -91,7 +92,7 @@ struct Windows : ::testing::Test {
     std::shared_ptr<FakeAudioInput> soundServer;
     std::unique_ptr<UpdateChecker> updateChecker;
     std::shared_ptr<FakePasteAccess> paste = std::make_shared<FakePasteAccess>(false);
-    std::function<QList<DiagnosticCheck>()> diagnosticChecks;
+    std::shared_ptr<DiagnosticChecks> diagnosticChecks;
     std::shared_ptr<FakeFocusProbe> focused = std::make_shared<FakeFocusProbe>(QStringLiteral("org.example.Chat"));
     std::shared_ptr<AudioLevelMeter> levelMeter;
 
@@ -108,15 +109,7 @@ struct Windows : ::testing::Test {
     AppState &make()
     {
         app.reset();
-        AppServices s;
-        s.preferences = std::make_unique<Preferences>(prefsPath());
-        s.keychain = std::make_shared<InMemoryKeychainStore>();
-        s.transcriptionEngine = engine;
-        s.modelManager = std::make_unique<ModelManager>(modelsDir(), *engine, downloader.get());
-        s.audioCapture = std::make_shared<FakeCapture>();
-        s.textInjector = std::make_shared<FakeInjector>();
-        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
-        s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
+        AppServices s = fakeAppServices(prefsPath(), modelsDir(), engine, keyboard, downloader.get());
         soundServer = std::make_shared<FakeAudioInput>();
         soundServer->offered = {{QStringLiteral("usb-mic"), QStringLiteral("USB Microphone")},
                                 {QStringLiteral("laptop-mic"), QStringLiteral("Built-in Microphone")}};
@@ -749,14 +742,23 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
         {Level::ok, QStringLiteral("tray"), QStringLiteral("a system tray shows Scrivo's icon"), {}},
         {Level::ok, QStringLiteral("autostart"), QStringLiteral("off: start Scrivo yourself after logging in"), {}},
     };
-    int runs = 0;
-    diagnosticChecks = [&] {
-        ++runs;
-        QList<DiagnosticCheck> checks;
-        for (const DiagnosticResult &finding : findings)
-            checks << DiagnosticCheck{finding.check, [finding] { return QList<DiagnosticResult>{finding}; }, {}};
-        return checks;
+    // Answers the findings above, and counts the runs.
+    struct Findings : DiagnosticChecks {
+        QList<DiagnosticResult> findings;
+        int runs = 0;
+        QList<DiagnosticCheck> make() override
+        {
+            ++runs;
+            QList<DiagnosticCheck> checks;
+            for (const DiagnosticResult &finding : findings)
+                checks << DiagnosticCheck{finding.check, [finding] { return QList<DiagnosticResult>{finding}; }, {}};
+            return checks;
+        }
     };
+    auto answers = std::make_shared<Findings>();
+    answers->findings = findings;
+    diagnosticChecks = answers;
+    const int &runs = answers->runs;
     SettingsView settings(make(), [] {});
     settings.resize(760, 900);
     settings.present();
