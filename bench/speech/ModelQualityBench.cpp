@@ -14,7 +14,10 @@
 // the load average is printed before and after.
 // Models: .cache/test-data/ggml-{tiny,base}[.en][-q8_0|-q5_1].bin
 // (scripts/prepare-test-data.sh base, then bench/speech/quantize-test-models.sh).
-// Usage: model_quality_bench [--cpus 0-3] [--busy N] [--runs N] [--only tiny|base] [--verbose]
+// Usage: model_quality_bench [--cpus 0-3] [--busy N] [--runs N] [--only tiny|base|base-q8_0...]
+//                            [--times-only | --errors-only] [--verbose]
+// On a busy machine the engine takes few threads: score the files side by side
+// (one --errors-only run per --only), then time them one after another.
 #include "speech/CpuBackend.h"
 #include "speech/ModelFiles.h"
 #include "speech/UtteranceCorpus.h"
@@ -138,11 +141,11 @@ std::vector<Model> models(const QString &only)
     std::vector<Model> found;
     for (const char *size : {"tiny", "tiny.en", "base", "base.en"}) {
         const QString s = QLatin1String(size);
-        if (!only.isEmpty() && s.section(QLatin1Char('.'), 0, 0) != only)
-            continue;
         for (const char *type : {"", "-q8_0", "-q5_1"}) {
             const QString file = test::dataPath(QStringLiteral("ggml-%1%2.bin").arg(s, QLatin1String(type)).toUtf8().constData());
             const QString name = s + (*type ? QLatin1String(type) : QLatin1String("-f16"));
+            if (!only.isEmpty() && name != only && s.section(QLatin1Char('.'), 0, 0) != only)
+                continue;
             if (QFileInfo::exists(file))
                 found.push_back({name, QStringLiteral("openai_whisper-%1%2").arg(s, QLatin1String(type)), file, s.endsWith(QLatin1String(".en"))});
             else if (!s.endsWith(QLatin1String(".en")))
@@ -166,6 +169,8 @@ int main(int argc, char **argv)
     const int runs = std::max(1, option("--runs").isEmpty() ? 5 : option("--runs").toInt());
     const int busy = option("--busy").toInt();
     const bool verbose = arguments.contains(QStringLiteral("--verbose"));
+    const bool scoring = !arguments.contains(QStringLiteral("--times-only"));
+    const bool timing = !arguments.contains(QStringLiteral("--errors-only"));
     if (!option("--cpus").isEmpty() && !pinTo(option("--cpus"))) {
         std::fprintf(stderr, "cannot pin to CPUs %s\n", qPrintable(option("--cpus")));
         return 1;
@@ -207,7 +212,7 @@ int main(int argc, char **argv)
         test::await(engine.loadModel(model.id));
         std::map<QString, std::pair<int, int>> errors; // set -> errors, words
         for (const Clip &clip : clips) {
-            if (model.english && clip.language != DictationLanguage::english)
+            if (!scoring || (model.english && clip.language != DictationLanguage::english))
                 continue;
             engine.dictationStarted();
             const QStringList reference = test::words(clip.text);
@@ -231,8 +236,11 @@ int main(int argc, char **argv)
             allErrors += it->second.first;
             allWords += it->second.second;
         }
-        std::printf(" %9.4f", double(allErrors) / allWords);
-        for (const Clip *clip : timed) {
+        if (allWords > 0)
+            std::printf(" %9.4f", double(allErrors) / allWords);
+        else
+            std::printf(" %9s", "-");
+        for (const Clip *clip : timing ? timed : std::vector<const Clip *>()) {
             double best = 1e12;
             int threads = 0;
             for (int r = 0; r < runs; ++r) {
