@@ -1007,6 +1007,25 @@
         </message>
     </context>
     <context>
+        <name>ReplyFilter</name>
+        <message>
+            <source>the model talked about the text instead of returning it</source>
+            <translation>das Modell hat über den Text gesprochen, statt ihn zurückzugeben</translation>
+        </message>
+        <message>
+            <source>the model replied to the dictation instead of cleaning it up</source>
+            <translation>das Modell hat auf das Diktat geantwortet, statt es zu überarbeiten</translation>
+        </message>
+        <message>
+            <source>the model answered the dictated question instead of cleaning it up</source>
+            <translation>das Modell hat die diktierte Frage beantwortet, statt sie zu überarbeiten</translation>
+        </message>
+        <message>
+            <source>the model's reply is not a rewrite of the dictation</source>
+            <translation>die Antwort des Modells ist keine Überarbeitung des Diktats</translation>
+        </message>
+    </context>
+    <context>
         <name>SecretServiceKeychainStore</name>
         <message>
             <source>The system keyring failed: %1</source>
@@ -1258,6 +1277,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>Scrivo cannot run on this processor: its speech engine needs the instructions of SSE4.2 (Intel Nehalem, AMD Bulldozer or newer), and this processor lacks %1.</source>
             <translation>Scrivo kann auf diesem Prozessor nicht laufen: Die Spracherkennung braucht die Befehle von SSE4.2 (Intel Nehalem, AMD Bulldozer oder neuer), und diesem Prozessor fehlt %1.</translation>
         </message>
+        <message>
+            <source>Paste the most recent dictation again at the cursor.</source>
+            <translation>Das letzte Diktat erneut an der Schreibmarke einfügen.</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::AICleanupTab</name>
@@ -1477,6 +1500,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Server unreachable — transcribed on this computer</source>
             <translation>Server nicht erreichbar – auf diesem Computer umgewandelt</translation>
+        </message>
+        <message>
+            <source>There is no dictation to paste yet.</source>
+            <translation>Es gibt noch kein Diktat zum Einfügen.</translation>
+        </message>
+        <message>
+            <source>A dictation is in progress; paste the last one again when it has finished.</source>
+            <translation>Ein Diktat läuft gerade; fügen Sie das letzte erneut ein, wenn es fertig ist.</translation>
         </message>
     </context>
     <context>
@@ -2137,6 +2168,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>The desktop ended Scrivo's permission to type into other applications and did not grant it again: transcripts stay on the clipboard. Restart Scrivo to be asked again.</source>
             <translation>Die Arbeitsumgebung hat Scrivo die Erlaubnis entzogen, in andere Anwendungen zu schreiben, und nicht wieder erteilt: Texte bleiben in der Zwischenablage. Starten Sie Scrivo neu, um erneut gefragt zu werden.</translation>
         </message>
+        <message>
+            <source>Paste Last Dictation</source>
+            <translation>Letztes Diktat einfügen</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::SettingsView</name>
@@ -2167,6 +2202,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>This desktop shows no system tray, so Scrivo has no icon. Closing this window leaves Scrivo running and dictation keeps working. To come back here, start Scrivo again from the applications menu.</source>
             <translation>Diese Arbeitsumgebung zeigt keinen Infobereich (System-Tray), daher hat Scrivo kein Symbol. Wenn Sie dieses Fenster schließen, läuft Scrivo weiter und das Diktieren funktioniert. Um hierher zurückzukehren, starten Sie Scrivo erneut aus dem Anwendungsmenü.</translation>
+        </message>
+        <message>
+            <source>&amp;Vocabulary</source>
+            <translation>&amp;Wortschatz</translation>
         </message>
     </context>
     <context>
@@ -2335,6 +2374,109 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Updates for this copy of Scrivo come from the package manager that installed it.</source>
             <translation>Aktualisierungen für diese Scrivo-Installation kommen von der Paketverwaltung, die sie installiert hat.</translation>
+        </message>
+    </context>
+    <context>
+        <name>scrivo::VocabularyTab</name>
+        <message>
+            <source>Names, jargon and product names you use. The speech model is told to expect them, and AI cleanup spells them as written here.</source>
+            <translation>Namen, Fachbegriffe und Produktnamen, die Sie verwenden. Das Sprachmodell wird auf sie vorbereitet, und die KI-Überarbeitung schreibt sie so wie hier.</translation>
+        </message>
+        <message>
+            <source>Import…</source>
+            <translation>Importieren …</translation>
+        </message>
+        <message>
+            <source>Export…</source>
+            <translation>Exportieren …</translation>
+        </message>
+        <message>
+            <source>Words and Names</source>
+            <translation>Wörter und Namen</translation>
+        </message>
+        <message>
+            <source>A word or phrase, e.g. Kubernetes</source>
+            <translation>Ein Wort oder eine Wendung, z. B. Kubernetes</translation>
+        </message>
+        <message>
+            <source>Add</source>
+            <translation>Hinzufügen</translation>
+        </message>
+        <message>
+            <source>Remove</source>
+            <translation>Entfernen</translation>
+        </message>
+        <message>
+            <source>Replacements</source>
+            <translation>Ersetzungen</translation>
+        </message>
+        <message>
+            <source>What you say on the left is pasted as written on the right: whole words only, in any letter case.</source>
+            <translation>Was Sie links sagen, wird so eingefügt, wie es rechts steht: nur ganze Wörter, in beliebiger Groß- und Kleinschreibung.</translation>
+        </message>
+        <message>
+            <source>Spoken</source>
+            <translation>Gesprochen</translation>
+        </message>
+        <message>
+            <source>Written</source>
+            <translation>Geschrieben</translation>
+        </message>
+        <message>
+            <source>Add Replacement</source>
+            <translation>Ersetzung hinzufügen</translation>
+        </message>
+        <message>
+            <source>Kept in %1; edits made there apply to the next dictation.</source>
+            <translation>Gespeichert in %1; Änderungen dort gelten ab dem nächsten Diktat.</translation>
+        </message>
+        <message>
+            <source>No vocabulary file in this session.</source>
+            <translation>In dieser Sitzung gibt es keine Wortschatzdatei.</translation>
+        </message>
+        <message>
+            <source>No words yet: dictation and cleanup work as usual.</source>
+            <translation>Noch keine Wörter: Diktat und Überarbeitung arbeiten wie gewohnt.</translation>
+        </message>
+        <message>
+            <source>The word goes to the speech model and to AI cleanup.</source>
+            <translation>Das Wort geht an das Sprachmodell und an die KI-Überarbeitung.</translation>
+        </message>
+        <message>
+            <source>All %1 words go to the speech model and to AI cleanup.</source>
+            <translation>Alle %1 Wörter gehen an das Sprachmodell und an die KI-Überarbeitung.</translation>
+        </message>
+        <message>
+            <source>The speech model can take the first %1 of %2 words (its prompt is short): put the most important first. AI cleanup gets all of them.</source>
+            <translation>Das Sprachmodell kann die ersten %1 von %2 Wörtern aufnehmen (seine Vorgabe ist kurz): Stellen Sie die wichtigsten an den Anfang. Die KI-Überarbeitung erhält alle.</translation>
+        </message>
+        <message>
+            <source>The vocabulary was not saved: %1</source>
+            <translation>Der Wortschatz wurde nicht gespeichert: %1</translation>
+        </message>
+        <message>
+            <source>Nothing was imported: %1</source>
+            <translation>Nichts wurde importiert: %1</translation>
+        </message>
+        <message>
+            <source>The vocabulary was not exported: %1</source>
+            <translation>Der Wortschatz wurde nicht exportiert: %1</translation>
+        </message>
+        <message>
+            <source>Import Words</source>
+            <translation>Wörter importieren</translation>
+        </message>
+        <message>
+            <source>Word lists (*.txt *.csv);;All files (*)</source>
+            <translation>Wortlisten (*.txt *.csv);;Alle Dateien (*)</translation>
+        </message>
+        <message>
+            <source>Export Words</source>
+            <translation>Wörter exportieren</translation>
+        </message>
+        <message>
+            <source>Text files (*.txt)</source>
+            <translation>Textdateien (*.txt)</translation>
         </message>
     </context>
 </TS>

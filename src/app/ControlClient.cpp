@@ -39,6 +39,7 @@ int runControlVerb(const QString &verb)
                                                         {QStringLiteral("stop"), QStringLiteral("StopDictation")},
                                                         {QStringLiteral("toggle"), QStringLiteral("ToggleDictation")},
                                                         {QStringLiteral("cancel"), QStringLiteral("CancelDictation")},
+                                                        {QStringLiteral("paste-last"), QStringLiteral("PasteLastDictation")},
                                                         {QStringLiteral("settings"), QStringLiteral("ShowSettings")},
                                                         {QStringLiteral("quit"), QStringLiteral("Quit")}};
         call = QDBusMessage::createMethodCall(QLatin1String(ControlInterface::serviceName), QLatin1String(ControlInterface::objectPath),

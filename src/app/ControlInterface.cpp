@@ -71,6 +71,7 @@ void ControlInterface::StartDictation() { m_appState.pressPushToTalk(); }
 void ControlInterface::StopDictation() { m_appState.releasePushToTalk(); }
 void ControlInterface::ToggleDictation() { m_appState.toggleDictation(); }
 void ControlInterface::CancelDictation() { m_appState.cancelDictation(); }
+void ControlInterface::PasteLastDictation() { m_appState.pasteLastDictation(); }
 void ControlInterface::ShowSettings() { m_showSettings(); }
 // After the reply has gone out: the caller hears "done", not "no reply".
 void ControlInterface::Quit()

@@ -11,8 +11,9 @@ class AppState;
 
 // Scrivo's control interface on the session bus, for compositor key bindings
 // and scripts: the push-to-talk key going down and up, the toggle shortcut,
-// Escape, the dictation's state (with change notification), and the ways back
-// to a Scrivo that has no tray icon: showing its settings, quitting.
+// Escape, pasting the last dictation again, the dictation's state (with change
+// notification), and the ways back to a Scrivo that has no tray icon: showing
+// its settings, quitting.
 class ControlInterface : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "app.scrivo.Scrivo1")
@@ -41,6 +42,7 @@ public Q_SLOTS:
     void StopDictation();
     void ToggleDictation();
     void CancelDictation();
+    void PasteLastDictation();
     void ShowSettings();
     void Quit();
 

@@ -1,4 +1,3 @@
-#include "app/ClipboardHolder.h"
 #include "app/ClipboardKeeper.h"
 #include "app/ControlClient.h"
 #include "app/ControlInterface.h"
@@ -45,6 +44,7 @@ int processCommandLine(QCoreApplication &app)
         {QStringLiteral("stop"), QCoreApplication::translate("main", "Stop and transcribe, as releasing the push-to-talk key.")},
         {QStringLiteral("toggle"), QCoreApplication::translate("main", "Start or stop hands-free dictation, as the toggle shortcut.")},
         {QStringLiteral("cancel"), QCoreApplication::translate("main", "Cancel the dictation, as Escape.")},
+        {QStringLiteral("paste-last"), QCoreApplication::translate("main", "Paste the most recent dictation again at the cursor.")},
         {QStringLiteral("state"), QCoreApplication::translate("main", "Print the dictation's state: idle, recording, transcribing, "
                                                  "postProcessing or inserting.")},
         {QStringLiteral("settings"), QCoreApplication::translate("main", "Show the settings window of the running Scrivo.")},
@@ -62,7 +62,7 @@ int processCommandLine(QCoreApplication &app)
         if (options.isSet(verb.first))
             chosen << verb.first;
     if (chosen.size() > 1) {
-        std::fprintf(stderr, "Give one of --start, --stop, --toggle, --cancel, --state, --settings, --quit.\n");
+        std::fprintf(stderr, "Give one of --start, --stop, --toggle, --cancel, --paste-last, --state, --settings, --quit.\n");
         return 2;
     }
     if (chosen.isEmpty()) {
@@ -84,8 +84,6 @@ int main(int argc, char **argv)
     // Any option is answered without a display (it may be asked from a terminal or a script).
     if (argc == 2 && qstrcmp(argv[1], "--doctor") == 0)
         return scrivo::runDoctor(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--hold-clipboard") == 0) // not in --help: started by Scrivo itself
-        return scrivo::holdClipboard(argc, argv);
     // --settings is a start that shows the settings window (the desktop entry's
     // action): the running Scrivo's, or this one's when none runs.
     const bool settingsAtStart = argc == 2 && qstrcmp(argv[1], "--settings") == 0 && hasDisplay();

@@ -56,7 +56,11 @@ AppState::AppState(AppServices services, QObject *parent)
     dictation.resetLatch = [this] { m_services.hotkeyManager->resetLatch(); };
     if (m_services.frontmostApplicationId)
         dictation.frontmostApplicationId = [this] { return askFrontmostApplication(); };
-    dictation.runPostProcessing = [this](QString raw) { return runPostProcessing(std::move(raw)); };
+    dictation.runPostProcessing = [this](QString raw, QString glossary) {
+        return runPostProcessing(std::move(raw), std::move(glossary));
+    };
+    if (m_services.vocabulary)
+        dictation.vocabulary = [store = m_services.vocabulary] { return store->current(); };
     dictation.record = [this](DictationRecord record) { return m_history.save(std::move(record)); };
     dictation.keepPending = [this](DictationRecord record) { return m_history.keepPending(std::move(record)); };
     dictation.clock = m_services.clock;
@@ -304,10 +308,10 @@ QCoro::Task<RemoteAnswer> AppState::testRemoteTranscription()
     co_return co_await asking;
 }
 
-QCoro::Task<PostProcessingOutcome> AppState::runPostProcessing(QString rawText)
+QCoro::Task<PostProcessingOutcome> AppState::runPostProcessing(QString rawText, QString glossary)
 {
-    QCoro::Task<PostProcessingOutcome> cleaning =
-        runCleanupChain(postProcessingSettings(), rawText, m_keychain, m_services.network, m_services.cleanupTimeoutSeconds);
+    QCoro::Task<PostProcessingOutcome> cleaning = runCleanupChain(postProcessingSettings(), rawText, m_keychain, m_services.network,
+                                                                  m_services.cleanupTimeoutSeconds, glossary);
     co_return co_await cleaning;
 }
 

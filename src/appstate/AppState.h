@@ -12,6 +12,7 @@
 #include "dictation/DictationPipeline.h"
 #include "hotkeys/HotkeyManager.h"
 #include "speech/ModelManager.h"
+#include "vocabulary/VocabularyStore.h"
 
 #include <QObject>
 #include <QTimer>
@@ -50,6 +51,7 @@ struct AppServices {
     // permission's row and the wizard; empty: the X11 default text.
     QString pastePathDescription;
     std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
+    std::shared_ptr<VocabularyStore> vocabulary;  // none: dictation without a vocabulary
     Clock clock = systemNow;
     double cleanupTimeoutSeconds = 8.0;
     std::chrono::milliseconds noticeDuration{5000}; // how long a HUD notice stays
@@ -121,6 +123,8 @@ public:
     std::uint64_t recordingSessionID() const { return m_pipeline->recordingSessionID(); }
     Preferences &preferences() { return *m_services.preferences; }
     SoftwareUpdaterManager &softwareUpdater() { return m_softwareUpdater; }
+    // The vocabulary file; none in a state built without one.
+    VocabularyStore *vocabulary() { return m_services.vocabulary.get(); }
     // Shows a message in the status line (for problems found outside a dictation).
     void reportStatus(const QString &message) { m_status.set(message); }
 
@@ -178,7 +182,8 @@ public:
     const QString &hudNotice() const { return m_hudNotice; }
     void triggerStopRecording(bool toggleMode) { m_pipeline->triggerStopRecording(toggleMode); }
     void triggerCancelRecording() { m_pipeline->triggerCancelRecording(); }
-    QCoro::Task<PostProcessingOutcome> runPostProcessing(QString rawText);
+    // The cleanup of a raw transcript; `glossary` lists words to spell as written.
+    QCoro::Task<PostProcessingOutcome> runPostProcessing(QString rawText, QString glossary = {});
     // Dictation driven from outside the keyboard monitor, exactly as its keys.
     void pressPushToTalk() { m_services.hotkeyManager->pressPushToTalk(); }
     void releasePushToTalk() { m_services.hotkeyManager->releasePushToTalk(); }
@@ -186,6 +191,9 @@ public:
     void cancelDictation() { m_services.hotkeyManager->cancel(); }
     // Resolves when the dictation in flight (if any) has returned to idle.
     QCoro::Task<void> waitUntilIdle() { return m_pipeline->waitUntilIdle(); }
+    // The most recent dictation's text at the cursor again (memory only).
+    QCoro::Task<void> pasteLastDictation() { return m_pipeline->pasteLastDictation(); }
+    bool hasLastDictation() const { return m_pipeline->hasLastDictation(); }
     // Quitting: finishes or gives up the dictation under way within `bound`;
     // resolves to what the user must be told (the dictation was not pasted).
     QCoro::Task<std::optional<QString>> finishForQuit(std::chrono::milliseconds bound)

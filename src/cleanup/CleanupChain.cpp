@@ -32,12 +32,23 @@ std::shared_ptr<const PostProcessor> makeClient(const PostProcessingSettings &se
 
 } // namespace
 
+QString withGlossary(const QString &systemPrompt, const QString &glossary)
+{
+    if (glossary.trimmed().isEmpty())
+        return systemPrompt;
+    return systemPrompt + QStringLiteral("\n\nThe speaker uses these words and names; spell them exactly as written "
+                                         "here when they occur:\n")
+           + glossary.trimmed();
+}
+
 QCoro::Task<PostProcessingOutcome> runCleanupChain(PostProcessingSettings settings, QString rawText,
                                                    std::shared_ptr<AsyncKeychain> keys,
-                                                   QNetworkAccessManager *network, double timeoutSeconds)
+                                                   QNetworkAccessManager *network, double timeoutSeconds,
+                                                   QString glossary)
 {
     const auto preset = settings.activePreset();
-    const QString systemPrompt = preset ? preset->systemPrompt : PromptPreset::defaults().first().systemPrompt;
+    const QString systemPrompt =
+        withGlossary(preset ? preset->systemPrompt : PromptPreset::defaults().first().systemPrompt, glossary);
     TimeoutFallbackPostProcessor limited(makeClient(settings, keys, network), timeoutSeconds);
     co_return co_await limited.processWithFallback(rawText, systemPrompt);
 }

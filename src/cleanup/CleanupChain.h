@@ -10,11 +10,16 @@ class QNetworkAccessManager;
 
 namespace scrivo {
 
+// The instruction with the user's words to spell as written (one per line)
+// after it; the instruction unchanged when there are none.
+QString withGlossary(const QString &systemPrompt, const QString &glossary);
+
 // Builds a client for the settings' provider with the active preset's prompt
-// and runs it within the time limit. Nothing is cached, so a change in the
-// settings applies to the next call. Never fails.
+// (and the glossary, when given) and runs it within the time limit. Nothing
+// is cached, so a change in the settings applies to the next call. Never fails.
 QCoro::Task<PostProcessingOutcome> runCleanupChain(PostProcessingSettings settings, QString rawText,
                                                    std::shared_ptr<AsyncKeychain> keys,
-                                                   QNetworkAccessManager *network, double timeoutSeconds);
+                                                   QNetworkAccessManager *network, double timeoutSeconds,
+                                                   QString glossary = {});
 
 } // namespace scrivo

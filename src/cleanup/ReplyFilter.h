@@ -11,8 +11,22 @@ namespace scrivo {
 // C0 and C1 control characters go, except tab and line feed (CR LF and a lone
 // CR become LF); so do the bidirectional embedding, override and isolate
 // characters (U+202A..U+202E, U+2066..U+2069), which can make text read
-// otherwise than it is.
+// otherwise than it is. Zero-width characters (space, non-joiner, word
+// joiner; the joiner outside emoji) and the byte-order mark go too, and the
+// line and paragraph separators become line feeds.
 QString withoutControlCharacters(const QString &text);
+
+// What a model sends besides its text: a reasoning model's <think>…</think>
+// blocks (also one left open, which holds no text), and a reply that is only a
+// JSON object with one text member ({"text": "…"}) is unwrapped.
+QString withoutReasoningOrWrapper(const QString &reply);
+
+// Whether the reply answers the transcript or talks about it instead of
+// rewriting it: it opens with a preamble ("Sure, here is…", "Here's the
+// cleaned text:"), or a dictated question came back without a question while
+// most of its words are gone, or most of the reply's words were never said.
+// Returns the reason, or none for a rewrite.
+std::optional<QString> answeredInsteadOfCleaned(const QString &rawText, const QString &reply);
 
 // The longest reply accepted for a raw transcript: ten times its length plus
 // 1 000 characters. A longer one is no cleanup of it.

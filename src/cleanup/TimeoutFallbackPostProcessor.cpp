@@ -76,12 +76,14 @@ QCoro::Task<PostProcessingOutcome> TimeoutFallbackPostProcessor::processWithFall
     if (!race->reply)
         co_return fallback(rawText, PostProcessingError::invalidResponse().description());
     // The reply is pasted into whatever has focus: no control sequences.
-    const QString trimmed = trimmedWhitespaceAndNewlines(withoutControlCharacters(*race->reply));
+    const QString trimmed = trimmedWhitespaceAndNewlines(withoutReasoningOrWrapper(withoutControlCharacters(*race->reply)));
     if (trimmed.isEmpty())
         co_return fallback(rawText, QCoreApplication::translate("TimeoutFallbackPostProcessor", "Empty LLM response"));
     if (trimmed.size() > maxReplyLength(rawText))
         co_return fallback(rawText, QCoreApplication::translate("TimeoutFallbackPostProcessor", "the reply was %1 characters long, far longer than the dictation")
                                         .arg(trimmed.size()));
+    if (const auto answered = answeredInsteadOfCleaned(rawText, trimmed))
+        co_return fallback(rawText, *answered);
     co_return PostProcessingOutcome{trimmed, false, std::nullopt};
 }
 

@@ -78,6 +78,11 @@ struct DictationPipeline::Stream {
     TranscriptJoiner joiner;
     std::exception_ptr failure;
     int failedSegment = -1;
+    // The user's words, read when the recording starts (a change to the file
+    // applies to the next dictation); segments wait for them.
+    Vocabulary vocabulary;
+    bool vocabularyRead = false;
+    Notifier vocabularyReady;
     // The server transcribes, until it fails and this computer takes over.
     bool useServer = false;
     bool fellBack = false;
@@ -238,11 +243,18 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                     if (!self || stream->dropped)
                         break;
                 }
+                while (!stream->vocabularyRead && !stream->dropped) {
+                    co_await stream->vocabularyReady.wait();
+                    if (!self)
+                        co_return;
+                }
                 TranscriptionRequest request;
                 request.samples = segment.samples;
                 request.language = stream->language;
                 // No earlier text as the decoder's prompt: on long speech without pauses whisper
                 // then skipped most of a piece's words and re-read the prompt instead (streaming_bench).
+                // The user's words only (see vocabulary/Vocabulary.h for their budget).
+                request.prompt = stream->vocabulary.decoderPrompt();
                 TranscriptionEngine &engine = server ? *m_services.remoteTranscriptionEngine : *m_services.transcriptionEngine;
                 QCoro::Task<TranscriptionResult> transcribing = engine.transcribe(std::move(request));
                 result = co_await transcribing;
@@ -391,13 +403,8 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     m_activeTargetBundleId.reset();
     m_captureLostMessage.reset();
     qCDebug(lcDictation) << "recording" << m_recordingSessionID << (toggleMode ? "(hands-free)" : "(hold)");
-    dropStream();
     const DictationSettings settings = m_services.settings();
-    m_stream = std::make_shared<Stream>(m_recordingSessionID, m_services.segmentation);
-    m_stream->modelId = settings.modelId;
-    m_stream->language = settings.language;
-    m_stream->useServer = settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine;
-    m_stream->remoteModel = settings.remoteModel;
+    beginStream(settings);
     const bool useServer = m_stream->useServer;
     setActivity({});
     startCapture(m_recordingSessionID);
@@ -412,6 +419,27 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     }
     m_services.transcriptionEngine->dictationStarted();
     m_services.modelManager->preload(settings.modelId);
+}
+
+void DictationPipeline::beginStream(const DictationSettings &settings)
+{
+    dropStream();
+    m_stream = std::make_shared<Stream>(m_recordingSessionID, m_services.segmentation);
+    m_stream->modelId = settings.modelId;
+    m_stream->language = settings.language;
+    m_stream->useServer = settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine;
+    m_stream->remoteModel = settings.remoteModel;
+    readVocabulary(m_stream); // segments wait for it, also those of a retried recording
+}
+
+QCoro::Task<void> DictationPipeline::readVocabulary(std::shared_ptr<Stream> stream)
+{
+    if (m_services.vocabulary) {
+        QCoro::Task<Vocabulary> looking = m_services.vocabulary();
+        stream->vocabulary = co_await looking; // the stream is shared: fine after the pipeline is gone
+    }
+    stream->vocabularyRead = true;
+    stream->vocabularyReady.notify();
 }
 
 QCoro::Task<void> DictationPipeline::noteTargetApplication(std::uint64_t sessionID)
@@ -538,13 +566,7 @@ void DictationPipeline::retryKeptRecording()
     m_activeTargetBundleId.reset();
     m_captureLostMessage.reset();
     qCDebug(lcDictation) << "retrying a kept recording of" << kept.samples.size() / 16000.0 << "s";
-    dropStream();
-    const DictationSettings settings = m_services.settings();
-    m_stream = std::make_shared<Stream>(m_recordingSessionID, m_services.segmentation);
-    m_stream->modelId = settings.modelId;
-    m_stream->language = settings.language;
-    m_stream->useServer = settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine;
-    m_stream->remoteModel = settings.remoteModel;
+    beginStream(m_services.settings());
     noteTargetApplication(m_recordingSessionID);
     stage(PipelineStage::stopRequested);
     // Kept speech needs no second look for pauses: one piece.
@@ -598,6 +620,7 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
     }
     // Nothing that sounded like speech: nothing to transcribe, paste or keep.
     const QString text = stream->joiner.text();
+    const Vocabulary vocabulary = stream->vocabulary;
     if (stream->detecting && !stream->segmenter.heardSpeech())
         qCDebug(lcDictation) << "no speech heard";
     const bool serverOnly = stream->useServer && !stream->fellBack;
@@ -614,6 +637,7 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
                                StatusKind::englishOnlyWarning);
     }
 
+    m_dictationVocabulary = vocabulary;
     const auto result = handle(Event::transcriptionSucceeded(text, settings.cleanup.isEnabled && !m_quitting));
     if (result.effect.kind != Effect::Kind::insertText && result.effect.kind != Effect::Kind::runPostProcessing)
         co_return;
@@ -656,7 +680,7 @@ QCoro::Task<void> DictationPipeline::cleanupStep(DictationRecord entry)
     // Raced against a quit: the cleanup may wait seconds for a server, the quit cannot.
     auto race = std::make_shared<CleanupRace>();
     m_cleanupRace = race;
-    QCoro::Task<PostProcessingOutcome> cleaning = m_services.runPostProcessing(raw);
+    QCoro::Task<PostProcessingOutcome> cleaning = m_services.runPostProcessing(raw, m_dictationVocabulary.glossary());
     runCleanupInto(race, std::move(cleaning));
     while (!race->outcome && !m_quitting) {
         co_await race->done.wait();
@@ -692,9 +716,14 @@ QCoro::Task<void> DictationPipeline::cleanupStep(DictationRecord entry)
     }
 }
 
-QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QString finalText)
+QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QString text)
 {
     QPointer<DictationPipeline> self(this);
+    // The user's replacements, after cleanup, before the paste; the history keeps what was pasted.
+    const QString finalText = m_dictationVocabulary.applyReplacements(text);
+    if (finalText != text)
+        entry.cleanedText = finalText;
+    m_lastFinalText = finalText; // also when the paste fails: that is when it is wanted again
     std::exception_ptr failure;
     try {
         QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(finalText, m_quitCancel.token());
@@ -744,6 +773,39 @@ QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QStrin
     m_services.modelManager->scheduleIdleUnload(m_services.settings().modelId);
     handle(Event::insertionCompleted());
     stage(PipelineStage::finished);
+}
+
+QCoro::Task<void> DictationPipeline::pasteLastDictation()
+{
+    if (!m_lastFinalText) {
+        emit statusMessage(tr("There is no dictation to paste yet."), StatusKind::problem);
+        co_return;
+    }
+    if (m_stateMachine.state().isBusy() || m_pastingAgain) {
+        emit statusMessage(tr("A dictation is in progress; paste the last one again when it has finished."), StatusKind::problem);
+        co_return;
+    }
+    QPointer<DictationPipeline> self(this);
+    m_pastingAgain = true;
+    const QString text = *m_lastFinalText;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(text);
+        co_await pasting;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_pastingAgain = false;
+    if (failure) {
+        const QString message = pasteFailureMessage(failure);
+        qCWarning(lcInsertion).noquote() << message;
+        emit statusMessage(message, StatusKind::problem);
+    } else {
+        qCDebug(lcDictation) << "pasted the last dictation again," << text.size() << "characters";
+        emit statusMessage(std::nullopt, StatusKind::problem);
+    }
 }
 
 QCoro::Task<void> DictationPipeline::keepPending(DictationRecord entry)

@@ -13,6 +13,7 @@
 #include "speech/ModelManager.h"
 #include "speech/RemoteTranscriptionEngine.h"
 #include "speech/TranscriptionEngine.h"
+#include "vocabulary/Vocabulary.h"
 #include "speech/VoiceActivity.h"
 
 #include <QElapsedTimer>
@@ -71,8 +72,11 @@ struct DictationServices {
     std::function<void()> resetLatch;
     // The focused application's id, asked off the GUI thread; empty when unknown.
     std::function<QCoro::Task<QString>()> frontmostApplicationId;
-    // The cleanup chain for a raw transcript; never fails.
-    std::function<QCoro::Task<PostProcessingOutcome>(QString)> runPostProcessing;
+    // The cleanup chain for a raw transcript, with the words to spell as
+    // written (empty for none); never fails.
+    std::function<QCoro::Task<PostProcessingOutcome>(QString, QString)> runPostProcessing;
+    // The user's vocabulary as it is now (none: no vocabulary); never fails.
+    std::function<QCoro::Task<Vocabulary>()> vocabulary;
     // Saves the dictation and reloads the recent entries; failures are the callee's to report.
     std::function<QCoro::Task<void>(DictationRecord)> record;
     // Keeps a finished transcript where a restart finds it until `record` has
@@ -117,6 +121,12 @@ public:
     // Resolves when the dictation in flight (if any) has returned to idle.
     QCoro::Task<void> waitUntilIdle();
 
+    // Pastes the most recent dictation's final text again at the cursor (kept
+    // in memory only, also in incognito, gone when Scrivo quits). Problems go
+    // to the status line.
+    QCoro::Task<void> pasteLastDictation();
+    bool hasLastDictation() const { return m_lastFinalText.has_value(); }
+
     // Scrivo is quitting: the dictation under way is finished without a
     // paste (kept in the history, which the message returned says) or, past
     // `bound`, given up; a paste in progress puts the clipboard back at once.
@@ -160,7 +170,10 @@ private:
     // The segments of one recording: cut while it is spoken, transcribed in order.
     struct Stream;
     void dropStream();
+    // A new recording's stream (also for a retried one), with its vocabulary being read.
+    void beginStream(const DictationSettings &settings);
     QCoro::Task<void> streamAudio(std::shared_ptr<Stream> stream);
+    QCoro::Task<void> readVocabulary(std::shared_ptr<Stream> stream);
     void enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment segment);
     QCoro::Task<void> transcribeSegments(std::shared_ptr<Stream> stream);
     QCoro::Task<void> finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail);
@@ -176,6 +189,9 @@ private:
     std::shared_ptr<Stream> m_stream;
     std::optional<TimePoint> m_activeRecordingStartedAt;
     std::optional<QString> m_activeTargetBundleId;
+    std::optional<QString> m_lastFinalText; // memory only
+    Vocabulary m_dictationVocabulary;      // the words of the dictation being finished
+    bool m_pastingAgain = false;
     // Set when this recording's microphone went away; said again after the paste.
     std::optional<QString> m_captureLostMessage;
     // Said after the paste: the server failed and this computer transcribed.

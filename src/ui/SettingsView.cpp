@@ -5,6 +5,7 @@
 #include "ui/CloseKeys.h"
 #include "ui/HistoryTab.h"
 #include "ui/UpdatesTab.h"
+#include "ui/VocabularyTab.h"
 #include "ui/TrayIcons.h"
 #include "ui/GeneralHotkeyTab.h"
 #include "ui/ModelsTab.h"
@@ -38,6 +39,8 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
     m_tabs->addTab(new ModelsTab(appState, m_tabs), QIcon::fromTheme(QStringLiteral("cpu")), tr("&Models"));
     m_tabs->addTab(new AICleanupTab(appState, m_tabs),
                    QIcon::fromTheme(QStringLiteral("tools-check-spelling")), tr("&AI Cleanup"));
+    m_tabs->addTab(new VocabularyTab(appState, m_tabs),
+                   QIcon::fromTheme(QStringLiteral("accessories-dictionary")), tr("&Vocabulary"));
     m_tabs->addTab(new HistoryTab(appState, m_tabs),
                    QIcon::fromTheme(QStringLiteral("document-open-recent")), tr("Hi&story"));
     // Without a release feed the package manager updates Scrivo: no tab for it.

@@ -113,17 +113,24 @@ struct EndToEnd : ::testing::Test {
         spinUntil([&] { return QGuiApplication::clipboard()->text().toUtf8() == text; }, 3000);
     }
     // Holds Right Alt while the sentence plays into the microphone.
-    void dictate(const char *sentence)
+    void dictate(const char *sentence, const char *voice = "en", int wordsPerMinute = 0)
     {
         scrivo::test::XTestKeys keys;
         keys.press(108);
-        play(sentence); // the key stays down while the sentence and a second of silence play
+        play(sentence, voice, wordsPerMinute); // the key stays down while the sentence and a second of silence play
         keys.release(108);
     }
-    void play(const char *sentence)
+    void play(const char *sentence, const char *voice = "en", int wordsPerMinute = 0)
     {
         field.clear();
-        test::speakInto(*pulse, sentence);
+        test::speakInto(*pulse, sentence, voice, wordsPerMinute);
+    }
+    void writeVocabulary(const QByteArray &text)
+    {
+        QDir().mkpath(configHome() + QStringLiteral("/scrivo"));
+        QFile file(configHome() + QStringLiteral("/scrivo/vocabulary.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
     }
     // Runs `scrivo <verb>` as a compositor binding or a script would.
     std::pair<int, QString> control(const QString &verb)
@@ -166,6 +173,7 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     dictate("Hello world.");
     EXPECT_EQ(test::joinedWords(waitForText(40000)), test::joinedWords("Hello world"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
+    spinUntil([&] { return history().size() == 1; }, 5000); // the entry is saved after the paste
     auto entries = history();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(test::joinedWords(entries[0].rawText), test::joinedWords("Hello world"));
@@ -176,15 +184,16 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     // Its reply carries an escape sequence, a bell and a right-to-left override,
     // none of which may reach the field.
     ollama.handler = [](const auto &) {
-        return HttpTestServer::Response{200, R"({"message":{"content":"Cleaned by\u001b[31m the server.\u0007\u202e"}})"};
+        return HttpTestServer::Response{200, R"({"message":{"content":"Thank you\u001b[31m so much.\u0007\u202e"}})"};
     };
     writeCleanupSettings(ollama.baseUrl());
     startApp();
     dictate("Thank you very much.");
-    EXPECT_EQ(waitForText(40000), QStringLiteral("Cleaned by[31m the server."));
+    EXPECT_EQ(waitForText(40000), QStringLiteral("Thank you[31m so much."));
+    spinUntil([&] { return history().size() == 2; }, 5000);
     entries = history();
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[0].cleanedText, QStringLiteral("Cleaned by[31m the server.")) << "saved as pasted";
+    EXPECT_EQ(entries[0].cleanedText, QStringLiteral("Thank you[31m so much.")) << "saved as pasted";
     EXPECT_EQ(test::joinedWords(entries[0].rawText), test::joinedWords("Thank you very much"));
 
     // A stalled server: the raw text arrives after the 8 s limit.
@@ -200,6 +209,37 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     ASSERT_EQ(entries.size(), 3);
     EXPECT_FALSE(entries[0].cleanedText);
     EXPECT_EQ(test::joinedWords(entries[0].rawText), test::joinedWords("Please call me tomorrow morning"));
+}
+
+// The user's words: spoken by espeak (en-us, 150 words a minute) the names
+// arrive spelled as in the vocabulary file, with its replacement applied; then
+// `scrivo --paste-last` puts the same text into another field, and the
+// clipboard is restored both times.
+TEST_F(EndToEnd, VocabularySpellsTheNamesAndPasteLastRepeatsItElsewhere)
+{
+    writeVocabulary("# team words\nKubernetes\nGrafana\nPrometheus\nfor monitoring => for observability\n");
+    ownClipboard("clipboard before");
+    startApp();
+    dictate("The new Kubernetes cluster uses Grafana and Prometheus for monitoring.", "en-us", 150);
+    const QString text = waitForText(60000);
+    // The test model is tiny: its punctuation may differ, never the words or the names' spelling.
+    EXPECT_EQ(test::joinedWords(text), test::joinedWords("The new Kubernetes cluster uses Grafana and Prometheus for observability."));
+    for (const char *name : {"Kubernetes", "Grafana", "Prometheus"})
+        EXPECT_TRUE(text.contains(QLatin1String(name))) << text.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
+
+    QLineEdit other;
+    other.resize(500, 40);
+    other.show();
+    other.activateWindow();
+    other.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 3000));
+    EXPECT_EQ(control(QStringLiteral("--paste-last")).first, 0);
+    spinUntil([&] { return !other.text().isEmpty(); }, 10000);
+    QTest::qWait(600); // let the clipboard come back
+    EXPECT_EQ(other.text(), text);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
+    EXPECT_EQ(history().size(), 1) << "pasting again is no new dictation";
 }
 
 // What a maintainer reads with debug logging on: the stages with their

@@ -12,9 +12,9 @@ namespace scrivo::test {
 
 // Plays an espeak-ng sentence, then a second of silence, into the private
 // server's microphone at about real time; returns when it has been played.
-inline void speakInto(PrivatePulseServer &server, const char *sentence)
+inline void speakInto(PrivatePulseServer &server, const char *sentence, const char *voice = "en", int wordsPerMinute = 0)
 {
-    const std::vector<float> samples = speak(sentence);
+    const std::vector<float> samples = speak(sentence, voice, wordsPerMinute);
     std::vector<std::int16_t> speech(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i)
         speech[i] = std::int16_t(samples[i] * 32767);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@ struct App : ::testing::Test {
     HistoryModel::Opener openHistory = [] { return std::make_unique<HistoryStore>(true); };
 
     QString prefsPath() const { return dir.filePath(QStringLiteral("config/scrivo/preferences.ini")); }
+    QString vocabularyPath() const { return dir.filePath(QStringLiteral("config/scrivo/vocabulary.txt")); }
 
     AppState &make()
     {
@@ -55,6 +57,7 @@ struct App : ::testing::Test {
         s.network = &network;
         s.clock = [this] { return now; };
         s.cleanupTimeoutSeconds = 0.4;
+        s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
         app = std::make_unique<AppState>(std::move(s));
         return *app;
     }
@@ -276,6 +279,40 @@ TEST_F(App, CleanupSuccessFallbackAndChainRebuiltEachTime)
     EXPECT_EQ(app->activePresetName(), QStringLiteral("Enabled"));
     test::await(app->runPostProcessing(QStringLiteral("x")));
     EXPECT_TRUE(server.requests.last().body.contains("Remove filler words"));
+}
+
+TEST_F(App, VocabularyFileChangesApplyToTheNextDictationAndTheCleanupRequest)
+{
+    server.handler = [](const auto &) { return Response{200, R"({"message":{"content":"Hello world."}})"}; };
+    make();
+    enableOllama(server.baseUrl());
+    dictate();
+    const QByteArray plain = server.requests.last().body;
+    EXPECT_EQ(engine->requests.back().prompt, QString());
+
+    // Another editor writes the file while Scrivo runs.
+    QDir().mkpath(QFileInfo(vocabularyPath()).absolutePath());
+    {
+        QFile file(vocabularyPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Kubernetes\nhello => Hi\n");
+    }
+    dictate();
+    EXPECT_EQ(engine->requests.back().prompt, QStringLiteral("Kubernetes."));
+    const QByteArray withWords = server.requests.last().body;
+    EXPECT_TRUE(withWords.contains("spell them exactly as written here when they occur:\\nKubernetes\\nHi"))
+        << withWords.toStdString();
+    EXPECT_EQ(injector->pasted.last(), QStringLiteral("Hi world."));
+
+    // Emptied again: the request is byte for byte what it was.
+    {
+        QFile file(vocabularyPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("# nothing yet\n");
+    }
+    dictate();
+    EXPECT_EQ(server.requests.last().body, plain);
+    EXPECT_EQ(injector->pasted.last(), QStringLiteral("Hello world."));
 }
 
 TEST_F(App, AccessibilityPollIsReplacedNotStacked)

@@ -11,7 +11,8 @@ using namespace scrivo;
 using scrivo::test::FakePostProcessor;
 
 namespace {
-const QString raw = QStringLiteral("  um so the raw words \n");
+// Two words: too short for the check that a reply is a rewrite (ReplyCheckTest covers it).
+const QString raw = QStringLiteral("  um raw \n");
 const QString timeoutText = QStringLiteral("timed out after 0.2 s");
 
 PostProcessingOutcome run(std::shared_ptr<FakePostProcessor> client, double limit, double *elapsed = nullptr)
@@ -110,4 +111,25 @@ TEST(TimeoutFallback, NonScrivoErrorsStillGiveAOneLineReason)
     auto client = std::make_shared<FakePostProcessor>();
     client->error = std::make_exception_ptr(std::runtime_error("Connection refused"));
     EXPECT_EQ(run(client, 1.0).fallbackReason, QStringLiteral("Connection refused"));
+}
+
+TEST(TimeoutFallback, AnAnswerInsteadOfACleanupFallsBackToTheRawText)
+{
+    const QString question = QStringLiteral("what is the capital of France");
+    const struct {
+        const char *reply;
+        std::optional<QString> reason;
+    } cases[] = {
+        {"The capital of France is Paris.", QStringLiteral("the model answered the dictated question instead of cleaning it up")},
+        {"<think>They ask a question; keep it.</think>What is the capital of France?", std::nullopt},
+        {R"({"text": "What is the capital of France?"})", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        auto client = std::make_shared<FakePostProcessor>();
+        client->reply = QString::fromUtf8(c.reply);
+        TimeoutFallbackPostProcessor decorator(client, 1.0);
+        const auto outcome = test::await(decorator.processWithFallback(question, QStringLiteral("prompt")));
+        EXPECT_EQ(outcome.fallbackReason, c.reason) << c.reply;
+        EXPECT_EQ(outcome.text, c.reason ? question : QStringLiteral("What is the capital of France?")) << c.reply;
+    }
 }

@@ -28,6 +28,7 @@ QCoro::Task<void> keep(QList<DictationRecord> *records, DictationRecord record)
 
 QCoro::Task<QString> editor() { co_return QStringLiteral("org.example.Editor"); }
 
+QCoro::Task<Vocabulary> words(Vocabulary vocabulary) { co_return vocabulary; }
 // A cleanup server that never answers.
 QCoro::Task<PostProcessingOutcome> silence(Notifier *never)
 {
@@ -47,6 +48,8 @@ struct Dictation : ::testing::Test {
     DictationSettings settings{WhisperModelInfo::defaultModelId, DictationLanguage::english, {}, false};
     PostProcessingOutcome cleanupAnswer;
     QStringList cleaned;
+    QStringList glossaries;
+    std::optional<Vocabulary> vocabulary;
     QList<DictationRecord> records;
     QList<DictationRecord> pending; // set aside for a restart until recorded
     bool cleanupHangs = false;
@@ -75,11 +78,14 @@ struct Dictation : ::testing::Test {
         s.settings = [this] { return settings; };
         s.resetLatch = [this] { ++latchResets; };
         s.frontmostApplicationId = [] { return editor(); };
-        s.runPostProcessing = [this](QString raw) {
+        s.runPostProcessing = [this](QString raw, QString glossary) {
             cleaned << raw;
+            glossaries << glossary;
             return cleanupHangs ? silence(&never) : answer(cleanupAnswer);
         };
         s.keepPending = [this](DictationRecord r) { return keep(&pending, std::move(r)); };
+        if (vocabulary)
+            s.vocabulary = [this] { return words(*vocabulary); };
         s.record = [this](DictationRecord r) { return keep(&records, std::move(r)); };
         s.clock = [this] { return now; };
         s.voiceActivity = vad;
@@ -134,6 +140,62 @@ TEST_F(Dictation, HoldToTalkPastesRecordsAndFinishes)
     EXPECT_EQ(records[0].createdAt, now);
     EXPECT_FALSE(pipeline->stateMachine().state().isBusy());
     EXPECT_EQ(models->status(WhisperModelInfo::defaultModelId).kind, ModelManager::ModelStatus::Kind::loaded);
+}
+
+TEST_F(Dictation, VocabularyFeedsTheDecoderAndTheCleanupAndReplacesBeforeThePaste)
+{
+    vocabulary = Vocabulary::parse(QStringLiteral("Kubernetes\nGrafana\nhello world => Hello, World"));
+    make();
+    engine->transcript = QStringLiteral("um hello world");
+    dictate();
+    ASSERT_EQ(engine->requests.size(), 1u);
+    EXPECT_EQ(engine->requests[0].prompt, QStringLiteral("Kubernetes, Grafana."));
+    EXPECT_EQ(injector->pasted, QStringList{QStringLiteral("um Hello, World")});
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].rawText, QStringLiteral("um hello world"));
+    EXPECT_EQ(records[0].cleanedText, QStringLiteral("um Hello, World")) << "the history keeps what was pasted";
+
+    // With cleanup: the glossary goes to the cleanup, the replacement after it.
+    settings.cleanup.isEnabled = true;
+    cleanupAnswer = {QStringLiteral("Hello world, Kubernetes."), false, std::nullopt};
+    dictate();
+    EXPECT_EQ(glossaries, QStringList{QStringLiteral("Kubernetes\nGrafana\nHello, World")});
+    EXPECT_EQ(injector->pasted.last(), QStringLiteral("Hello, World, Kubernetes."));
+}
+
+TEST_F(Dictation, AnEmptyVocabularyChangesNothing)
+{
+    vocabulary = Vocabulary();
+    make();
+    settings.cleanup.isEnabled = true;
+    cleanupAnswer = {QStringLiteral("Hello world."), false, std::nullopt};
+    dictate();
+    ASSERT_EQ(engine->requests.size(), 1u);
+    EXPECT_EQ(engine->requests[0].prompt, QString());
+    EXPECT_EQ(glossaries, QStringList{QString()});
+    EXPECT_EQ(injector->pasted, QStringList{QStringLiteral("Hello world.")});
+}
+
+TEST_F(Dictation, PastesTheLastDictationAgainFromMemory)
+{
+    make();
+    test::await(pipeline->pasteLastDictation());
+    EXPECT_EQ(status, QStringLiteral("There is no dictation to paste yet."));
+    EXPECT_TRUE(injector->pasted.isEmpty());
+
+    settings.incognito = true; // kept in memory, so incognito too
+    injector->failWith = TextInjectionError::Case::secureFieldActive; // the paste went wrong
+    dictate();
+    injector->failWith.reset();
+    test::await(pipeline->pasteLastDictation());
+    EXPECT_EQ(injector->pasted, QStringList{QStringLiteral("um hello world")});
+    EXPECT_FALSE(status) << "a paste clears the status line";
+    EXPECT_EQ(records.size(), 1) << "pasting again records nothing";
+
+    pipeline->triggerStartRecording(false);
+    test::await(pipeline->pasteLastDictation());
+    EXPECT_EQ(injector->pasted.size(), 1) << "not while a dictation runs";
+    EXPECT_TRUE(status && status->startsWith(QLatin1String("A dictation is in progress")));
 }
 
 TEST_F(Dictation, EdgeCases)

@@ -89,6 +89,17 @@ TEST_F(Engine, ReportsTheDetectedLanguageAndTakesAPrompt)
     EXPECT_EQ(test::joinedWords(result.text), test::joinedWords("Please call me tomorrow morning."));
 }
 
+// The user's words as the decoder prompt make the names come out as written.
+TEST_F(Engine, VocabularyPromptSpellsTheNames)
+{
+    const char *sentence = "The new Kubernetes cluster uses Grafana and Prometheus for monitoring.";
+    TranscriptionRequest request{test::speak(sentence, "en-us", 150), DictationLanguage::english,
+                                 QStringLiteral("Kubernetes, Grafana, Prometheus.")};
+    const TranscriptionResult result = test::await(engine->transcribe(std::move(request)));
+    for (const char *name : {"Kubernetes", "Grafana", "Prometheus"})
+        EXPECT_TRUE(result.text.contains(QLatin1String(name))) << result.text.toStdString();
+}
+
 TEST(EngineLifecycle, LoadUnloadAndErrors)
 {
     QTemporaryDir dir;

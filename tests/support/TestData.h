@@ -50,11 +50,15 @@ inline std::vector<float> readWav16k(const QString &path)
 }
 
 // A sentence spoken by espeak-ng, as 16 kHz mono float samples.
-inline std::vector<float> speak(const char *sentence, const char *voice = "en")
+// `wordsPerMinute` 0 is espeak-ng's own speed.
+inline std::vector<float> speak(const char *sentence, const char *voice = "en", int wordsPerMinute = 0)
 {
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("s.wav")), out = dir.filePath(QStringLiteral("s16.wav"));
-    QProcess::execute(QStringLiteral("espeak-ng"), {"-v", voice, "-w", wav, QString::fromUtf8(sentence)});
+    QStringList args{"-v", voice, "-w", wav};
+    if (wordsPerMinute > 0)
+        args << "-s" << QString::number(wordsPerMinute);
+    QProcess::execute(QStringLiteral("espeak-ng"), args << QString::fromUtf8(sentence));
     QProcess::execute(QStringLiteral("sox"), {wav, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", out});
     return readWav16k(out);
 }

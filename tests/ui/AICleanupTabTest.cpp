@@ -270,8 +270,11 @@ TEST_F(CleanupTab, SetUpInTheTabThenDictateGivesTheCleanedText)
         const bool authorised = request.header("Authorization") == "Bearer sk-e2e";
         const bool formal = request.body.contains("Write formally.");
         r.status = authorised ? 200 : 401;
-        r.body = QByteArray(R"({"choices":[{"message":{"role":"assistant","content":")")
-                 + (formal ? "Hello, world." : "hello world") + "\"}}]}";
+        // A rewrite of what was sent: the tab's sample or the dictation.
+        const bool dictation = request.body.contains("hello world");
+        const QByteArray text = dictation ? (formal ? "Hello, world." : "hello world")
+                                          : (formal ? "We should ship Scrivo today." : "we should ship scrivo today");
+        r.body = QByteArray(R"({"choices":[{"message":{"role":"assistant","content":")") + text + "\"}}]}";
         return r;
     };
     open();
@@ -286,7 +289,7 @@ TEST_F(CleanupTab, SetUpInTheTabThenDictateGivesTheCleanedText)
     auto *prompt = tab->findChildren<QWidget *>(QStringLiteral("presetEditor")).first()->findChild<QTextEdit *>(QStringLiteral("systemPrompt"));
     prompt->selectAll();
     QTest::keyClicks(prompt, QStringLiteral("Write formally."));
-    EXPECT_EQ(runTest(), QStringLiteral("Cleaned: Hello, world."));
+    EXPECT_EQ(runTest(), QStringLiteral("Cleaned: We should ship Scrivo today."));
 
     QTest::mouseClick(child<QCheckBox>("cleanupEnabled"), Qt::LeftButton, {}, QPoint(8, 8));
     ASSERT_TRUE(app->postProcessingSettings().isEnabled);

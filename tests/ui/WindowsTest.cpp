@@ -18,6 +18,7 @@
 #include "ui/Pickers.h"
 #include "ui/SettingsView.h"
 #include "ui/UpdateWindow.h"
+#include "ui/VocabularyTab.h"
 #include "updates/ReleaseFeed.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeySequenceEdit>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -36,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QTableWidget>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -86,6 +89,7 @@ struct Windows : ::testing::Test {
 
     QString modelsDir() const { return dir.filePath(QStringLiteral("Models")); }
     QString prefsPath() const { return dir.filePath(QStringLiteral("config/scrivo/preferences.ini")); }
+    QString vocabularyPath() const { return dir.filePath(QStringLiteral("config/scrivo/vocabulary.txt")); }
 
     AppState &make()
     {
@@ -111,6 +115,7 @@ struct Windows : ::testing::Test {
         s.network = &network;
         s.updateChecker = std::move(updateChecker);
         s.pastePathDescription = pastePathDescription;
+        s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
         s.diagnosticChecks = diagnosticChecks;
         app = std::make_unique<AppState>(std::move(s));
         test::await(app->modelManager().refreshStatuses());
@@ -225,7 +230,7 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
     settings->hide();
     settings->present();
     EXPECT_EQ(settings->tabs()->currentIndex(), 0);
-    EXPECT_EQ(settings->tabs()->count(), 4) << "no Updates tab without a release feed";
+    EXPECT_EQ(settings->tabs()->count(), 5) << "no Updates tab without a release feed";
     EXPECT_EQ(settings->tabs()->tabText(0), QStringLiteral("&General"));
     const QRect screen = settings->screen()->availableGeometry();
     EXPECT_LE(settings->frameGeometry().width(), screen.width()) << "fits the screen";
@@ -585,6 +590,67 @@ TEST_F(Windows, PastePermissionSaysWhatWorksInThisSession)
     wizard.show();
     wizard.goTo(2);
     screenshot(&wizard, "wizard-paste-wayland");
+}
+
+TEST_F(Windows, VocabularyTabEditsTheFileAndFollowsOtherEditors)
+{
+    make();
+    auto settings = std::make_unique<SettingsView>(*app, [] {});
+    auto *tab = settings->findChild<VocabularyTab *>();
+    ASSERT_TRUE(tab);
+    settings->present(SettingsView::Tab::vocabulary);
+    ASSERT_EQ(settings->tabs()->currentWidget(), tab);
+    auto readFile = [this] {
+        QFile file(vocabularyPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+
+    auto *word = tab->findChild<QLineEdit *>(QStringLiteral("newWord"));
+    for (const char *typed : {"Kubernetes", "Grafana", "Prometheus", "kay eight s => k8s"}) {
+        QTest::keyClicks(word, QString::fromUtf8(typed));
+        QTest::keyClick(word, Qt::Key_Return);
+    }
+    QTRY_COMPARE(readFile(), QStringLiteral("Kubernetes\nGrafana\nPrometheus\nkay eight s => k8s\n"));
+    auto *words = tab->findChild<QListWidget *>(QStringLiteral("words"));
+    EXPECT_EQ(words->count(), 3);
+    auto *replacements = tab->findChild<QTableWidget *>(QStringLiteral("replacements"));
+    ASSERT_EQ(replacements->rowCount(), 1);
+    EXPECT_EQ(replacements->item(0, 1)->text(), QStringLiteral("k8s"));
+    EXPECT_EQ(tab->findChild<QLabel *>(QStringLiteral("vocabularyBudget"))->text(),
+              QStringLiteral("All 3 words go to the speech model and to AI cleanup."));
+
+    // Edit the replacement in place, remove a word.
+    replacements->item(0, 1)->setText(QStringLiteral("K8s"));
+    words->setCurrentRow(1);
+    buttonNamed(tab, QStringLiteral("Remove"))->click();
+    QTRY_COMPARE(readFile(), QStringLiteral("Kubernetes\nPrometheus\nkay eight s => K8s\n"));
+    screenshot(settings.get(), "settings-vocabulary");
+
+    // Import a CSV, export the result.
+    const QString csv = dir.filePath(QStringLiteral("team.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("spoken,written\nGrafana\npost gres,Postgres\n");
+    }
+    test::await(tab->importFile(csv));
+    QTRY_COMPARE(readFile(), QStringLiteral("Kubernetes\nPrometheus\nGrafana\nkay eight s => K8s\npost gres => Postgres\n"));
+    const QString exported = dir.filePath(QStringLiteral("export.txt"));
+    test::await(tab->exportFile(exported));
+    QFile out(exported);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(out.readAll()), readFile());
+
+    // Another editor rewrites the file: the tab follows.
+    {
+        QFile file(vocabularyPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("# team words\nOpenTelemetry\n");
+    }
+    QTRY_COMPARE(words->count(), 1);
+    EXPECT_EQ(words->item(0)->text(), QStringLiteral("OpenTelemetry"));
+    EXPECT_EQ(replacements->rowCount(), 0);
+    EXPECT_FALSE(tab->findChild<QLabel *>(QStringLiteral("vocabularyProblem"))->isVisible());
 }
 
 // "Check This Computer" runs the same checks as scrivo --doctor and lists
