@@ -8,14 +8,15 @@
 //    dictations and one-word answers;
 //  - release -> text: the engine's time for a whole recording of about 2, 5,
 //    10 and 20 s, as when the key is let go (the minimum of several runs, with
-//    the thread count the engine chose for it).
+//    the thread count the engine chose for it), and the processor time it took
+//    (its minimum too), which a shared machine does not inflate.
 // The machine may be shared: --cpus pins the process (the engine then uses the
 // idle ones among them), --busy N adds N busy threads for the whole run, and
 // the load average is printed before and after.
 // Models: .cache/test-data/ggml-{tiny,base}[.en][-q8_0|-q5_1].bin
 // (scripts/prepare-test-data.sh base, then bench/speech/quantize-test-models.sh).
 // Usage: model_quality_bench [--cpus 0-3] [--busy N] [--runs N] [--only tiny|base|base-q8_0...]
-//                            [--times-only | --errors-only] [--verbose]
+//                            [--times-only | --errors-only] [--sets corpus,short,long,flow,answer] [--verbose]
 // On a busy machine the engine takes few threads: score the files side by side
 // (one --errors-only run per --only), then time them one after another.
 #include "speech/CpuBackend.h"
@@ -37,6 +38,7 @@
 #include <QTimer>
 
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,6 +66,14 @@ void noteThreads(QtMsgType type, const QMessageLogContext &, const QString &mess
     static const QRegularExpression threads(QStringLiteral("transcribing with (\\d+) threads"));
     if (const auto match = threads.match(message); match.hasMatch())
         lastThreads = match.captured(1).toInt();
+}
+
+// Processor time of the whole process: what a run costs whatever else shares the machine.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 void pause(int ms)
@@ -179,7 +189,11 @@ int main(int argc, char **argv)
     qInstallMessageHandler(noteThreads);
     const CpuBackend::Module cpu = CpuBackend::ensureLoaded();
 
-    const std::vector<Clip> clips = speechSet();
+    std::vector<Clip> clips = speechSet();
+    if (const QStringList sets = option("--sets").split(QLatin1Char(','), Qt::SkipEmptyParts); !sets.isEmpty())
+        clips.erase(std::remove_if(clips.begin(), clips.end(),
+                                   [&](const Clip &c) { return !sets.contains(c.set.section(QLatin1Char(' '), 0, 0)); }),
+                    clips.end());
     const std::vector<const Clip *> timed = timedClips(clips);
     std::map<QString, int> setWords;
     for (const Clip &clip : clips)
@@ -195,14 +209,15 @@ int main(int argc, char **argv)
     std::printf("speech set:");
     for (const auto &[set, words] : setWords)
         std::printf(" %s %d words,", qPrintable(set), words);
-    std::printf(" %zu recordings\nrelease -> text: the minimum of %d runs, in ms, with the engine's thread count\n\n", clips.size(), runs);
+    std::printf(" %zu recordings\nrelease -> text: the minimum of %d runs, wall/processor ms, with the engine's thread count\n\n",
+                clips.size(), runs);
 
     std::printf("%-13s %7s", "model", "MB");
     for (const auto &[set, words] : setWords)
         std::printf(" %12s", qPrintable(set));
     std::printf(" %9s", "all");
     for (const Clip *clip : timed)
-        std::printf(" %7.1f s  ", clip->audio.size() / 16000.0);
+        std::printf(" %11.1f s    ", clip->audio.size() / 16000.0);
     std::printf("\n");
 
     for (const Model &model : models(option("--only"))) {
@@ -241,21 +256,23 @@ int main(int argc, char **argv)
         else
             std::printf(" %9s", "-");
         for (const Clip *clip : timing ? timed : std::vector<const Clip *>()) {
-            double best = 1e12;
+            double best = 1e12, bestCpu = 1e12;
             int threads = 0;
             for (int r = 0; r < runs; ++r) {
                 engine.dictationStarted(); // the key goes down: the engine watches the cores meanwhile
                 pause(300);
                 QElapsedTimer clock;
                 clock.start();
+                const double cpuStart = processCpuMs();
                 test::await(engine.transcribeText(clip->audio, clip->language));
                 const double ms = double(clock.nsecsElapsed()) / 1e6;
+                bestCpu = std::min(bestCpu, processCpuMs() - cpuStart);
                 if (ms < best) {
                     best = ms;
                     threads = lastThreads;
                 }
             }
-            std::printf(" %6.0f (%d)", best, threads);
+            std::printf(" %6.0f/%5.0f (%d)", best, bestCpu, threads);
         }
         std::printf("\n");
         test::await(engine.unloadModel());
