@@ -6,10 +6,15 @@
 // text written next to a one-shot transcription of the same audio (the whole
 // recording at release, without detection) for bench/speech/wer.py.
 //
-//   streaming_bench [--speed S] [--runs N] [--busy N] [--oneshot] [--out DIR] [PREFIX...]
+//   streaming_bench [--model tiny|base] [--speed S] [--runs N] [--busy N] [--oneshot] [--out DIR] [PREFIX...]
 //   streaming_bench --idle-hold SECONDS       CPU while the key is held over silence
 //   streaming_bench --long-hold MINUTES [--speed S]   memory and release -> text after a long hold
 //
+// Texts go to .cache/bench-dictations/results/<model> unless --out says
+// otherwise; a dictation's earlier texts of the kinds this run writes are
+// removed first, so wer.py never mixes runs. The key is released as the
+// audio ends, as a user does: the capture hands over what it heard at each
+// look, and the rest at release.
 // S > 1 plays faster than real time (the hold is shorter, the work the same).
 // Run it also under `taskset -c 0,1` for two CPUs; --busy N starts N busy
 // threads for the run and stops them at the end.
@@ -58,10 +63,22 @@ double cpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Like the real capture, each look takes everything heard since the last one.
+class BenchCapture : public FakeCapture {
+public:
+    QCoro::Task<std::vector<float>> takeCapturedSamples(std::uint64_t) override
+    {
+        std::vector<float> heard;
+        for (auto &chunk : std::exchange(live, {}))
+            heard.insert(heard.end(), chunk.begin(), chunk.end());
+        co_return heard;
+    }
+};
+
 struct Bench {
     QTemporaryDir dir;
     QString modelId = QStringLiteral("openai_whisper-base.en");
-    std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
+    std::shared_ptr<BenchCapture> capture = std::make_shared<BenchCapture>();
     std::shared_ptr<WhisperEngine> engine;
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
     std::unique_ptr<ModelManager> models;
@@ -70,12 +87,13 @@ struct Bench {
     qint64 releasedAt = 0, finishedAt = 0;
     double speed = 1.0;
     bool usesBase = false;
+    bool traceMemory = false; // RSS after each minute of audio, printed as it goes
 
-    Bench()
+    explicit Bench(bool wantsBase)
     {
         const QString folder = *ModelFiles::localModelFolder(modelId, dir.filePath(QStringLiteral("Models")));
         QDir().mkpath(folder);
-        usesBase = QFile::exists(dataPath("ggml-base.bin"));
+        usesBase = wantsBase && QFile::exists(dataPath("ggml-base.bin"));
         QFile::link(usesBase ? dataPath("ggml-base.bin") : dataPath("ggml-tiny.bin"), folder + QStringLiteral("/ggml-base.en.bin"));
         engine = std::make_shared<WhisperEngine>(dir.filePath(QStringLiteral("Models")));
         models = std::make_unique<ModelManager>(dir.filePath(QStringLiteral("Models")), *engine, nullptr);
@@ -117,11 +135,15 @@ struct Bench {
             held.start();
             for (std::size_t at = 0; at < audio.size(); at += chunk) {
                 capture->live.emplace_back(audio.begin() + at, audio.begin() + std::min(audio.size(), at + chunk));
+                if (traceMemory && (at + chunk) % (60 * 16000) < std::size_t(chunk)) {
+                    std::printf("  %3zu min held: RSS %ld MB\n", (at + chunk) / (60 * 16000), rssKiB() / 1024);
+                    std::fflush(stdout);
+                }
                 const qint64 due = qint64((at + chunk) / 16.0 / speed);
                 QTest::qWait(int(std::max<qint64>(1, due - held.elapsed())));
             }
-            while (!capture->live.empty())
-                QTest::qWait(5);
+            // Played fast, a short answer must still outlast the too-short discard.
+            QTest::qWait(int(std::max<qint64>(0, 400 - held.elapsed())));
         } else {
             capture->samples = audio; // handed over whole at release: the hold's length does not matter
             QTest::qWait(400);
@@ -156,14 +178,19 @@ int main(int argc, char **argv)
     };
     auto flag = [&](const char *name) { return args.removeAll(QString::fromLatin1(name)) > 0; };
     const QString audioDir = QStringLiteral(SCRIVO_BENCH_DICTATIONS_DIR);
-    Bench bench;
+    QString model = QStringLiteral("base");
+    if (const int i = int(args.indexOf(QStringLiteral("--model"))); i >= 0 && i + 1 < args.size()) {
+        model = args[i + 1];
+        args.remove(i, 2);
+    }
+    Bench bench(model != QStringLiteral("tiny"));
     bench.speed = option("--speed", 1.0);
     const int runs = int(option("--runs", 1));
     const int busy = int(option("--busy", 0));
     const double idleHold = option("--idle-hold", 0);
     const double longHold = option("--long-hold", 0);
     const bool oneShot = flag("--oneshot");
-    QString out = audioDir + QStringLiteral("/results");
+    QString out = audioDir + QStringLiteral("/results/") + (bench.usesBase ? QStringLiteral("base") : QStringLiteral("tiny"));
     if (const int i = int(args.indexOf(QStringLiteral("--out"))); i >= 0 && i + 1 < args.size()) {
         out = args[i + 1];
         args.remove(i, 2);
@@ -196,6 +223,7 @@ int main(int argc, char **argv)
         while (audio.size() < std::size_t(longHold * 60 * 16000))
             audio.insert(audio.end(), piece.begin(), piece.end());
         const long before = rssKiB();
+        bench.traceMemory = true;
         const auto [text, ms] = bench.dictate(*bench.streaming, audio, true);
         const long after = rssKiB();
         std::printf("%.0f min hold: release -> text %.0f ms, %lld characters, RSS %ld MB warm -> %ld MB after\n", longHold, ms,
@@ -210,6 +238,11 @@ int main(int argc, char **argv)
         if (std::none_of(prefixes.begin(), prefixes.end(), [&](const QString &p) { return name.startsWith(p); }))
             continue;
         const auto audio = readWav16k(file.filePath());
+        QStringList stale{name + QStringLiteral(".stream.*.txt")};
+        if (oneShot)
+            stale << name + QStringLiteral(".oneshot.*.txt");
+        for (const QString &old : QDir(out).entryList(stale, QDir::Files))
+            QFile::remove(out + QLatin1Char('/') + old);
         std::vector<double> streamMs, oneShotMs;
         for (int run = 1; run <= runs; ++run) {
             const auto [text, ms] = bench.dictate(*bench.streaming, audio, true);

@@ -4,14 +4,18 @@
 #   short-NN      20 dictations of 1-25 s: 1-4 sentences, 1-1.5 s pauses
 #   long-NN       8 of 45-120 s: sentences with natural 1-2 s pauses
 #   flow-NN       4 of 45-120 s: the same kind of text spoken without pauses
-#   hold-Ns-pauses / hold-Ns-flow   5, 30, 60 and 120 s for release -> text
+#   hold-Ns-pauses / hold-Ns-flow   5, 15, 30, 60 and 120 s for release -> text
 #   answer-NN     one-word answers ("Yes.", "Thank you.", ...)
 #   noise-NAME    no speech: silence, room noise, breathing, music, clicks, hum
-# Several espeak-ng voices and speeds. Safe to run again; existing files stay.
+# Several espeak-ng voices and speeds. Safe to run again; existing files stay,
+# except a dictation without words (an older version made such a short-00).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="$root/.cache/bench-dictations"
 mkdir -p "$out"
+for txt in "$out"/short-*.txt "$out"/long-*.txt "$out"/flow-*.txt "$out"/hold-*.txt; do
+  [ -f "$txt" ] && ! grep -q "[[:alpha:]]" "$txt" && rm -f "$txt" "${txt%.txt}.wav"
+done
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
@@ -65,7 +69,8 @@ make() {
   local parts=() text="" total=0 k=0
   silence "$tmp/lead.wav" 0.3
   parts+=("$tmp/lead.wav")
-  while awk -v t="$total" -v g="$target" 'BEGIN { exit !(t < g - 2) }'; do
+  # At least one sentence, however short the target.
+  while [ "$k" -eq 0 ] || awk -v t="$total" -v g="$target" 'BEGIN { exit !(t < g - 2) }'; do
     local s="${sentences[$(( (i + k) % n ))]}"
     say "$tmp/s$k.wav" "$voice" "$speed" "$s"
     local len; len=$(soxi -D "$tmp/s$k.wav")
@@ -109,7 +114,7 @@ done
 for j in $(seq 0 3); do
   flow "$(printf 'flow-%02d' "$j")" "${voices[$((j % 6))]}" "${speeds[$((j % 4))]}" "$(( 45 + j * 25 ))" "$((j * 5))"
 done
-for seconds in 5 30 60 120; do
+for seconds in 5 15 30 60 120; do
   make "hold-${seconds}s-pauses" en-us 170 "$seconds" 1.0 2.0 3
   flow "hold-${seconds}s-flow" en-us 170 "$seconds" 3
 done

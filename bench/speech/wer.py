@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Word error rates of the streaming benchmark's outputs.
 
-Usage: wer.py [RESULTS DIR]   (default .cache/bench-dictations/results)
+Usage: wer.py [--files] [RESULTS DIR]   (default .cache/bench-dictations/results/base)
 
 Reads <name>.txt (what was said) from the dictations folder and, from the
 results folder, <name>.<kind>.<run>.txt for each kind (stream, oneshot, cli).
 Prints the error rate per kind and set (short, long, flow, answer), over all
 runs, and each run on its own so that a fault that comes and goes shows; and
-lists the non-speech clips for which anything came out.
+lists the non-speech clips for which anything came out. --files adds the rate
+of each dictation. Only dictations that every kind has are counted, with the
+same runs, so a left-over file of another run cannot tilt a comparison.
 """
 import re
 import sys
@@ -16,7 +18,10 @@ from pathlib import Path
 
 root = Path(__file__).resolve().parents[2]
 audio = root / ".cache" / "bench-dictations"
-results = Path(sys.argv[1]) if len(sys.argv) > 1 else audio / "results"
+args = sys.argv[1:]
+per_file = "--files" in args
+args = [a for a in args if a != "--files"]
+results = Path(args[0]) if args else audio / "results" / "base"
 
 
 def words(text):
@@ -33,24 +38,37 @@ def distance(ref, hyp):
     return row[len(hyp)]
 
 
-errors = defaultdict(lambda: [0, 0])  # (kind, set, run) -> [errors, words]
-spoken = []
+outputs = defaultdict(dict)  # name -> {(kind, run): path}
 for out in sorted(results.glob("*.*.*.txt")):
     name, kind, run, _ = out.name.split(".")
+    outputs[name][(kind, run)] = out
+kinds = sorted({k for found in outputs.values() for k, _ in found})
+runs_of = lambda found, kind: sorted(r for k, r in found if k == kind)
+complete = {n: f for n, f in outputs.items() if all(runs_of(f, k) == runs_of(f, kinds[0]) and runs_of(f, k) for k in kinds)}
+for name in sorted(set(outputs) - set(complete)):
+    print(f"left out (not every kind has the same runs): {name}")
+
+errors = defaultdict(lambda: [0, 0])  # (kind, set, run) -> [errors, words]
+by_file = defaultdict(lambda: [0, 0])  # (name, kind) -> [errors, words]
+spoken = []
+for name, found in sorted(complete.items()):
     reference = words((audio / f"{name}.txt").read_text())
-    hypothesis = words(out.read_text())
     group = name.split("-")[0]
-    if group == "noise":
-        if hypothesis:
-            spoken.append(f"{name} ({kind}): {' '.join(hypothesis)}")
-        continue
     if group == "hold":
         group = "hold-" + name.split("-")[-1]
-    for key in [(kind, group, run), (kind, group, "all"), (kind, "overall", run), (kind, "overall", "all")]:
-        errors[key][0] += distance(reference, hypothesis)
-        errors[key][1] += len(reference)
+    for (kind, run), path in sorted(found.items()):
+        hypothesis = words(path.read_text())
+        if group == "noise":
+            if hypothesis:
+                spoken.append(f"{name} ({kind} {run}): {' '.join(hypothesis)}")
+            continue
+        wrong = distance(reference, hypothesis)
+        for key in [(kind, group, run), (kind, group, "all"), (kind, "overall", run), (kind, "overall", "all")]:
+            errors[key][0] += wrong
+            errors[key][1] += len(reference)
+        by_file[(name, kind)][0] += wrong
+        by_file[(name, kind)][1] += len(reference)
 
-kinds = sorted({k for k, _, _ in errors})
 groups = sorted({g for _, g, _ in errors})
 print(f"{'set':<12}" + "".join(f"{k:>24}" for k in kinds))
 for group in groups:
@@ -61,6 +79,12 @@ for group in groups:
         per_run = "/".join(f"{errors[(kind, group, r)][0] / max(1, errors[(kind, group, r)][1]):.3f}" for r in runs)
         cells.append(f"{total[0] / max(1, total[1]):.3f} ({per_run})" if total else "-")
     print(f"{group:<12}" + "".join(f"{c:>24}" for c in cells))
+if per_file:
+    print()
+    print(f"{'dictation':<20}" + "".join(f"{k:>10}" for k in kinds))
+    for name in sorted({n for n, _ in by_file}):
+        cells = [by_file.get((name, k)) for k in kinds]
+        print(f"{name:<20}" + "".join(f"{c[0] / max(1, c[1]):>10.3f}" if c else f"{'-':>10}" for c in cells))
 print("non-speech clips with output:", "none" if not spoken else "")
 for line in spoken:
     print("  " + line)

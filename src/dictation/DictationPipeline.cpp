@@ -21,6 +21,12 @@ using Effect = DictationStateMachine::Effect;
 
 namespace {
 
+// A stretch up to this long is heard again in front of the next one. Alone, a
+// sentence of a few seconds was misheard far more often than in one-shot
+// transcription (streaming_bench, base, long dictations with pauses); longer
+// context would make the last piece at release slow.
+constexpr double contextSecondsAtMost = 10.0;
+
 const char *stageName(PipelineStage s)
 {
     switch (s) {
@@ -88,7 +94,13 @@ struct DictationPipeline::Stream {
     bool fellBack = false;
     std::optional<QString> serverProblem; // why the server failed, when nothing here could stand in
     QString remoteModel;
-    std::vector<float> heard; // every segment's samples: kept for a retry when the dictation fails
+    // The samples of the stretch that failed; kept for a retry with those still
+    // pending (the stretches before it are kept as text, so a long hold costs
+    // no more memory than a short one).
+    std::vector<float> failedSamples;
+    // The last stretch, when it ended at a pause and is short enough: heard
+    // again in front of the next one, so that one is decoded in context.
+    std::vector<float> context;
     Notifier wake;     // the next look at the audio, or the release
     Notifier progress; // a segment is done, or the feeding ended
 };
@@ -213,7 +225,6 @@ void DictationPipeline::enqueue(const std::shared_ptr<Stream> &stream, SpeechSeg
     if (stream->dropped || segment.sessionID != stream->sessionID)
         return;
     ++stream->segments;
-    stream->heard.insert(stream->heard.end(), segment.samples.begin(), segment.samples.end());
     qCDebug(lcDictation) << "segment" << segment.index << "of recording" << segment.sessionID << ":"
                          << segment.samples.size() / 16000.0 << "s from" << segment.startSeconds << "s";
     stream->pending.push_back(std::move(segment));
@@ -249,7 +260,13 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                         co_return;
                 }
                 TranscriptionRequest request;
-                request.samples = segment.samples;
+                // The stretch before it as context (not on a retry, and not to a server, which
+                // has nothing to tell the words apart by).
+                if (attempt == 1 && !server && !stream->context.empty()) {
+                    request.samples = stream->context;
+                    request.contextSamples = request.samples.size();
+                }
+                request.samples.insert(request.samples.end(), segment.samples.begin(), segment.samples.end());
                 request.language = stream->language;
                 // No earlier text as the decoder's prompt: on long speech without pauses whisper
                 // then skipped most of a piece's words and re-read the prompt instead (streaming_bench).
@@ -291,8 +308,12 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         if (failure) {
             stream->failure = failure;
             stream->failedSegment = segment.index;
+            stream->failedSamples = segment.samples;
             break;
         }
+        stream->context.clear();
+        if (segment.endsAtPause && segment.samples.size() <= std::size_t(contextSecondsAtMost * 16000))
+            stream->context = segment.samples;
         if (result.detectedLanguage && stream->language.isAuto()) {
             // Detected once, on the first words, and kept: short later pieces are easily misheard.
             if (const auto heard = DictationLanguage::fromRawValue(*result.detectedLanguage))
@@ -567,15 +588,16 @@ void DictationPipeline::retryKeptRecording()
     m_captureLostMessage.reset();
     qCDebug(lcDictation) << "retrying a kept recording of" << kept.samples.size() / 16000.0 << "s";
     beginStream(m_services.settings());
+    m_stream->joiner.append(kept.transcribedBefore);
     noteTargetApplication(m_recordingSessionID);
     stage(PipelineStage::stopRequested);
     // Kept speech needs no second look for pauses: one piece.
     concludeStream(m_stream, std::move(kept.samples), kept.duration);
 }
 
-void DictationPipeline::keepRecording(std::vector<float> samples, double duration)
+void DictationPipeline::keepRecording(std::vector<float> samples, double duration, QString transcribedBefore)
 {
-    m_keptRecording = KeptRecording{std::move(samples), duration};
+    m_keptRecording = KeptRecording{std::move(samples), duration, std::move(transcribedBefore)};
     emit keptRecordingChanged();
 }
 
@@ -612,7 +634,10 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
             message += QLatin1Char('.');
         message += QLatin1Char(' ') + tr("The recording is kept — choose Retry to transcribe it again.");
         qCWarning(lcSpeech).noquote() << message;
-        keepRecording(std::move(stream->heard), duration);
+        std::vector<float> rest = std::move(stream->failedSamples);
+        for (const SpeechSegment &later : stream->pending)
+            rest.insert(rest.end(), later.samples.begin(), later.samples.end());
+        keepRecording(std::move(rest), duration, stream->joiner.text());
         dropStream();
         handle(Event::transcriptionFailed());
         emit statusMessage(message, StatusKind::problem);
@@ -871,9 +896,15 @@ QCoro::Task<std::optional<QString>> DictationPipeline::finishForQuit(std::chrono
         if (!self)
             co_return std::nullopt;
     }
-    if (m_stateMachine.state().isBusy())
+    if (m_stateMachine.state().isBusy()) {
         qCWarning(lcDictation) << "The dictation under way did not finish within" << bound.count()
                                << "ms of the quit; it is given up";
+        // Its words exist nowhere else: the user hears of it rather than finding nothing.
+        if (!m_quitMessage)
+            m_quitMessage = QCoreApplication::translate("DictationPipeline",
+                                                        "Scrivo quit before it had finished transcribing your "
+                                                        "dictation, so its words were lost.");
+    }
     std::optional<QString> message = m_quitMessage; // a copy: GCC 12 and members in co_return
     co_return message;
 }

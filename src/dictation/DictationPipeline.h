@@ -157,7 +157,7 @@ private:
     QCoro::Task<void> noteTargetApplication(std::uint64_t sessionID);
     QCoro::Task<void> cancelCapture(std::uint64_t sessionID);
     QCoro::Task<void> transcriptionFlow(std::uint64_t sessionID, double duration);
-    void keepRecording(std::vector<float> samples, double duration);
+    void keepRecording(std::vector<float> samples, double duration, QString transcribedBefore = {});
     QCoro::Task<void> cleanupStep(DictationRecord entry);
     QCoro::Task<void> insertionStep(DictationRecord entry, QString finalText);
     QCoro::Task<void> keepUnpasted(DictationRecord entry);
@@ -197,9 +197,12 @@ private:
     // Said after the paste: the server failed and this computer transcribed.
     std::optional<QString> m_fallbackMessage;
     QString m_transcribedWith; // the model of the transcript being pasted, for the history
+    // What a retry needs: the text of the stretches done before one failed,
+    // and the audio from that one on.
     struct KeptRecording {
         std::vector<float> samples;
         double duration = 0;
+        QString transcribedBefore;
     };
     std::optional<KeptRecording> m_keptRecording;
     bool m_targetPending = false; // the focused application's id is still being asked

@@ -47,6 +47,7 @@ void SpeechSegmenter::step(std::int64_t frame, float probability, std::vector<Sp
     if (m_open && !voiced && frame - m_lastSpeech >= frames(m_tuning.pauseSeconds)) {
         m_open = false;
         out.push_back(take(m_openStart, (m_lastSpeech + 1) * frameSamples + padding));
+        out.back().endsAtPause = true;
     } else if (m_open && end - m_openStart >= frames(m_tuning.longestSeconds) * frameSamples) {
         // No pause for too long: cut at the quietest moment of the last part.
         const std::int64_t last = frame - 1;

@@ -13,6 +13,7 @@ struct SpeechSegment {
     int index = 0;               // 0, 1, 2… within the recording
     std::vector<float> samples;  // 16 kHz mono, with padding
     double startSeconds = 0;     // into the recording
+    bool endsAtPause = false;    // closed by a pause, not cut in running speech
 };
 
 // Cuts a recording into stretches of speech from the voice activity of each

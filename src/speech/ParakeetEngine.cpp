@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <malloc.h>
+#include <algorithm>
 #include <mutex>
 
 namespace scrivo {
@@ -99,6 +100,9 @@ QCoro::Task<TranscriptionResult> ParakeetEngine::transcribe(TranscriptionRequest
         throw parakeetError(-8, QStringLiteral("%1 does not transcribe %2: choose Auto-Detect or a Whisper model.")
                                     .arg(info->displayName, request.language.displayName()));
 
+    // Parakeet cannot tell the context's words apart: it hears only the new audio.
+    request.samples.erase(request.samples.begin(),
+                          request.samples.begin() + std::ptrdiff_t(std::min(request.contextSamples, request.samples.size())));
     QCoro::Task<TranscriptionResult> job = m_executor.run([context, cores = m_cores, samples = std::move(request.samples)] {
         parakeet_full_params params = parakeet_full_default_params(PARAKEET_SAMPLING_GREEDY);
         params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke

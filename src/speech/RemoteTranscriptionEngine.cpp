@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace scrivo {
 
 namespace {
@@ -66,6 +68,9 @@ std::vector<float> RemoteTranscriptionEngine::connectionTestRecording() { return
 
 QCoro::Task<TranscriptionResult> RemoteTranscriptionEngine::transcribe(TranscriptionRequest request)
 {
+    // A server's text has no times to tell the context's words apart by: only the new audio goes.
+    request.samples.erase(request.samples.begin(),
+                          request.samples.begin() + std::ptrdiff_t(std::min(request.contextSamples, request.samples.size())));
     QCoro::Task<RemoteAnswer> asking = this->request(std::move(request.samples), request.language, request.prompt);
     const RemoteAnswer answer = co_await asking;
     co_return TranscriptionResult{answer.text, std::nullopt};

@@ -18,6 +18,10 @@ struct TranscriptionRequest {
     // What was said just before this stretch (the text of the earlier
     // segments), given to the decoder as context; empty for none.
     QString prompt;
+    // The first this many samples end the stretch before this one and were
+    // transcribed already: heard as context, left out of the text. An engine
+    // that cannot tell their words apart leaves them out of the audio.
+    std::size_t contextSamples = 0;
 };
 
 struct TranscriptionResult {

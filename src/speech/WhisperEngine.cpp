@@ -1,6 +1,7 @@
 #include "speech/WhisperEngine.h"
 
 #include "base/Error.h"
+#include "speech/ContextAudio.h"
 #include "speech/CpuBackend.h"
 #include "speech/EncoderWindow.h"
 #include "speech/GpuBackend.h"
@@ -160,8 +161,9 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
     const DecodingOptions options = makeDecodingOptions(request.language, modelId);
     const std::size_t sampleCount = request.samples.size();
 
+    const std::size_t contextSamples = std::min(request.contextSamples, sampleCount);
     QCoro::Task<TranscriptionResult> job = m_executor.run([context, options, cores = m_cores, samples = std::move(request.samples),
-                                                           prompt = request.prompt.toUtf8()] {
+                                                           prompt = request.prompt.toUtf8(), contextSamples] {
         if (!context->state) // a renewal failed: try again
             context->state = whisper_init_state(context->context);
         if (!context->state)
@@ -173,18 +175,29 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
         if (!prompt.isEmpty())
             params.initial_prompt = prompt.constData();
         params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke
-        params.audio_ctx =
-            EncoderWindow::forTranscription(samples.size(), whisper_model_n_audio_layer(context->context), options.language);
-        if (whisper_full_with_state(context->context, context->state, params, samples.data(), int(samples.size())) != 0)
-            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -4, QCoreApplication::translate("WhisperEngine", "Transcription failed."));
+        auto decode = [&](const float *audio, std::size_t count) {
+            params.audio_ctx = EncoderWindow::forTranscription(count, whisper_model_n_audio_layer(context->context), options.language);
+            if (whisper_full_with_state(context->context, context->state, params, audio, int(count)) != 0)
+                throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -4, QCoreApplication::translate("WhisperEngine", "Transcription failed."));
+            return decodedSegments(context->context, context->state);
+        };
+        std::vector<DecodedSegment> segments = decode(samples.data(), samples.size());
+        std::size_t decoded = samples.size();
+        if (contextSamples > 0) {
+            if (auto own = ContextAudio::after(segments, double(contextSamples) / 16000.0)) {
+                segments = std::move(*own);
+            } else { // the words of both run together: this stretch alone
+                decoded = samples.size() - contextSamples;
+                segments = decode(samples.data() + contextSamples, decoded);
+            }
+        }
         TranscriptionResult result;
         if (!options.language) {
             const int id = whisper_full_lang_id_from_state(context->state);
             if (id >= 0)
                 result.detectedLanguage = QString::fromLatin1(whisper_lang_str(id));
         }
-        std::vector<DecodedSegment> segments = decodedSegments(context->context, context->state);
-        if (!segments.empty() && samples.size() <= oneWindowSamples) {
+        if (!segments.empty() && decoded <= oneWindowSamples) {
             const float noSpeech = windowNoSpeechProbability(context->context, context->state, params.n_threads);
             for (DecodedSegment &segment : segments)
                 segment.noSpeechProbability = noSpeech;

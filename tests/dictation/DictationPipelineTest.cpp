@@ -514,9 +514,13 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     release();
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
     ASSERT_EQ(engine->requests.size(), 3u);
-    // Each stretch with its padding, and without the text before it as a prompt (whisper copied it).
+    // Each stretch with its padding, after the stretch before it as context audio, and without
+    // the text before it as a prompt (whisper copied it).
     EXPECT_NEAR(engine->requests[0].samples / 16000.0, 1.0 + 0.25, 0.05) << "nothing before the first words to pad with";
-    EXPECT_NEAR(engine->requests[1].samples / 16000.0, 1.5 + 0.5, 0.05);
+    EXPECT_EQ(engine->requests[0].contextSamples, 0u);
+    EXPECT_EQ(engine->requests[1].contextSamples, engine->requests[0].samples);
+    EXPECT_NEAR((engine->requests[1].samples - engine->requests[1].contextSamples) / 16000.0, 1.5 + 0.5, 0.05);
+    EXPECT_EQ(engine->requests[2].contextSamples, engine->requests[1].samples - engine->requests[1].contextSamples);
     for (const auto &request : engine->requests)
         EXPECT_EQ(request.prompt, QString());
     EXPECT_EQ(previews.first(), QStringLiteral("We met at noon"));
@@ -581,6 +585,7 @@ TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionF
     std::size_t heard = 0;
     for (const auto &request : engine->requests) {
         EXPECT_LE(request.samples, std::size_t(24 * 16000)) << "each piece fits one encoder window";
+        EXPECT_EQ(request.contextSamples, 0u) << "a cut in running speech gives no context: the words would overlap";
         heard += request.samples;
     }
     // Cuts without a pause leave no gap and no overlap: the speech and the padding at its two ends.
@@ -610,15 +615,30 @@ TEST_F(Streaming, AFailedStretchIsTriedOnceMoreThenFailsTheDictation)
     release();
     EXPECT_EQ(engine->requests.size(), 3u) << "the first stretch twice, the second once";
     EXPECT_EQ(engine->requests[0].samples, engine->requests[1].samples);
+    EXPECT_GT(engine->requests[2].contextSamples, 0u);
     EXPECT_EQ(injector->pasted, QStringList{"um hello world um hello world"});
+
+    // A retry is heard from the stretch's own samples, without context.
+    engine->requests.clear();
+    hold({fakeSpeech(1.0), fakeSilence(1.0)});
+    QTRY_COMPARE(engine->requests.size(), std::size_t(1));
+    engine->failures = 1;
+    capture->samples = fakeSpeech(1.0);
+    release();
+    ASSERT_EQ(engine->requests.size(), 3u);
+    EXPECT_GT(engine->requests[1].contextSamples, 0u);
+    EXPECT_EQ(engine->requests[2].contextSamples, 0u);
+    EXPECT_EQ(engine->requests[2].samples, engine->requests[1].samples - engine->requests[1].contextSamples);
+    injector->pasted.clear();
+    records.clear();
 
     engine->requests.clear();
     engine->failures = 2;
     hold({fakeSpeech(1.0), fakeSilence(1.0)});
     capture->samples = fakeSpeech(1.0);
     release();
-    EXPECT_EQ(injector->pasted.size(), 1) << "nothing more pasted";
-    EXPECT_EQ(records.size(), 1);
+    EXPECT_EQ(injector->pasted.size(), 0) << "nothing more pasted";
+    EXPECT_EQ(records.size(), 0);
     EXPECT_EQ(status, QStringLiteral("Transcription failed: No Whisper model is currently loaded."
                                      " (part 1 of 2 of this dictation failed twice; nothing was pasted). The recording"
                                      " is kept — choose Retry to transcribe it again."));
@@ -741,16 +761,16 @@ TEST_F(Streaming, WithoutALocalModelAFailedServerKeepsEveryStretchForRetry)
     EXPECT_EQ(models->status(settings.modelId).kind, ModelManager::ModelStatus::Kind::notDownloaded);
     ASSERT_TRUE(pipeline->hasKeptRecording());
 
-    // Retry sends every stretch heard, as one piece.
+    // What was transcribed is kept as text, the rest as audio: Retry sends only the stretch that failed.
     server->requests.clear();
-    server->replies = {QStringLiteral("We met at noon and talked.")};
+    server->replies = {QStringLiteral("and talked.")};
     pipeline->retryKeptRecording();
     test::await(pipeline->waitUntilIdle());
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked."});
     ASSERT_EQ(server->requests.size(), 1u);
-    // Both stretches with their padding: more than the words, less than the whole hold.
-    EXPECT_GT(server->requests[0].samples / 16000.0, 1.0 + 0.8);
-    EXPECT_LT(server->requests[0].samples / 16000.0, 1.0 + 1.0 + 0.8 + 0.1);
+    // The last stretch with its padding: more than its words, less than it and the first.
+    EXPECT_GT(server->requests[0].samples / 16000.0, 0.8);
+    EXPECT_LT(server->requests[0].samples / 16000.0, 0.8 + 0.1 + 0.5);
     EXPECT_FALSE(pipeline->hasKeptRecording());
     EXPECT_EQ(records.value(0).modelId, QStringLiteral("large-v3"));
 }

@@ -151,6 +151,7 @@ public:
         std::size_t samples;
         QString language;
         QString prompt;
+        std::size_t contextSamples;
     };
     std::vector<Seen> requests;
     QCoro::Task<void> loadModel(QString id) override
@@ -161,7 +162,7 @@ public:
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override
     {
         calls << "transcribe " + request.language.rawValue();
-        requests.push_back({request.samples.size(), request.language.rawValue(), request.prompt});
+        requests.push_back({request.samples.size(), request.language.rawValue(), request.prompt, request.contextSamples});
         const bool detecting = request.language.isAuto();
         if (delayMs > 0) {
             QTimer timer;

@@ -89,6 +89,22 @@ TEST_F(Engine, ReportsTheDetectedLanguageAndTakesAPrompt)
     EXPECT_EQ(test::joinedWords(result.text), test::joinedWords("Please call me tomorrow morning."));
 }
 
+// Context audio is heard, not written: only the words after it come back,
+// also when they run into it without a pause (then they are heard alone).
+TEST_F(Engine, LeavesOutTheWordsOfContextAudio)
+{
+    const std::vector<float> before = test::speak("Please call me tomorrow morning.");
+    for (const double pause : {0.5, 0.0}) {
+        TranscriptionRequest request{before, DictationLanguage::english, {}};
+        request.samples.resize(before.size() + std::size_t(pause * 16000), 0.0f);
+        const std::vector<float> after = test::speak("Thank you very much.");
+        request.samples.insert(request.samples.end(), after.begin(), after.end());
+        request.contextSamples = before.size() + std::size_t(pause * 16000 / 2);
+        const TranscriptionResult result = test::await(engine->transcribe(std::move(request)));
+        EXPECT_EQ(test::joinedWords(result.text), test::joinedWords("Thank you very much.")) << "pause " << pause;
+    }
+}
+
 // The user's words as the decoder prompt make the names come out as written.
 TEST_F(Engine, VocabularyPromptSpellsTheNames)
 {
