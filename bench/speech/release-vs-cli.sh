@@ -4,6 +4,7 @@
 # make-dictations.sh, both limited to the same CPUs by affinity; the fastest of
 # N runs of each, and the machine's load average before and after.
 # Usage: release-vs-cli.sh [cpus (taskset list, default 0,1)] [runs (3)] [pauses|flow]
+# (CLI_ONLY=1: whisper-cli alone.)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -15,12 +16,12 @@ model="$root/.cache/test-data/ggml-base.bin"
 audio="$root/.cache/bench-dictations"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg), cpus $cpus, $runs runs, $kind"
 holds=(); for s in 5 15 30 60 120; do holds+=("hold-${s}s-$kind"); done
-taskset -c "$cpus" "$root/build/bench/streaming_bench" --runs "$runs" --out "$(mktemp -d)" "${holds[@]}"
+[ -n "${CLI_ONLY:-}" ] || taskset -c "$cpus" "$root/build/bench/streaming_bench" --runs "$runs" --out "$(mktemp -d)" "${holds[@]}"
 printf '%-20s %14s\n' dictation "whisper-cli"
 for h in "${holds[@]}"; do
   best=""
   for ((run = 0; run < runs; run++)); do
-    ms=$(taskset -c "$cpus" "$cli" -m "$model" -f "$audio/$h.wav" -l en -t "$threads" -bs 1 -bo 1 -nt -np 2>&1 >/dev/null |
+    ms=$(taskset -c "$cpus" "$cli" -m "$model" -f "$audio/$h.wav" -l en -t "$threads" -bs 1 -bo 1 -nt 2>&1 >/dev/null |
       awk '/load time/ { load = $(NF-1) } /total time/ { total = $(NF-1) } END { printf "%.0f\n", total - load }')
     if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
   done
