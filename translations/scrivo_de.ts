@@ -133,6 +133,10 @@
             <source>Scrivo quit before it could paste your dictation. The text is in the history: open Settings → History to copy it.</source>
             <translation>Scrivo wurde beendet, bevor es Ihr Diktat einfügen konnte. Der Text steht im Verlauf: Öffnen Sie Einstellungen → Verlauf, um ihn zu kopieren.</translation>
         </message>
+        <message>
+            <source>Scrivo quit before it had finished transcribing your dictation, so its words were lost.</source>
+            <translation>Scrivo wurde beendet, bevor es Ihr Diktat fertig umgewandelt hatte; der Text ist daher verloren.</translation>
+        </message>
     </context>
     <context>
         <name>Doctor</name>
@@ -670,7 +674,7 @@
             <translation>Nie</translation>
         </message>
         <message numerus="yes">
-            <source>After %n minute(s) unused</source>
+            <source>After %n min unused</source>
             <translation>
                 <numerusform>Nach %n Minute ohne Nutzung</numerusform>
                 <numerusform>Nach %n Minuten ohne Nutzung</numerusform>
@@ -1294,7 +1298,7 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         </message>
         <message>
             <source>&amp;Provider:</source>
-            <translation>&amp;Anbieter:</translation>
+            <translation>Anbiete&amp;r:</translation>
         </message>
         <message>
             <source>Off unless you turn it on. If the language model takes longer than 8 seconds or fails, Scrivo pastes what it heard, uncleaned.</source>
@@ -1341,14 +1345,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Anweisungen</translation>
         </message>
         <message>
-            <source>&amp;Use:</source>
-            <translation>&amp;Verwenden:</translation>
-        </message>
-        <message>
-            <source>&amp;Add Instructions</source>
-            <translation>Anweisungen &amp;hinzufügen</translation>
-        </message>
-        <message>
             <source>Saved in system keyring</source>
             <translation>Im Schlüsselbund des Systems gespeichert</translation>
         </message>
@@ -1383,6 +1379,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Cleaned: %1</source>
             <translation>Überarbeitet: %1</translation>
+        </message>
+        <message>
+            <source>Us&amp;e:</source>
+            <translation>Verwen&amp;den:</translation>
+        </message>
+        <message>
+            <source>Add &amp;Instructions</source>
+            <translation>Anweisungen &amp;hinzufügen</translation>
         </message>
     </context>
     <context>
@@ -1532,10 +1536,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Diktier&amp;sprache:</translation>
         </message>
         <message>
-            <source>&amp;Microphone:</source>
-            <translation>&amp;Mikrofon:</translation>
-        </message>
-        <message>
             <source>Keys</source>
             <translation>Tasten</translation>
         </message>
@@ -1548,20 +1548,12 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Taste &amp;zweimal tippen für freihändiges Diktieren</translation>
         </message>
         <message>
-            <source>Hands-free &amp;shortcut:</source>
-            <translation>&amp;Kürzel für freihändiges Diktat:</translation>
-        </message>
-        <message>
             <source>Memory</source>
             <translation>Arbeitsspeicher</translation>
         </message>
         <message>
             <source>&amp;Free the model's memory:</source>
             <translation>Speicher des Modells &amp;freigeben:</translation>
-        </message>
-        <message>
-            <source>Start Scrivo when I &amp;log in</source>
-            <translation>Scrivo beim &amp;Anmelden starten</translation>
         </message>
         <message>
             <source>Startup</source>
@@ -1572,20 +1564,12 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Mikrofon:</translation>
         </message>
         <message>
-            <source>Sound &amp;Settings…</source>
-            <translation>Klang&amp;einstellungen …</translation>
-        </message>
-        <message>
             <source>Typing into applications:</source>
             <translation>Schreiben in Anwendungen:</translation>
         </message>
         <message>
             <source>&amp;What to Do…</source>
-            <translation>&amp;Was tun …</translation>
-        </message>
-        <message>
-            <source>Run Setup &amp;Again…</source>
-            <translation>Einrichtung &amp;erneut ausführen …</translation>
+            <translation>Was t&amp;un …</translation>
         </message>
         <message>
             <source>&amp;Check Again</source>
@@ -1628,10 +1612,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Prüft Sitzung, Diktiertaste, Einfügen, Zwischenablage, Mikrofon, Sprachmodell, Schlüsselbund, Infobereich und Autostart und sagt, was zu tun ist, wo etwas fehlt. Dieselben Prüfungen laufen mit „scrivo --doctor“.</translation>
         </message>
         <message>
-            <source>C&amp;heck This Computer</source>
-            <translation>Diesen Computer &amp;prüfen</translation>
-        </message>
-        <message>
             <source>Results of the checks</source>
             <translation>Ergebnisse der Prüfungen</translation>
         </message>
@@ -1654,6 +1634,30 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>What to do: %1</source>
             <translation>Was tun: %1</translation>
+        </message>
+        <message>
+            <source>Micro&amp;phone:</source>
+            <translation>Mikr&amp;ofon:</translation>
+        </message>
+        <message>
+            <source>Hands-free shor&amp;tcut:</source>
+            <translation>Kürzel für freihändiges &amp;Diktat:</translation>
+        </message>
+        <message>
+            <source>Start Scrivo when I log &amp;in</source>
+            <translation>Scrivo beim Anmelden s&amp;tarten</translation>
+        </message>
+        <message>
+            <source>S&amp;ound Settings…</source>
+            <translation>Klang&amp;einstellungen …</translation>
+        </message>
+        <message>
+            <source>&amp;Run Setup Again…</source>
+            <translation>Einrichtung e&amp;rneut ausführen …</translation>
+        </message>
+        <message>
+            <source>Chec&amp;k This Computer</source>
+            <translation>Diesen &amp;Computer prüfen</translation>
         </message>
     </context>
     <context>
@@ -1684,6 +1688,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Delete</source>
             <translation>Löschen</translation>
+        </message>
+        <message>
+            <source>Copies this dictation to the clipboard</source>
+            <translation>Kopiert dieses Diktat in die Zwischenablage</translation>
+        </message>
+        <message>
+            <source>Deletes this dictation from the history</source>
+            <translation>Löscht dieses Diktat aus dem Verlauf</translation>
         </message>
     </context>
     <context>
@@ -1727,6 +1739,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Your dictated transcripts stay 100% local on this computer.</source>
             <translation>Ihre Diktate bleiben zu 100 % auf diesem Computer.</translation>
+        </message>
+        <message>
+            <source>&amp;Copy</source>
+            <translation>&amp;Kopieren</translation>
+        </message>
+        <message>
+            <source>&amp;Delete</source>
+            <translation>&amp;Löschen</translation>
         </message>
     </context>
     <context>
@@ -1780,12 +1800,8 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Zuletzt (zum Kopieren klicken)</translation>
         </message>
         <message>
-            <source>Set&amp;up…</source>
-            <translation>&amp;Einrichtung …</translation>
-        </message>
-        <message>
             <source>&amp;Settings…</source>
-            <translation>Ein&amp;stellungen …</translation>
+            <translation>Einstellun&amp;gen …</translation>
         </message>
         <message>
             <source>Check for &amp;Updates…</source>
@@ -1822,6 +1838,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Dictation on Your Server</source>
             <translation>Diktieren über Ihren Server</translation>
+        </message>
+        <message>
+            <source>Se&amp;tup…</source>
+            <translation>&amp;Einrichtung …</translation>
         </message>
     </context>
     <context>
@@ -2074,7 +2094,7 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         </message>
         <message>
             <source>&amp;What to Do</source>
-            <translation>&amp;Was tun</translation>
+            <translation>Was t&amp;un</translation>
         </message>
         <message>
             <source>Chosen: %1 (%2)</source>
@@ -2095,6 +2115,22 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Scrivo Setup</source>
             <translation>Scrivo einrichten</translation>
+        </message>
+        <message>
+            <source>Say something: the bar moves when Scrivo hears you.</source>
+            <translation>Sagen Sie etwas: Der Balken bewegt sich, wenn Scrivo Sie hört.</translation>
+        </message>
+        <message>
+            <source>Microphone level</source>
+            <translation>Mikrofonpegel</translation>
+        </message>
+        <message>
+            <source>Scrivo can't listen to the microphone: %1</source>
+            <translation>Scrivo kann das Mikrofon nicht abhören: %1</translation>
+        </message>
+        <message>
+            <source>✔ Scrivo hears you.</source>
+            <translation>✔ Scrivo hört Sie.</translation>
         </message>
     </context>
     <context>
@@ -2128,7 +2164,7 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <name>scrivo::ScrivoApp</name>
         <message>
             <source>&amp;Settings…</source>
-            <translation>Ein&amp;stellungen …</translation>
+            <translation>Einstellun&amp;gen …</translation>
         </message>
         <message>
             <source>&amp;Quit Scrivo</source>
@@ -2157,10 +2193,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Scrivo – %1</translation>
         </message>
         <message>
-            <source>Set&amp;up…</source>
-            <translation>&amp;Einrichtung …</translation>
-        </message>
-        <message>
             <source>The desktop ended Scrivo's global shortcuts and did not bind them again: push-to-talk works again after a restart of Scrivo, or through key bindings that run scrivo --start and scrivo --stop.</source>
             <translation>Die Arbeitsumgebung hat die globalen Tastenkürzel von Scrivo beendet und nicht wieder belegt: Die Diktiertaste funktioniert nach einem Neustart von Scrivo wieder, oder über Tastenbelegungen, die scrivo --start und scrivo --stop ausführen.</translation>
         </message>
@@ -2171,6 +2203,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Paste Last Dictation</source>
             <translation>Letztes Diktat einfügen</translation>
+        </message>
+        <message>
+            <source>Se&amp;tup…</source>
+            <translation>&amp;Einrichtung …</translation>
+        </message>
+        <message>
+            <source>the dictation shortcut</source>
+            <translation>Ihr Diktierkürzel</translation>
         </message>
     </context>
     <context>
@@ -2197,7 +2237,7 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         </message>
         <message>
             <source>&amp;Updates</source>
-            <translation>A&amp;ktualisierungen</translation>
+            <translation>Aktualisierun&amp;gen</translation>
         </message>
         <message>
             <source>This desktop shows no system tray, so Scrivo has no icon. Closing this window leaves Scrivo running and dictation keeps working. To come back here, start Scrivo again from the applications menu.</source>

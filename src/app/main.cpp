@@ -9,6 +9,7 @@
 #include "app/ScrivoApp.h"
 #include "speech/CpuSupport.h"
 #include "ui/Translations.h"
+#include "ui/VisibleIndicatorsStyle.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
     QApplication app(guiArgc, argv);
     describeApplication();
     scrivo::Translations::install();
+    scrivo::VisibleIndicatorsStyle::installWhereNeeded();
     QApplication::setDesktopFileName(QStringLiteral("app.scrivo.Scrivo"));
 
     // Refuse clearly rather than die of an illegal instruction at the first dictation.

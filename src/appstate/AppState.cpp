@@ -3,6 +3,7 @@
 #include "base/Logging.h"
 #include "cleanup/CleanupChain.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
 
@@ -136,6 +137,49 @@ QCoro::Task<std::vector<AudioSource>> AppState::availableMicrophones()
         co_return std::vector<AudioSource>();
     QCoro::Task<std::vector<AudioSource>> asking = m_probeExecutor.run(m_services.listMicrophones);
     co_return co_await asking;
+}
+
+QCoro::Task<void> AppState::startMicrophoneLevel()
+{
+    if (!m_services.levelMeter)
+        co_return;
+    QPointer<AppState> self(this);
+    const quint64 run = ++m_microphoneLevelRun;
+    auto handler = [self, run](float level) {
+        // The sound library's thread: the value goes to the main thread.
+        QMetaObject::invokeMethod(qApp, [self, run, level] {
+            if (!self || self->m_microphoneLevelRun != run)
+                return;
+            self->m_microphoneLevel = level;
+            emit self->microphoneLevelChanged();
+        }, Qt::QueuedConnection);
+    };
+    const std::shared_ptr<AudioLevelMeter> meter = m_services.levelMeter;
+    QString problem;
+    try {
+        QCoro::Task<void> starting = meter->start(handler);
+        co_await starting;
+    } catch (const ScrivoError &error) {
+        problem = error.description();
+    }
+    if (!self || self->m_microphoneLevelRun != run)
+        co_return;
+    if (!problem.isEmpty())
+        qCWarning(lcAudio).noquote() << "The microphone level could not be shown:" << problem;
+    m_microphoneLevelProblem = problem;
+    m_microphoneLevel = 0;
+    emit microphoneLevelChanged();
+}
+
+void AppState::stopMicrophoneLevel()
+{
+    if (!m_services.levelMeter)
+        return;
+    ++m_microphoneLevelRun;
+    QCoro::Task<void> stopping = m_services.levelMeter->stop(); // the meter's worker finishes it
+    Q_UNUSED(stopping);
+    m_microphoneLevel = 0;
+    emit microphoneLevelChanged();
 }
 
 QCoro::Task<QString> AppState::askFrontmostApplication()

@@ -7,6 +7,7 @@
 #include "appstate/SoftwareUpdaterManager.h"
 #include "appstate/StatusLine.h"
 #include "audio/AudioInput.h"
+#include "audio/AudioLevelMeter.h"
 #include "cleanup/KeychainStoring.h"
 #include "diagnostics/Doctor.h"
 #include "dictation/DictationPipeline.h"
@@ -43,6 +44,7 @@ struct AppServices {
     std::function<QString()> frontmostApplicationId; // any thread; asked on a worker
     std::function<std::vector<AudioSource>()> listMicrophones; // any thread; asked on a worker
     std::function<void(const QString &)> useMicrophone;        // empty name: the system default
+    std::shared_ptr<AudioLevelMeter> levelMeter; // none: the setup shows no level
     Permissions::Probes permissions;
     QNetworkAccessManager *network = nullptr;
     QString autostartFile = LoginItem::defaultPath(); // the desktop entry the login switch writes
@@ -107,6 +109,23 @@ public:
     void setMicrophone(const QString &name) { m_settings.microphone.set(name); }
     // The sound server's input sources, asked off the GUI thread.
     QCoro::Task<std::vector<AudioSource>> availableMicrophones();
+    // The key held to dictate as the user knows it: the desktop's own name for
+    // it where the desktop's shortcuts decide it (Wayland), else the chosen key.
+    QString holdKeyName() const { return m_holdKeyName.isEmpty() ? selectedModifier().shortName() : m_holdKeyName; }
+    QString holdKeyDisplayName() const { return m_holdKeyName.isEmpty() ? selectedModifier().displayName() : m_holdKeyName; }
+    void setHoldKeyName(const QString &name)
+    {
+        m_holdKeyName = name;
+        emit preferencesChanged();
+    }
+    // The microphone's level (0 to 1) for the setup's "say something", heard
+    // between startMicrophoneLevel and stopMicrophoneLevel on a stream of its
+    // own; the problem says why it cannot listen.
+    bool canShowMicrophoneLevel() const { return bool(m_services.levelMeter); }
+    QCoro::Task<void> startMicrophoneLevel();
+    void stopMicrophoneLevel();
+    float microphoneLevel() const { return m_microphoneLevel; }
+    const QString &microphoneLevelProblem() const { return m_microphoneLevelProblem; }
     bool startsAtLogin() const { return m_loginItem.isEnabled(); }
     float audioLevel() const { return m_pipeline->audioLevel(); }
     // What the dictation waits for beyond its phase ("Downloading model… 42 %"); empty otherwise.
@@ -209,6 +228,7 @@ signals:
     void permissionsChanged();
     void preferencesChanged();
     void audioLevelChanged();
+    void microphoneLevelChanged();
     void dictationActivityChanged();
     void dictationPreviewChanged();
     void lastStatusMessageChanged();
@@ -232,6 +252,10 @@ private:
     std::shared_ptr<RemoteTranscriptionEngine> m_remoteEngine;
     std::unique_ptr<DictationPipeline> m_pipeline;
     QString m_hudNotice;
+    QString m_holdKeyName; // set by the desktop's shortcuts; empty: the chosen key
+    float m_microphoneLevel = 0;
+    QString m_microphoneLevelProblem;
+    quint64 m_microphoneLevelRun = 0; // levels of an earlier run are dropped
     QTimer m_hudNoticeTimer;
     std::unique_ptr<Doctor> m_doctor;
     bool m_doctorRunning = false;

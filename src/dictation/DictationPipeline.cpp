@@ -921,9 +921,15 @@ QCoro::Task<std::optional<QString>> DictationPipeline::finishForQuit(std::chrono
         if (!self)
             co_return std::nullopt;
     }
-    if (m_stateMachine.state().isBusy())
+    if (m_stateMachine.state().isBusy()) {
         qCWarning(lcDictation) << "The dictation under way did not finish within" << bound.count()
                                << "ms of the quit; it is given up";
+        // Its words exist nowhere else: the user hears of it rather than finding nothing.
+        if (!m_quitMessage)
+            m_quitMessage = QCoreApplication::translate("DictationPipeline",
+                                                        "Scrivo quit before it had finished transcribing your "
+                                                        "dictation, so its words were lost.");
+    }
     std::optional<QString> message = m_quitMessage; // a copy: GCC 12 and members in co_return
     co_return message;
 }

@@ -123,12 +123,12 @@ AICleanupTab::AICleanupTab(AppState &appState, QWidget *parent) : QWidget(parent
         const QUuid id = m_activePreset->itemData(index).toUuid();
         edit([id](auto &s) { s.selectPreset(id); });
     });
-    presets->addRow(tr("&Use:"), m_activePreset);
+    presets->addRow(tr("Us&e:"), m_activePreset);
     auto *editors = new QWidget(content);
     m_presetEditors = new QVBoxLayout(editors);
     m_presetEditors->setContentsMargins(0, 0, 0, 0);
     presets->addRow(editors);
-    auto *add = new QPushButton(tr("&Add Instructions"), content);
+    auto *add = new QPushButton(tr("Add &Instructions"), content);
     add->setObjectName(QStringLiteral("addPreset"));
     connect(add, &QPushButton::clicked, this, [this] { edit([](auto &s) { s.addPreset(); }); });
     presets->addRow(add);

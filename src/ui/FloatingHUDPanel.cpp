@@ -52,7 +52,7 @@ QString FloatingHUDView::hintText() const
 {
     if (showsNotice())
         return tr("Click here to open the Models settings.");
-    return HudContent::hint(m_appState.stateMachine().state(), m_appState.selectedModifier());
+    return HudContent::hint(m_appState.stateMachine().state(), m_appState.holdKeyName());
 }
 
 QString FloatingHUDView::titleText() const

@@ -35,7 +35,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
 
     m_microphonePicker = new QComboBox(content);
     m_microphonePicker->setObjectName(QStringLiteral("microphone"));
-    dictation->addRow(tr("&Microphone:"), m_microphonePicker);
+    dictation->addRow(tr("Micro&phone:"), m_microphonePicker);
     connect(m_microphonePicker, &QComboBox::activated, this,
             [this](int index) { m_appState.setMicrophone(m_microphonePicker->itemData(index).toString()); });
     fillMicrophones({});
@@ -67,7 +67,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     connect(doubleTap, &QCheckBox::toggled, this, [&appState](bool on) { appState.setDoubleTapToggleEnabled(on); });
     hotkey->addRow(doubleTap);
     auto *recorder = new ShortcutRecorder(appState, content);
-    hotkey->addRow(tr("Hands-free &shortcut:"), recorder);
+    hotkey->addRow(tr("Hands-free shor&tcut:"), recorder);
     if (auto *label = qobject_cast<QLabel *>(hotkey->labelForField(recorder)))
         label->setBuddy(recorder->focusProxy());
 
@@ -75,7 +75,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     auto *idle = Pickers::idleUnload(appState, content);
     idle->setObjectName(QStringLiteral("idleUnload"));
     memory->addRow(tr("&Free the model's memory:"), idle);
-    auto *login = new QCheckBox(tr("Start Scrivo when I &log in"), content);
+    auto *login = new QCheckBox(tr("Start Scrivo when I log &in"), content);
     login->setObjectName(QStringLiteral("startAtLogin"));
     login->setChecked(appState.startsAtLogin());
     connect(login, &QCheckBox::toggled, this, [&appState](bool on) { appState.setStartsAtLogin(on); });
@@ -98,7 +98,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
         status->setAccessibleName(name);
         fix->setAccessibleDescription(name);
     };
-    checkRow(tr("Microphone:"), QStringLiteral("Microphone"), m_microphone, m_enableMicrophone, tr("Sound &Settings…"),
+    checkRow(tr("Microphone:"), QStringLiteral("Microphone"), m_microphone, m_enableMicrophone, tr("S&ound Settings…"),
              [&appState] { appState.requestMicrophonePermission(); });
     checkRow(tr("Typing into applications:"), QStringLiteral("Typing"), m_accessibility, m_enableAccessibility,
              tr("&What to Do…"), [&appState] { appState.openAccessibilitySettings(); });
@@ -108,7 +108,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     ThemeColours::useSecondaryText(explain);
     check->addRow(explain);
     auto *buttons = new QHBoxLayout;
-    auto *wizard = new QPushButton(tr("Run Setup &Again…"), content);
+    auto *wizard = new QPushButton(tr("&Run Setup Again…"), content);
     connect(wizard, &QPushButton::clicked, this, [onOpenOnboarding] { onOpenOnboarding(); });
     auto *refresh = new QPushButton(tr("&Check Again"), content);
     connect(refresh, &QPushButton::clicked, this, [&appState] { appState.refreshPermissions(); });
@@ -124,7 +124,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
                                      content);
     computerIntro->setWordWrap(true);
     computer->addRow(computerIntro);
-    m_checkComputer = new QPushButton(tr("C&heck This Computer"), content);
+    m_checkComputer = new QPushButton(tr("Chec&k This Computer"), content);
     m_checkComputer->setObjectName(QStringLiteral("checkThisComputer"));
     connect(m_checkComputer, &QPushButton::clicked, this, [this] { checkThisComputer(); });
     auto *checkButtonRow = new QHBoxLayout;

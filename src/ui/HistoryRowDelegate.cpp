@@ -15,7 +15,6 @@ namespace scrivo {
 namespace {
 
 constexpr int padding = 4, spacing = 4, gap = 12;
-const QColor destructive(0xc0, 0x1c, 0x28);
 
 QString buttonText(HistoryRowDelegate::Button button)
 {
@@ -25,6 +24,11 @@ QString buttonText(HistoryRowDelegate::Button button)
 } // namespace
 
 HistoryRowDelegate::HistoryRowDelegate(QListView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+QString HistoryRowDelegate::detailsText(const TranscriptEntry &entry)
+{
+    return relativeTime(entry.createdAt, systemNow()) + QStringLiteral(" · ") + durationText(entry.durationSeconds);
+}
 
 QFont HistoryRowDelegate::captionFont() const
 {
@@ -80,7 +84,7 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int top = row.top() + padding;
     painter->setFont(caption);
     painter->setPen(ThemeColours::secondaryText(option.palette));
-    const QString details = relativeTime(entry.createdAt, systemNow()) + QStringLiteral(" · ") + durationText(entry.durationSeconds);
+    const QString details = detailsText(entry);
     painter->drawText(QRect(x, top, row.width(), captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, details);
     x += captionMetrics.horizontalAdvance(details) + 6;
 
@@ -92,16 +96,17 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         QPainterPath capsule;
         capsule.addRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillPath(capsule, option.palette.color(QPalette::Midlight));
+        const QColor fill = option.palette.color(QPalette::Midlight);
+        painter->fillPath(capsule, fill);
         painter->setFont(badgeFont);
-        painter->setPen(option.palette.color(QPalette::WindowText));
+        painter->setPen(ThemeColours::readable(option.palette.color(QPalette::WindowText), fill));
         painter->drawText(badge, Qt::AlignCenter, *entry.presetName);
     }
 
     painter->setFont(caption);
     painter->setPen(option.palette.color(QPalette::ButtonText));
     painter->drawText(buttonRect(row, Button::copy), Qt::AlignCenter, buttonText(Button::copy));
-    painter->setPen(destructive);
+    painter->setPen(ThemeColours::readable(ThemeColours::negative(option.palette), option.palette.color(QPalette::Base)));
     painter->drawText(buttonRect(row, Button::remove), Qt::AlignCenter, buttonText(Button::remove));
 
     painter->setFont(option.font);

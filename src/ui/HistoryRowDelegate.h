@@ -23,6 +23,9 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
+    // The row's age and length ("2 min ago · 4.4 s"), as shown above its text.
+    static QString detailsText(const TranscriptEntry &entry);
+
     // Where a row's button is, for a row drawn in `rowRect`.
     QRect buttonRect(const QRect &rowRect, Button button) const;
 

@@ -1,10 +1,13 @@
 #include "ui/HistoryTab.h"
 
+#include "ui/ThemedIcon.h"
 #include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
 #include "ui/HistoryListModel.h"
+#include "ui/HistoryListView.h"
 #include "ui/HistoryRowDelegate.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFrame>
@@ -17,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QListView>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -32,7 +34,7 @@ QWidget *emptyStateView(QWidget *parent)
     auto *column = new QVBoxLayout(view);
     column->addStretch();
     auto *icon = new QLabel(view);
-    icon->setPixmap(QIcon::fromTheme(QStringLiteral("document-open-recent")).pixmap(48, 48));
+    icon->setPixmap(themedIcon(QStringLiteral("document-open-recent")).pixmap(48, 48));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto *title = new QLabel(HistoryTab::tr("No Local Transcripts"), view);
@@ -80,7 +82,7 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
     m_search->setMinimumWidth(m_search->fontMetrics().averageCharWidth() * 24);
     connect(m_search, &QLineEdit::textChanged, this, &HistoryTab::reload);
     toolbar->addWidget(m_search, 1);
-    m_clearAll = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-clear-history")), tr("C&lear All…"), this);
+    m_clearAll = new QPushButton(themedIcon(QStringLiteral("edit-clear-history")), tr("C&lear All…"), this);
     m_clearAll->setObjectName(QStringLiteral("clearAll"));
     connect(m_clearAll, &QPushButton::clicked, this, &HistoryTab::askToClearAll);
     toolbar->addWidget(m_clearAll);
@@ -102,7 +104,7 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
 
     m_model = new HistoryListModel(this);
     m_model->setFetcher([this] { loadMore(); });
-    m_list = new QListView(this);
+    m_list = new HistoryListView(this);
     m_list->setObjectName(QStringLiteral("historyList"));
     m_list->setAccessibleName(tr("Saved dictations"));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -118,17 +120,21 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
     column->addWidget(m_list, 1);
     connect(m_delegate, &HistoryRowDelegate::copyRequested, this, &HistoryTab::copy);
     connect(m_delegate, &HistoryRowDelegate::deleteRequested, this, [this](const TranscriptEntry &e) { remove(e); });
-    // The keyboard reaches what the row's buttons do.
-    auto *copyKey = new QShortcut(QKeySequence::Copy, m_list, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(copyKey, &QShortcut::activated, this, [this] {
-        if (const QModelIndex current = m_list->currentIndex(); current.isValid())
-            copy(current.data(HistoryListModel::EntryRole).value<TranscriptEntry>());
-    });
-    auto *deleteKey = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(deleteKey, &QShortcut::activated, this, [this] {
-        if (const QModelIndex current = m_list->currentIndex(); current.isValid())
-            remove(current.data(HistoryListModel::EntryRole).value<TranscriptEntry>());
-    });
+    // The keyboard and the context menu reach what the row's buttons do.
+    const auto rowAction = [this](const QString &text, const QIcon &icon, QKeySequence::StandardKey key,
+                                  void (HistoryRowDelegate::*signal)(const TranscriptEntry &)) {
+        auto *action = new QAction(icon, text, m_list);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, [this, signal] {
+            if (const QModelIndex current = m_list->currentIndex(); current.isValid())
+                emit (m_delegate->*signal)(current.data(HistoryListModel::EntryRole).value<TranscriptEntry>());
+        });
+        m_list->addAction(action);
+    };
+    rowAction(tr("&Copy"), themedIcon(QStringLiteral("edit-copy")), QKeySequence::Copy, &HistoryRowDelegate::copyRequested);
+    rowAction(tr("&Delete"), themedIcon(QStringLiteral("edit-delete")), QKeySequence::Delete, &HistoryRowDelegate::deleteRequested);
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     m_emptyState = emptyStateView(this);
     column->addWidget(m_emptyState, 1);

@@ -21,13 +21,13 @@ QString title(const DictationStateMachine::State &state)
     return {};
 }
 
-QString hint(const DictationStateMachine::State &state, PushToTalkModifier key)
+QString hint(const DictationStateMachine::State &state, const QString &keyName)
 {
     if (!state.isRecording())
         return {};
     return state.isToggleMode
-               ? QCoreApplication::translate("HudContent", "Tap %1 to transcribe · Esc to cancel").arg(key.shortName())
-               : QCoreApplication::translate("HudContent", "Release %1 to transcribe · Esc to cancel").arg(key.shortName());
+               ? QCoreApplication::translate("HudContent", "Tap %1 to transcribe · Esc to cancel").arg(keyName)
+               : QCoreApplication::translate("HudContent", "Release %1 to transcribe · Esc to cancel").arg(keyName);
 }
 
 std::array<double, 5> barHeights(double level, bool isRecording)
@@ -59,7 +59,12 @@ QStringList lastLines(const QString &text, const QFontMetricsF &metrics, double 
     if (wrapped.size() <= lines)
         return wrapped;
     wrapped = wrapped.mid(wrapped.size() - lines);
-    wrapped[0] = metrics.elidedText(QStringLiteral("… ") + wrapped[0], Qt::ElideRight, width);
+    // The mark of earlier words goes in front; words leave from the front to
+    // make room, so the shown lines still read on into each other.
+    QString first = wrapped[0];
+    while (metrics.horizontalAdvance(QStringLiteral("… ") + first) > width && first.contains(QLatin1Char(' ')))
+        first = first.section(QLatin1Char(' '), 1);
+    wrapped[0] = metrics.elidedText(QStringLiteral("… ") + first, Qt::ElideLeft, width);
     return wrapped;
 }
 

@@ -23,7 +23,7 @@ inline constexpr std::array<double, 5> barMultipliers = {0.45, 0.85, 1.0, 0.75, 
 
 QString title(const DictationStateMachine::State &state);
 // Empty unless recording.
-QString hint(const DictationStateMachine::State &state, PushToTalkModifier key);
+QString hint(const DictationStateMachine::State &state, const QString &keyName);
 // Heights in points of the five meter bars.
 std::array<double, 5> barHeights(double level, bool isRecording);
 // The last lines of `text` wrapped at word boundaries to `width`; "…" starts

@@ -212,7 +212,7 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
         row->addWidget(button);
         return button;
     };
-    addButton(tr("Set&up…"), std::move(onOpenOnboarding));
+    addButton(tr("Se&tup…"), std::move(onOpenOnboarding));
     addButton(tr("&Settings…"), std::move(onOpenSettings));
     // Without a release feed the package manager updates Scrivo.
     if (appState.softwareUpdater().isConfigured())

@@ -1,5 +1,6 @@
 #include "ui/ModelsTab.h"
 
+#include "ui/ThemedIcon.h"
 #include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
 #include "ui/Pickers.h"
@@ -121,7 +122,7 @@ ModelRow::ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent)
     m_progress->setAccessibleName(tr("Downloading %1").arg(m_model.displayName));
     m_use = new QPushButton(tr("Use"), this);
     m_use->setAccessibleName(tr("Use %1").arg(m_model.displayName));
-    m_delete = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("Delete…"), this);
+    m_delete = new QPushButton(themedIcon(QStringLiteral("edit-delete")), tr("Delete…"), this);
     m_delete->setAccessibleName(tr("Delete %1").arg(m_model.displayName));
     // The buttons stack beside the text, so a larger font widens nothing.
     auto *buttons = new QVBoxLayout;
@@ -209,7 +210,7 @@ ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
 
     auto *storage = new QGroupBox(tr("Storage"), content);
     auto *storageForm = new QFormLayout(storage);
-    auto *reveal = new QPushButton(QIcon::fromTheme(QStringLiteral("folder-open")), tr("Show in &File Manager"), storage);
+    auto *reveal = new QPushButton(themedIcon(QStringLiteral("folder-open")), tr("Show in &File Manager"), storage);
     connect(reveal, &QPushButton::clicked, this, [&appState] {
         const QString folder = appState.modelManager().modelsDirectory();
         QDir().mkpath(folder);

@@ -1,5 +1,6 @@
 #include "ui/OnboardingView.h"
 
+#include "ui/ThemedIcon.h"
 #include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
 #include "ui/CloseKeys.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace scrivo {
 
@@ -105,7 +108,7 @@ OnboardingView::OnboardingView(AppState &appState, std::function<void()> onFinis
     column->addWidget(m_pages, 1);
 
     auto *navigation = new QHBoxLayout;
-    m_back = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), tr("&Back"), this);
+    m_back = new QPushButton(themedIcon(QStringLiteral("go-previous")), tr("&Back"), this);
     m_next = new QPushButton(tr("&Continue"), this);
     m_next->setDefault(true);
     navigation->addWidget(m_back);
@@ -159,6 +162,22 @@ QWidget *OnboardingView::microphoneStep()
     m_micStatus = body(QString(), widget);
     m_micStatus->setObjectName(QStringLiteral("microphoneStatus"));
     column->addWidget(m_micStatus);
+    // "Say something": a live level from a stream of its own, off the GUI thread.
+    m_levelHint = body(tr("Say something: the bar moves when Scrivo hears you."), widget);
+    m_levelHint->setObjectName(QStringLiteral("microphoneLevelHint"));
+    column->addWidget(m_levelHint);
+    m_level = new QProgressBar(widget);
+    m_level->setObjectName(QStringLiteral("microphoneLevel"));
+    m_level->setAccessibleName(tr("Microphone level"));
+    m_level->setRange(0, 100);
+    m_level->setValue(0);
+    m_level->setTextVisible(false);
+    m_level->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
+    column->addWidget(m_level, 0, Qt::AlignCenter);
+    const bool canShowLevel = m_appState.canShowMicrophoneLevel();
+    m_levelHint->setVisible(canShowLevel);
+    m_level->setVisible(canShowLevel);
+    connect(&m_appState, &AppState::microphoneLevelChanged, this, &OnboardingView::showLevel);
     m_micButton = new QPushButton(widget);
     m_micButton->setObjectName(QStringLiteral("grantMicrophone"));
     connect(m_micButton, &QPushButton::clicked, this, [this] { m_appState.requestMicrophonePermission(); });
@@ -282,10 +301,62 @@ QString OnboardingView::profileId() const
                                                     : WhisperModelInfo::defaultModelId;
 }
 
+OnboardingView::~OnboardingView()
+{
+    if (m_listening)
+        m_appState.stopMicrophoneLevel();
+}
+
+void OnboardingView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateListening();
+}
+
+void OnboardingView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateListening();
+}
+
+void OnboardingView::updateListening()
+{
+    const bool wanted = isVisible() && m_step == 1 && m_appState.canShowMicrophoneLevel();
+    if (wanted == m_listening)
+        return;
+    m_listening = wanted;
+    if (wanted)
+        m_appState.startMicrophoneLevel();
+    else
+        m_appState.stopMicrophoneLevel();
+}
+
+void OnboardingView::showLevel()
+{
+    const QString problem = m_appState.microphoneLevelProblem();
+    if (!problem.isEmpty()) {
+        m_level->hide();
+        m_levelHint->setText(tr("Scrivo can't listen to the microphone: %1").arg(problem));
+        ThemeColours::useTextColour(m_levelHint, ThemeColours::negative(palette()));
+        return;
+    }
+    if (!m_listening)
+        return;
+    const float level = m_appState.microphoneLevel();
+    m_level->show();
+    m_level->setValue(int(std::lround(level * 100)));
+    if (!m_heard && level >= 0.05f) {
+        m_heard = true;
+        m_levelHint->setText(tr("✔ Scrivo hears you."));
+        ThemeColours::useTextColour(m_levelHint, ThemeColours::positive(palette()));
+    }
+}
+
 void OnboardingView::goTo(int step)
 {
     m_step = std::clamp(step, 0, 4);
     refresh();
+    updateListening();
     if (m_step == 4)
         m_testBox->setFocus(); // ready for the dictation
 }
@@ -343,7 +414,7 @@ void OnboardingView::refresh()
     m_download->setText(tr("&Download Model (%1)").arg(size));
 
     m_testHint->setText(tr("Hold %1, speak a sentence, and let go: the text appears here.")
-                            .arg(m_appState.selectedModifier().shortName()));
+                            .arg(m_appState.holdKeyName()));
 }
 
 void OnboardingWindowController::show(AppState &appState)

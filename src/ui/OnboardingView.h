@@ -26,8 +26,11 @@ public:
     void setOnFinish(std::function<void()> onFinish) { m_onFinish = std::move(onFinish); }
     int currentStep() const { return m_step; }
     void goTo(int step);
+    ~OnboardingView() override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     // Return moves on, as a dialog's default button would (not inside the test box).
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -38,6 +41,9 @@ private:
     QWidget *modelStep();
     QWidget *testStep();
     void refresh();
+    // Listens to the microphone while its step is on screen.
+    void updateListening();
+    void showLevel();
     QString profileId() const;
 
     AppState &m_appState;
@@ -51,6 +57,10 @@ private:
     QLabel *m_micSymbol = nullptr;
     QPushButton *m_micButton = nullptr;
     QLabel *m_micStatus = nullptr;
+    QLabel *m_levelHint = nullptr;
+    QProgressBar *m_level = nullptr;
+    bool m_listening = false;
+    bool m_heard = false;
     QLabel *m_pasteStatus = nullptr;
     QLabel *m_pasteSymbol = nullptr;
     QPushButton *m_pasteButton = nullptr;

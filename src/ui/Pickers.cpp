@@ -76,7 +76,7 @@ QComboBox *idleUnload(AppState &state, QWidget *parent)
     auto *box = new QComboBox(parent);
     box->addItem(QCoreApplication::translate("Pickers", "Never"), 0);
     for (int minutes : {5, 15, 30})
-        box->addItem(QCoreApplication::translate("Pickers", "After %n minute(s) unused", nullptr, minutes), minutes);
+        box->addItem(QCoreApplication::translate("Pickers", "After %n min unused", nullptr, minutes), minutes);
     auto sync = [box, &state] { selectData(box, state.idleUnloadMinutes()); };
     sync();
     QObject::connect(&state, &AppState::preferencesChanged, box, sync);

@@ -1,5 +1,6 @@
 #include "ui/PresetEditor.h"
 
+#include "ui/ThemedIcon.h"
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
@@ -29,7 +30,7 @@ PresetEditor::PresetEditor(const PromptPreset &preset, QWidget *parent) : QWidge
     nameRow->addWidget(m_name);
     m_remove = new QToolButton(this);
     m_remove->setObjectName(QStringLiteral("removePreset"));
-    m_remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete"), QIcon::fromTheme(QStringLiteral("user-trash"))));
+    m_remove->setIcon(themedIcon(QStringLiteral("edit-delete")));
     m_remove->setText(tr("Delete"));
     m_remove->setToolTip(tr("Delete these instructions"));
     m_remove->setAccessibleName(tr("Delete these instructions"));

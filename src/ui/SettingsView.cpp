@@ -1,5 +1,6 @@
 #include "ui/SettingsView.h"
 
+#include "ui/ThemedIcon.h"
 #include "appstate/AppState.h"
 #include "ui/AICleanupTab.h"
 #include "ui/CloseKeys.h"
@@ -35,18 +36,18 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
     column->addWidget(m_notice);
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(new GeneralHotkeyTab(appState, std::move(onOpenOnboarding), m_tabs),
-                   QIcon::fromTheme(QStringLiteral("preferences-system")), tr("&General"));
-    m_tabs->addTab(new ModelsTab(appState, m_tabs), QIcon::fromTheme(QStringLiteral("cpu")), tr("&Models"));
+                   themedIcon(QStringLiteral("preferences-system")), tr("&General"));
+    m_tabs->addTab(new ModelsTab(appState, m_tabs), themedIcon(QStringLiteral("cpu")), tr("&Models"));
     m_tabs->addTab(new AICleanupTab(appState, m_tabs),
-                   QIcon::fromTheme(QStringLiteral("tools-check-spelling")), tr("&AI Cleanup"));
+                   themedIcon(QStringLiteral("tools-check-spelling")), tr("&AI Cleanup"));
     m_tabs->addTab(new VocabularyTab(appState, m_tabs),
-                   QIcon::fromTheme(QStringLiteral("accessories-dictionary")), tr("&Vocabulary"));
+                   themedIcon(QStringLiteral("accessories-dictionary")), tr("&Vocabulary"));
     m_tabs->addTab(new HistoryTab(appState, m_tabs),
-                   QIcon::fromTheme(QStringLiteral("document-open-recent")), tr("Hi&story"));
+                   themedIcon(QStringLiteral("document-open-recent")), tr("Hi&story"));
     // Without a release feed the package manager updates Scrivo: no tab for it.
     if (appState.softwareUpdater().isConfigured())
         m_tabs->addTab(new UpdatesTab(appState, m_tabs),
-                       QIcon::fromTheme(QStringLiteral("system-software-update")), tr("&Updates"));
+                       themedIcon(QStringLiteral("system-software-update")), tr("&Updates"));
     column->addWidget(m_tabs);
 }
 

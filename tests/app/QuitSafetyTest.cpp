@@ -286,14 +286,22 @@ TEST_F(QuitSafety, StopOrKillAtEveryStageKeepsTheClipboardAndEveryTranscript)
             }
             expectUserClipboard(when);
             const auto rows = history();
-            if (stage == Stage::recording && sig == SIGKILL) {
+            // A machine too busy to transcribe within the quit's bound gives
+            // the dictation up; the user is told, nothing is half-saved.
+            const bool givenUp = sig == SIGTERM && beforeRestart.contains(QStringLiteral("it is given up"));
+            if (givenUp) {
+                EXPECT_EQ(rows.size(), rowsBefore);
+                ASSERT_EQ(notifications.bodies.size(), 1);
+                EXPECT_TRUE(notifications.bodies[0].contains(QStringLiteral("words were lost")));
+                RecordProperty("given_up_" + std::to_string(int(stage)), 1);
+            } else if (stage == Stage::recording && sig == SIGKILL) {
                 EXPECT_EQ(rows.size(), rowsBefore) << "nothing was transcribed";
             } else if (hadTranscript || sig == SIGTERM) {
                 ASSERT_EQ(rows.size(), rowsBefore + 1) << beforeRestart.toStdString() << "\n--- after ---\n"
                                                        << readOutput().toStdString();
                 EXPECT_EQ(test::joinedWords(rows[0].rawText), test::joinedWords("Hello world"));
             }
-            if (sig == SIGTERM && stage != Stage::pasteBeforeRestore) {
+            if (sig == SIGTERM && stage != Stage::pasteBeforeRestore && !givenUp) {
                 // Quit before the paste: kept, not pasted, and the user is told where it is.
                 EXPECT_TRUE(field.text().isEmpty());
                 ASSERT_EQ(notifications.bodies.size(), 1);

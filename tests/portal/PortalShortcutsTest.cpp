@@ -27,6 +27,9 @@ TEST(PortalShortcuts, BindsOnceAndDeliversPressAndRelease)
     EXPECT_TRUE(ready.first().first().toBool()) << portal.log().toStdString();
     EXPECT_TRUE(portal.log().contains(QStringLiteral("BindShortcuts push-to-talk,toggle-dictation,cancel-dictation ALT_R,,")))
         << portal.log().toStdString();
+    EXPECT_EQ(shortcuts.triggerDescription(QStringLiteral("push-to-talk")), QStringLiteral("Super+D"))
+        << "the key as the desktop names it";
+    EXPECT_EQ(shortcuts.triggerDescription(QStringLiteral("toggle-dictation")), QString());
 
     portal.press(QStringLiteral("push-to-talk"));
     portal.release(QStringLiteral("push-to-talk"));

@@ -53,7 +53,7 @@ class Backend(dbus.service.Object):
         self.log('BindShortcuts', ','.join(str(s[0]) for s in shortcuts),
                  ','.join(str(s[1].get('preferred_trigger', '')) for s in shortcuts))
         bound = dbus.Array([dbus.Struct((s[0], dbus.Dictionary({'description': s[1].get('description', ''),
-                                                                 'trigger_description': 'Right Alt'}, signature='sv')))
+                                                                 'trigger_description': 'Super+D' if s[0] == 'push-to-talk' else ''}, signature='sv')))
                             for s in shortcuts], signature='(sa{sv})')
         return dbus.UInt32(0), dbus.Dictionary({'shortcuts': bound}, signature='sv')
 

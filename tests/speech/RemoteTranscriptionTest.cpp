@@ -127,12 +127,12 @@ TEST_F(Remote, EveryServerFailureIsAClearMessageWithoutTheKey)
 {
     key = secretKey;
     HttpTestServer elsewhere;
-    limits.baseMs = 400;
     limits.perAudioSecondMs = 0;
     struct Case {
         const char *name;
         Response response;
         QString expected;
+        int limitMs = 3000; // room for a busy machine; only the stall waits for it
     };
     const Case cases[] = {
         {"error status", {500, R"({"error":"boom"})"}, QStringLiteral("error: the server answered with HTTP 500")},
@@ -143,13 +143,15 @@ TEST_F(Remote, EveryServerFailureIsAClearMessageWithoutTheKey)
          QStringLiteral("error: the reply was larger than 1 MiB; Scrivo stopped reading it")},
         {"50 MB error page", [] { Response r{502, "x"}; r.padTo = 50 * 1024 * 1024; return r; }(),
          QStringLiteral("error: the server answered with HTTP 502")},
-        {"stalls", [] { Response r; r.hang = true; return r; }(), QStringLiteral("error: 127.0.0.1 did not answer within 0.4 s")},
+        {"stalls", [] { Response r; r.hang = true; return r; }(), QStringLiteral("error: 127.0.0.1 did not answer within 0.4 s"),
+         400},
         {"redirect to another host", {307, {}, (elsewhere.baseUrl() + "/v1/audio/transcriptions").toUtf8()},
          QStringLiteral("error: the server redirected the request elsewhere; Scrivo did not follow")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server.handler = [&](const auto &) { return c.response; };
+        limits.baseMs = c.limitMs;
         QElapsedTimer timer;
         timer.start();
         const QString result = transcribe();

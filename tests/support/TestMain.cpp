@@ -1,3 +1,5 @@
+#include "support/DarkPalette.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +14,12 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<QCoreApplication> app;
     if (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    {
         app = std::make_unique<QApplication>(argc, argv);
+        // scripts/screenshots.sh: every window in a dark palette.
+        if (qEnvironmentVariable("SCRIVO_SCREENSHOT_PALETTE") == QLatin1String("dark"))
+            QApplication::setPalette(scrivo::test::darkPalette());
+    }
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     return RUN_ALL_TESTS();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -269,4 +270,53 @@ TEST_F(History, KeyboardReachesEveryControlAndTheRowActions)
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_TRUE(QTest::qWaitFor([&] { return tab->entries().size() == 2; }, 2000));
     EXPECT_FALSE(texts().contains(QStringLiteral("note 1 odd")));
+}
+
+// A screen reader sees each painted row as a list item, named by its text,
+// described by its age and length, with "Copy" and "Delete" as actions.
+TEST_F(History, ScreenReadersReachEachRowsCopyAndDelete)
+{
+    make();
+    record(3);
+    open();
+    QListView *view = tab->listView();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Saved dictations"));
+    ASSERT_EQ(list->childCount(), 3);
+
+    QAccessibleInterface *row = list->child(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(list->child(1), row) << "one interface per row";
+    EXPECT_EQ(row->role(), QAccessible::ListItem);
+    EXPECT_EQ(row->text(QAccessible::Name), QStringLiteral("note 1 odd"));
+    EXPECT_EQ(row->text(QAccessible::Description), QStringLiteral("2 hr ago · 12.5 s"));
+    EXPECT_EQ(row->parent(), list);
+    EXPECT_EQ(list->indexOfChild(row), 1);
+    EXPECT_EQ(list->childAt(row->rect().center().x(), row->rect().center().y()), row);
+    QAccessibleActionInterface *actions = row->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    QStringList names;
+    for (const QString &name : actions->actionNames())
+        names << actions->localizedActionName(name);
+    EXPECT_EQ(names, (QStringList{"Copy", "Delete"}));
+
+    tab->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get(), 3000));
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(2, 0));
+    ASSERT_NE(list->focusChild(), nullptr);
+    EXPECT_EQ(list->focusChild()->text(QAccessible::Name), QStringLiteral("note 0 even"));
+    EXPECT_TRUE(list->focusChild()->state().focused);
+
+    QGuiApplication::clipboard()->clear();
+    actions->doAction(actions->actionNames().at(0));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("note 1 odd"));
+
+    actions->doAction(actions->actionNames().at(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->entries().size() == 2; }, 2000));
+    EXPECT_EQ(test::await(app->history().search({})).size(), 2) << "deleted from the store";
+    EXPECT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("note 0 even"));
 }

@@ -5,6 +5,7 @@
 #include "ui/HudContent.h"
 #include "ui/HudFramePublisher.h"
 
+#include "support/Async.h"
 #include "support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     s.textInjector = std::make_shared<FakeInjector>();
     s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
     AppState state(std::move(s));
+    test::await(state.modelManager().refreshStatuses()); // the model on disk is known before the key is pressed
 
     QLineEdit editor;
     editor.show();
@@ -60,6 +62,14 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     screenshot(&panel, "hud-listening");
     state.triggerCancelRecording();
     EXPECT_FALSE(panel.isVisible()) << "hidden at once";
+
+    // Where the desktop's shortcuts decide the key (Wayland), the HUD names it as the desktop does.
+    state.setHoldKeyName(QStringLiteral("Super+Shift+D"));
+    state.triggerStartRecording(false);
+    QTest::qWait(300);
+    EXPECT_TRUE(panel.accessibleDescription().contains(QStringLiteral("Release Super+Shift+D to transcribe")))
+        << panel.accessibleDescription().toStdString();
+    state.triggerCancelRecording();
 }
 
 namespace {

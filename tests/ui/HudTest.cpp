@@ -20,10 +20,10 @@ TEST(Hud, TitlesAndHintsByPhase)
     };
     for (const auto &[state, title, hint] : cases) {
         EXPECT_EQ(HudContent::title(state), QString::fromUtf8(title));
-        EXPECT_EQ(HudContent::hint(state, PushToTalkModifier::rightOption), QString::fromUtf8(hint));
+        EXPECT_EQ(HudContent::hint(state, PushToTalkModifier(PushToTalkModifier::rightOption).shortName()), QString::fromUtf8(hint));
     }
-    EXPECT_EQ(HudContent::hint(State::recording(t, true), PushToTalkModifier::rightCommand),
-              QStringLiteral("Tap Right Super to transcribe · Esc to cancel"));
+    EXPECT_EQ(HudContent::hint(State::recording(t, true), QStringLiteral("Super+D")),
+              QStringLiteral("Tap Super+D to transcribe · Esc to cancel"));
 }
 
 TEST(Hud, BarHeights)
@@ -57,4 +57,8 @@ TEST(Hud, PreviewKeepsTheLastTwoLines)
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("word60")));
     for (const QString &line : lines)
         EXPECT_LE(metrics.horizontalAdvance(line), width);
+    // The first line gives up words at its front, not its end: the two lines
+    // are the text's last words without a gap.
+    const QString shown = QString(lines[0]).remove(QStringLiteral("… ")) + QLatin1Char(' ') + lines[1];
+    EXPECT_TRUE(longText.simplified().endsWith(shown)) << shown.toStdString();
 }

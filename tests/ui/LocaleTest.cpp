@@ -8,6 +8,7 @@
 #include "hotkeys/FakeKeyboard.h"
 #include "speech/ModelDownloader.h"
 #include "support/Async.h"
+#include "support/DarkPalette.h"
 #include "support/Screenshot.h"
 #include "support/TestSigningKey.h"
 #include "ui/HudContent.h"
@@ -15,16 +16,28 @@
 #include "ui/OnboardingView.h"
 #include "ui/SettingsView.h"
 #include "ui/ThemeColours.h"
+#include "ui/ThemedIcon.h"
 #include "ui/Translations.h"
+#include "ui/VisibleIndicatorsStyle.h"
 #include "ui/UpdateWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QIcon>
+#include <QRegularExpression>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QKeySequence>
+#include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -101,6 +114,37 @@ QSet<QString> sameInGerman()
     return same;
 }
 
+// Controls in `root` that Alt+letter reaches, by letter: buttons, labels with
+// a buddy, group boxes and tabs that are on screen (Qt's mnemonics skip hidden
+// ones). Two of them on one letter make Alt+letter cycle instead of act.
+QStringList mnemonicClashes(QWidget *root, const QString &where)
+{
+    QMultiHash<QKeySequence, QString> owners;
+    const auto add = [&](const QString &text) {
+        if (const QKeySequence key = QKeySequence::mnemonic(text); !key.isEmpty())
+            owners.insert(key, QString(text).remove(QLatin1Char('&')));
+    };
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            add(button->text());
+        else if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
+            add(label->text());
+        else if (auto *group = qobject_cast<QGroupBox *>(w))
+            add(group->title());
+        else if (auto *bar = qobject_cast<QTabBar *>(w))
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->isTabVisible(i))
+                    add(bar->tabText(i));
+    }
+    QStringList clashes;
+    for (const QKeySequence &key : owners.uniqueKeys())
+        if (const QStringList texts = owners.values(key); texts.size() > 1)
+            clashes << QStringLiteral("%1, %2: %3").arg(where, key.toString(), texts.join(QLatin1String(" / ")));
+    return clashes;
+}
+
 struct Locale : ::testing::Test {
     QTemporaryDir dir;
     FakeKeyboard keyboard;
@@ -109,6 +153,7 @@ struct Locale : ::testing::Test {
     std::unique_ptr<ModelDownloader> downloader = std::make_unique<ModelDownloader>(network);
     TestSigningKey key;
     QLocale before;
+    QStringList clashes; // mnemonics shared within a window, found by walk()
 
     void SetUp() override
     {
@@ -150,17 +195,17 @@ struct Locale : ::testing::Test {
         auto app = make(QLatin1String(prefix));
         QStringList texts;
         auto shot = [&](QWidget *w, const QString &name) {
+            clashes << mnemonicClashes(w, QLatin1String(prefix) + QLatin1Char(' ') + name);
             if (save)
                 screenshot(w, qPrintable(QLatin1String(prefix) + QLatin1Char('-') + name));
         };
         {
             SettingsView settings(*app, [] {});
             settings.showNoTrayNotice();
-            const char *names[] = {"general", "models", "cleanup", "history", "updates"};
             for (int tab = 0; tab < settings.tabs()->count(); ++tab) {
                 settings.present(SettingsView::Tab(tab));
                 QTest::qWait(50);
-                shot(&settings, QStringLiteral("settings-%1").arg(QLatin1String(names[tab])));
+                shot(&settings, QStringLiteral("settings-%1").arg(tab));
             }
             texts << textsOf(&settings);
         }
@@ -198,7 +243,7 @@ struct Locale : ::testing::Test {
             state.kind = kind;
             for (bool toggle : {false, true}) {
                 state.isToggleMode = toggle;
-                texts << HudContent::title(state) << HudContent::hint(state, PushToTalkModifier::rightOption);
+                texts << HudContent::title(state) << HudContent::hint(state, app->holdKeyName());
             }
         }
         texts.removeAll(QString());
@@ -275,16 +320,7 @@ TEST_F(Locale, DictationLanguageAndModelFollowTheDesktop)
 TEST_F(Locale, TextColoursAreReadableInLightAndDarkPalettes)
 {
     QPalette light = QApplication::style()->standardPalette();
-    QPalette dark = light;
-    const std::pair<QPalette::ColorRole, QColor> darkRoles[] = {
-        {QPalette::Window, QColor(0x2b, 0x2b, 0x2b)},   {QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6)},
-        {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},     {QPalette::Text, QColor(0xe6, 0xe6, 0xe6)},
-        {QPalette::Button, QColor(0x35, 0x35, 0x35)},   {QPalette::ButtonText, QColor(0xe6, 0xe6, 0xe6)},
-        {QPalette::Link, QColor(0x2a, 0x82, 0xda)},     {QPalette::Highlight, QColor(0x2a, 0x82, 0xda)},
-        {QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80)}, {QPalette::Mid, QColor(0x50, 0x50, 0x50)},
-    };
-    for (const auto &[role, colour] : darkRoles)
-        dark.setColor(role, colour);
+    QPalette dark = darkPalette();
     const QPalette original = QApplication::palette();
     for (const auto &[name, palette] : {std::pair{"light", light}, std::pair{"dark", dark}}) {
         const QColor window = palette.color(QPalette::Window);
@@ -323,5 +359,144 @@ TEST_F(Locale, TextColoursAreReadableInLightAndDarkPalettes)
             screenshot(&wizard, "dark-wizard-3");
         }
     }
+    QApplication::setPalette(original);
+}
+
+// Icons come from the desktop's theme; where it lacks one, Scrivo's own symbol
+// of that name is drawn in the palette's text colour. Every icon the code asks
+// for has such a fallback.
+TEST_F(Locale, IconsComeFromTheThemeWithOurOwnFallbacks)
+{
+    static const QRegularExpression call(QStringLiteral(R"(themedIcon\()")),
+        named(QStringLiteral(R"re(themedIcon\(QStringLiteral\("([a-z-]+)"\)\))re"));
+    QStringList names;
+    QDirIterator sources(QStringLiteral(SCRIVO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile file(sources.next());
+        if (file.fileName().endsWith(QLatin1String("ThemedIcon.cpp")) || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QString code = QString::fromUtf8(file.readAll());
+        EXPECT_FALSE(code.contains(QLatin1String("QIcon::fromTheme"))) << file.fileName().toStdString() << ": through themedIcon";
+        const int calls = int(code.count(call));
+        int literal = 0;
+        for (auto match = named.globalMatch(code); match.hasNext(); ++literal)
+            names << match.next().captured(1);
+        EXPECT_EQ(literal, calls) << file.fileName().toStdString() << ": every icon named where it is asked for";
+    }
+    names.removeDuplicates();
+    EXPECT_GE(names.size(), 10);
+
+    // A theme with one icon of its own and nothing else.
+    QTemporaryDir themes;
+    QDir(themes.path()).mkpath(QStringLiteral("bare/scalable/actions"));
+    QFile index(themes.filePath(QStringLiteral("bare/index.theme")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=bare\nDirectories=scalable/actions\n\n"
+                "[scalable/actions]\nSize=16\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+    index.close();
+    QFile own(themes.filePath(QStringLiteral("bare/scalable/actions/edit-copy.svg")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#ff0000"/></svg>)");
+    own.close();
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("bare"));
+
+    const QImage fromTheme = themedIcon(QStringLiteral("edit-copy")).pixmap(32, 32).toImage();
+    EXPECT_EQ(fromTheme.pixelColor(16, 16), QColor(Qt::red)) << "the theme's own icon wins";
+
+    const QPalette original = QApplication::palette();
+    for (const auto &[paletteName, palette] : {std::pair{"light", QApplication::style()->standardPalette()}, std::pair{"dark", darkPalette()}}) {
+        QApplication::setPalette(palette);
+        const QColor window = palette.color(QPalette::Window);
+        for (const QString &name : std::as_const(names)) {
+            if (name == QLatin1String("edit-copy"))
+                continue;
+            ASSERT_TRUE(hasFallbackIcon(name)) << name.toStdString();
+            const QImage image = themedIcon(name).pixmap(32, 32).toImage();
+            int drawn = 0;
+            double worst = 21;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (const QColor c = image.pixelColor(x, y); c.alpha() == 255) {
+                        ++drawn;
+                        worst = std::min(worst, ThemeColours::contrast(c, window));
+                    }
+            EXPECT_GE(drawn, 20) << paletteName << " " << name.toStdString();
+            EXPECT_GE(worst, 4.5) << paletteName << " " << name.toStdString() << ": drawn in the text colour";
+        }
+    }
+    QApplication::setPalette(original);
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
+}
+
+// Alt+letter reaches one control in every window, tab and step, in English
+// and in German.
+TEST_F(Locale, NoTwoControlsInAWindowShareAMnemonic)
+{
+    walk("en");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Translations::install(QLocale());
+    walk("de");
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// The best contrast against the window along the indicator's edge.
+double indicatorEdgeContrast(QAbstractButton *button, QStyle::SubElement element)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect box = button->style()->subElementRect(element, &option, button);
+    const QImage image = button->grab().toImage();
+    const qreal ratio = button->devicePixelRatioF();
+    const QColor window = button->palette().color(QPalette::Window);
+    double best = 1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QPoint at(int(x * ratio), int(y * ratio));
+            if (image.rect().contains(at))
+                best = std::max(best, ThemeColours::contrast(image.pixelColor(at), window));
+        }
+    return best;
+}
+
+} // namespace
+
+// Fusion outlines check boxes and radio buttons in the window colour made
+// darker, which all but vanishes on a dark palette; Scrivo's style keeps
+// them at 3:1 there and leaves the light palette as Fusion draws it.
+TEST_F(Locale, CheckBoxesAndRadioButtonsStayVisibleOnADarkPalette)
+{
+    const QString before = QApplication::style()->name();
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    for (bool ours : {false, true}) {
+        if (ours)
+            QApplication::setStyle(new VisibleIndicatorsStyle(QStyleFactory::create(QStringLiteral("fusion"))));
+        else
+            QApplication::setStyle(QStringLiteral("fusion"));
+        QWidget window;
+        auto *check = new QCheckBox(QStringLiteral("Incognito"), &window);
+        auto *radio = new QRadioButton(QStringLiteral("On a server"), &window);
+        radio->move(0, 40);
+        window.resize(200, 80);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const double checkEdge = indicatorEdgeContrast(check, QStyle::SE_CheckBoxIndicator);
+        const double radioEdge = indicatorEdgeContrast(radio, QStyle::SE_RadioButtonIndicator);
+        if (ours) {
+            EXPECT_GE(checkEdge, 3.0);
+            EXPECT_GE(radioEdge, 3.0);
+            screenshot(&window, "dark-indicators");
+        } else {
+            EXPECT_LT(checkEdge, 3.0) << "Fusion's own, the fault this style mends";
+        }
+    }
+    QApplication::setStyle(before);
     QApplication::setPalette(original);
 }

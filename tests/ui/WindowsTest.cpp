@@ -2,6 +2,8 @@
 // real AppState over recording fakes. With SCRIVO_SCREENSHOTS set to a folder,
 // each window is also saved there as a PNG for a look.
 #include "appstate/AppState.h"
+#include "audio/PrivatePulseServer.h"
+#include "platform/pulse/PulseAudioInput.h"
 #include "dictation/PipelineFakes.h"
 #include "hotkeys/FakeKeyboard.h"
 #include "hotkeys/ShortcutText.h"
@@ -48,6 +50,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cmath>
+#include <thread>
+
 using namespace scrivo;
 using namespace scrivo::test;
 
@@ -80,6 +86,7 @@ struct Windows : ::testing::Test {
     std::unique_ptr<UpdateChecker> updateChecker;
     QString pastePathDescription;
     std::function<QList<DiagnosticCheck>()> diagnosticChecks;
+    std::shared_ptr<AudioLevelMeter> levelMeter;
 
     void SetUp() override
     {
@@ -117,6 +124,7 @@ struct Windows : ::testing::Test {
         s.pastePathDescription = pastePathDescription;
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
         s.diagnosticChecks = diagnosticChecks;
+        s.levelMeter = levelMeter;
         app = std::make_unique<AppState>(std::move(s));
         test::await(app->modelManager().refreshStatuses());
         return *app;
@@ -505,7 +513,7 @@ TEST_F(Windows, KeyboardReachesEveryControlInOrder)
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     const QStringList expected = {QStringLiteral("Dictation language"), QStringLiteral("Model"),
-                                  QStringLiteral("&Incognito Mode (Skip History)"), QStringLiteral("Set&up…"),
+                                  QStringLiteral("&Incognito Mode (Skip History)"), QStringLiteral("Se&tup…"),
                                   QStringLiteral("&Settings…"), QStringLiteral("&Quit Scrivo")};
     qsizetype at = 0;
     for (const QString &name : visited)
@@ -703,4 +711,91 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
         scroll->ensureWidgetVisible(list);
     screenshot(&settings, "settings-check-this-computer");
     screenshot(list->parentWidget(), "settings-check-this-computer-list");
+}
+
+namespace {
+
+// Writes a 440 Hz tone of the given amplitude (0: silence) into the FIFO
+// microphone every 20 ms while it lives: the pipe source stalls without data.
+struct Voice {
+    PrivatePulseServer &pulse;
+    std::atomic<int> amplitude{0};
+    std::atomic<bool> stop{false};
+    std::thread writer{[this] {
+        std::vector<std::int16_t> chunk(320);
+        while (!stop) {
+            for (std::size_t i = 0; i < chunk.size(); ++i)
+                chunk[i] = std::int16_t(amplitude * std::sin(2 * M_PI * 440 * double(i) / 16000));
+            pulse.write(chunk);
+            std::this_thread::sleep_for(std::chrono::milliseconds(18));
+        }
+    }};
+    explicit Voice(PrivatePulseServer &p) : pulse(p) {}
+    ~Voice()
+    {
+        stop = true;
+        writer.join();
+    }
+};
+
+int recordStreams()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {"list", "short", "source-outputs"});
+    pactl.waitForFinished(5000);
+    return int(pactl.readAllStandardOutput().count('\n'));
+}
+
+} // namespace
+
+// The microphone step shows the level of the real microphone while it is on
+// screen: silence keeps the bar down, a voice moves it, and leaving the step
+// closes the stream.
+TEST_F(Windows, WizardMicrophoneStepShowsTheLiveLevel)
+{
+    PrivatePulseServer pulse(PrivatePulseServer::Mic{16000, 1});
+    Voice voice(pulse);
+    levelMeter = std::make_shared<AudioLevelMeter>(std::make_shared<PulseAudioInput>());
+    make();
+    OnboardingView wizard(*app, [] {});
+    wizard.show();
+    auto *meter = wizard.findChild<QProgressBar *>(QStringLiteral("microphoneLevel"));
+    auto *hint = wizard.findChild<QLabel *>(QStringLiteral("microphoneLevelHint"));
+    ASSERT_TRUE(meter && hint);
+    EXPECT_EQ(recordStreams(), 0) << "nothing listens before the step";
+    EXPECT_EQ(meter->accessibleName(), QStringLiteral("Microphone level"));
+
+    wizard.goTo(1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return recordStreams() == 1; }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(meter->value(), 0) << "silence";
+    EXPECT_EQ(hint->text(), QStringLiteral("Say something: the bar moves when Scrivo hears you."));
+
+    voice.amplitude = 6000; // about -15 dBFS
+    EXPECT_TRUE(QTest::qWaitFor([&] { return meter->value() > 40; }, 5000)) << meter->value();
+    EXPECT_EQ(hint->text(), QStringLiteral("✔ Scrivo hears you."));
+    screenshot(&wizard, "wizard-microphone-level");
+    voice.amplitude = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return meter->value() == 0; }, 5000)) << "the bar falls with the voice";
+
+    wizard.goTo(2);
+    EXPECT_TRUE(QTest::qWaitFor([] { return recordStreams() == 0; }, 5000)) << "leaving the step stops listening";
+    wizard.goTo(1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return recordStreams() == 1; }, 5000));
+    wizard.hide();
+    EXPECT_TRUE(QTest::qWaitFor([] { return recordStreams() == 0; }, 5000)) << "a hidden wizard does not listen";
+}
+
+TEST_F(Windows, WizardMicrophoneStepSaysWhyItCannotListen)
+{
+    PrivatePulseServer pulse(std::nullopt); // speakers only
+    levelMeter = std::make_shared<AudioLevelMeter>(std::make_shared<PulseAudioInput>());
+    make();
+    OnboardingView wizard(*app, [] {});
+    wizard.show();
+    wizard.goTo(1);
+    auto *hint = wizard.findChild<QLabel *>(QStringLiteral("microphoneLevelHint"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hint->text().startsWith(QStringLiteral("Scrivo can't listen")); }, 5000))
+        << hint->text().toStdString();
+    EXPECT_FALSE(wizard.findChild<QProgressBar *>(QStringLiteral("microphoneLevel"))->isVisible());
 }
