@@ -26,7 +26,8 @@ namespace {
 // a few seconds was misheard twice as often as in one-shot transcription
 // (streaming_bench, base, long dictations with pauses: 0.137 alone, 0.112 with
 // 10 s, 0.090 with 20 s, 0.078 one-shot). After the release less, so that the
-// last piece keeps a short encoder window.
+// last piece keeps a short encoder window; and less when stretches wait (on
+// two CPUs 20 s of context each made a 120 s hold end 7.5 s behind).
 constexpr double contextSecondsWhileHeld = 20.0;
 constexpr double contextSecondsAtRelease = 10.0;
 
@@ -280,8 +281,10 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 // The stretch before it as context (not on a retry, and not to a server, which
                 // has nothing to tell the words apart by).
                 if (attempt == 1 && !server) {
-                    request.samples = contextWithin(stream->context, stream->stopRequested ? contextSecondsAtRelease
-                                                                                           : contextSecondsWhileHeld);
+                    // Less when stretches wait behind it, so that a slow machine catches up.
+                    const double seconds = (stream->stopRequested ? contextSecondsAtRelease : contextSecondsWhileHeld)
+                                           / double(1 + stream->pending.size());
+                    request.samples = contextWithin(stream->context, seconds);
                     request.contextSamples = request.samples.size();
                 }
                 request.samples.insert(request.samples.end(), segment.samples.begin(), segment.samples.end());
