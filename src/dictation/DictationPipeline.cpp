@@ -24,12 +24,10 @@ namespace {
 // The stretches before a stretch (up to this long, whole ones, since its last
 // cut in running speech) are heard again in front of it. Alone, a sentence of
 // a few seconds was misheard twice as often as in one-shot transcription
-// (streaming_bench, base, long dictations with pauses: 0.137 alone, 0.112 with
-// 10 s, 0.090 with 20 s, 0.078 one-shot). After the release less, so that the
-// last piece keeps a short encoder window; and less when stretches wait (on
-// two CPUs 20 s of context each made a 120 s hold end 7.5 s behind).
-constexpr double contextSecondsWhileHeld = 20.0;
-constexpr double contextSecondsAtRelease = 10.0;
+// (streaming_bench, base, long dictations with pauses: 0.137 alone, 0.100 with
+// 10 s, 0.089 with 20 s, 0.065 one-shot); but with 20 s two CPUs fell behind
+// (a 60 s hold ended 3.7 s after the release instead of at once).
+constexpr double contextSeconds = 10.0;
 
 // The last stretches of `stretches` that fit into `seconds`, one after the other.
 std::vector<float> contextWithin(const std::deque<std::vector<float>> &stretches, double seconds)
@@ -117,7 +115,7 @@ struct DictationPipeline::Stream {
     // no more memory than a short one).
     std::vector<float> failedSamples;
     // The stretches since the last cut in running speech (at most what
-    // contextSecondsWhileHeld takes): heard again in front of the next one.
+    // contextSeconds takes): heard again in front of the next one.
     std::deque<std::vector<float>> context;
     Notifier wake;     // the next look at the audio, or the release
     Notifier progress; // a segment is done, or the feeding ended
@@ -282,8 +280,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 // has nothing to tell the words apart by).
                 if (attempt == 1 && !server) {
                     // Less when stretches wait behind it, so that a slow machine catches up.
-                    const double seconds = (stream->stopRequested ? contextSecondsAtRelease : contextSecondsWhileHeld)
-                                           / double(1 + stream->pending.size());
+                    const double seconds = contextSeconds / double(1 + stream->pending.size());
                     request.samples = contextWithin(stream->context, seconds);
                     request.contextSamples = request.samples.size();
                 }
@@ -339,7 +336,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
             std::size_t kept = 0;
             for (const auto &stretch : stream->context)
                 kept += stretch.size();
-            for (; kept > std::size_t(contextSecondsWhileHeld * 16000); stream->context.pop_front())
+            for (; kept > std::size_t(contextSeconds * 16000); stream->context.pop_front())
                 kept -= stream->context.front().size();
         }
         if (result.detectedLanguage && stream->language.isAuto()) {
