@@ -339,10 +339,6 @@
             <translation>der Autostart-Eintrag %1 startet „%2“, das es nicht gibt</translation>
         </message>
         <message>
-            <source>turn "Start at login" off and on again in Settings &gt; General</source>
-            <translation>„Beim Anmelden starten“ unter Einstellungen &gt; Allgemein aus- und wieder einschalten</translation>
-        </message>
-        <message>
             <source>on: %1 starts at login</source>
             <translation>an: %1 startet beim Anmelden</translation>
         </message>
@@ -355,20 +351,8 @@
             <translation>das gewählte Modell „%1“ ist kein Modellname</translation>
         </message>
         <message>
-            <source>choose a model in Settings &gt; Models</source>
-            <translation>ein Modell unter Einstellungen &gt; Modelle wählen</translation>
-        </message>
-        <message>
             <source>%1 is damaged: %2 (%3)</source>
             <translation>%1 ist beschädigt: %2 (%3)</translation>
-        </message>
-        <message>
-            <source>download it (%1) in Settings &gt; Models</source>
-            <translation>unter Einstellungen &gt; Modelle herunterladen (%1)</translation>
-        </message>
-        <message>
-            <source>delete that file and download the model again in Settings &gt; Models</source>
-            <translation>diese Datei löschen und das Modell unter Einstellungen &gt; Modelle erneut herunterladen</translation>
         </message>
         <message>
             <source>use a panel with a system tray to get the icon (on GNOME, the AppIndicator extension: gnome-shell-extension-appindicator)</source>
@@ -397,6 +381,22 @@
         <message>
             <source>%1, %2 MB, intact; the engine runs on the %3</source>
             <translation>%1, %2 MB, intakt; die Spracherkennung läuft auf der %3</translation>
+        </message>
+        <message>
+            <source>turn "Start Scrivo when I log in" off and on again in Settings → General</source>
+            <translation>„Scrivo beim Anmelden starten“ unter Einstellungen → Allgemein aus- und wieder einschalten</translation>
+        </message>
+        <message>
+            <source>choose a model in Settings → Models</source>
+            <translation>ein Modell unter Einstellungen → Modelle wählen</translation>
+        </message>
+        <message>
+            <source>download it (%1) in Settings → Models</source>
+            <translation>unter Einstellungen → Modelle herunterladen (%1)</translation>
+        </message>
+        <message>
+            <source>delete that file and download the model again in Settings → Models</source>
+            <translation>diese Datei löschen und das Modell unter Einstellungen → Modelle erneut herunterladen</translation>
         </message>
     </context>
     <context>
@@ -716,10 +716,6 @@
             <translation>Diktiertaste</translation>
         </message>
         <message>
-            <source>the X server reports key presses and releases (XInput 2); hold the key chosen in Settings &gt; General</source>
-            <translation>der X-Server meldet Drücken und Loslassen von Tasten (XInput 2); halten Sie die unter Einstellungen &gt; Allgemein gewählte Taste</translation>
-        </message>
-        <message>
             <source>Scrivo cannot follow the keyboard on this X display</source>
             <translation>Scrivo kann die Tastatur auf diesem X-Display nicht verfolgen</translation>
         </message>
@@ -798,6 +794,10 @@
         <message>
             <source>Scrivo pastes through the desktop's remote-desktop portal, which asks once whether Scrivo may use the keyboard.</source>
             <translation>Scrivo fügt über das Fernsteuerungsportal der Arbeitsumgebung ein, das einmal fragt, ob Scrivo die Tastatur verwenden darf.</translation>
+        </message>
+        <message>
+            <source>the X server reports key presses and releases (XInput 2); hold the key chosen in Settings → General</source>
+            <translation>der X-Server meldet Drücken und Loslassen von Tasten (XInput 2); halten Sie die unter Einstellungen → Allgemein gewählte Taste</translation>
         </message>
     </context>
     <context>
@@ -1432,10 +1432,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Noch kein Sprachmodell auf diesem Computer.</translation>
         </message>
         <message>
-            <source>%1 is not on this computer: download it or choose another model in Settings ▸ Models.</source>
-            <translation>%1 ist nicht auf diesem Computer: Laden Sie es herunter oder wählen Sie ein anderes Modell unter Einstellungen ▸ Modelle.</translation>
-        </message>
-        <message>
             <source>%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.</source>
             <translation>%1 kann %2 nicht umwandeln. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
         </message>
@@ -1445,6 +1441,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
                 <numerusform>Scrivo wurde beendet, bevor es Ihr letztes Diktat gespeichert hatte; es steht jetzt im Verlauf.</numerusform>
                 <numerusform>Scrivo wurde beendet, bevor es Ihre letzten %n Diktate gespeichert hatte; sie stehen jetzt im Verlauf.</numerusform>
             </translation>
+        </message>
+        <message>
+            <source>%1 is not on this computer: download it or choose another model in Settings → Models.</source>
+            <translation>%1 ist nicht auf diesem Computer: Laden Sie es herunter oder wählen Sie ein anderes Modell unter Einstellungen → Modelle.</translation>
         </message>
     </context>
     <context>

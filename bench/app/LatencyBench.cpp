@@ -11,7 +11,7 @@
 // choice hold under load.
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
-#include "hotkeys/FakeKeyboard.h"
+#include "support/FakeKeyboard.h"
 #include "speech/CpuBackend.h"
 #include "speech/DecodingOptions.h"
 #include "speech/ModelFiles.h"

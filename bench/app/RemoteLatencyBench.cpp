@@ -11,7 +11,7 @@
 // threads are much faster: ggml's threads wait for each other).
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
-#include "hotkeys/FakeKeyboard.h"
+#include "support/FakeKeyboard.h"
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
 #include "support/Async.h"

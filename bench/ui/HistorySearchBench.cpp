@@ -9,7 +9,7 @@
 // matches within 100 ms.
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
-#include "hotkeys/FakeKeyboard.h"
+#include "support/FakeKeyboard.h"
 #include "support/Async.h"
 #include "support/BusyLoad.h"
 #include "ui/HistoryTab.h"

@@ -176,23 +176,33 @@ int keepOnWayland(int argc, char **argv, const PasteboardSnapshot &snapshot)
 
 } // namespace
 
-QCoro::Task<bool> ClipboardHandover::handOver(PasteboardSnapshot snapshot, Kind kind,
-                                              std::function<bool()> managerRunning, std::chrono::milliseconds limit)
+QCoro::Task<bool> ClipboardHandover::handOver(PasteboardSnapshot snapshot, std::shared_ptr<SessionClipboard> clipboard,
+                                              std::chrono::milliseconds limit)
 {
     if (snapshot.isEmpty())
         co_return true;
     std::signal(SIGPIPE, SIG_IGN); // a keeper that dies early must not take Scrivo with it
-    QCoro::Task<bool> handing = m_executor.run([snapshot = std::move(snapshot), kind, managerRunning, limit] {
-        if (managerRunning && managerRunning()) {
+    QCoro::Task<bool> handing = m_executor.run([snapshot = std::move(snapshot), clipboard, limit] {
+        if (clipboard->managerTakesOver()) {
             qCDebug(lcApp) << "the clipboard manager takes the clipboard over";
             return true;
         }
-        const bool ready = spawnKeeper(encode(snapshot), kind == Kind::x11 ? "x11" : "wayland", int(limit.count()));
+        const bool ready = spawnKeeper(encode(snapshot), clipboard->keeper() == SessionClipboard::Keeper::x11 ? "x11" : "wayland", int(limit.count()));
         if (!ready)
             qCWarning(lcApp) << "No clipboard manager runs and the clipboard keeper did not start in time; the "
                                 "clipboard ends with Scrivo";
         return ready;
     });
+    co_return co_await handing;
+}
+
+QCoro::Task<bool> ClipboardHandover::handOverIfOwned(std::shared_ptr<SessionClipboard> clipboard,
+                                                     std::chrono::milliseconds limit)
+{
+    Pasteboard *board = clipboard->board();
+    if (!board || !board->ownedBySelf())
+        co_return true;
+    QCoro::Task<bool> handing = handOver(PasteboardSnapshot::capture(*board), clipboard, limit);
     co_return co_await handing;
 }
 

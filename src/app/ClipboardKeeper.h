@@ -2,11 +2,12 @@
 
 #include "base/SerialExecutor.h"
 #include "insertion/PasteboardSnapshot.h"
+#include "insertion/SessionClipboard.h"
 
 #include <QCoro/QCoroTask>
 
 #include <chrono>
-#include <functional>
+#include <memory>
 
 namespace scrivo {
 
@@ -18,13 +19,15 @@ namespace scrivo {
 // serves it, as xclip does, until another program takes the clipboard.
 class ClipboardHandover {
 public:
-    enum class Kind { x11, wayland };
-
-    // Hands `snapshot` to a keeper unless `managerRunning` (called on the
-    // worker) says a clipboard manager takes it; at most `limit`. Whether the
+    // Hands `snapshot` to the session's keeper unless the clipboard's
+    // manager (asked on the worker) takes it; at most `limit`. Whether the
     // clipboard is in good hands.
-    QCoro::Task<bool> handOver(PasteboardSnapshot snapshot, Kind kind, std::function<bool()> managerRunning,
+    QCoro::Task<bool> handOver(PasteboardSnapshot snapshot, std::shared_ptr<SessionClipboard> clipboard,
                                std::chrono::milliseconds limit);
+    // The same for the session's clipboard as it stands, when Scrivo owns it
+    // (after a paste put it back); read at once, no other program is asked.
+    // Main thread.
+    QCoro::Task<bool> handOverIfOwned(std::shared_ptr<SessionClipboard> clipboard, std::chrono::milliseconds limit);
 
 private:
     SerialExecutor m_executor;

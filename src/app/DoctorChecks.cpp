@@ -1,6 +1,6 @@
 #include "app/DoctorChecks.h"
 
-#include "app/PlatformChoice.h"
+#include "app/Platform.h"
 #include "audio/AudioInput.h"
 #include "cleanup/KeychainStoring.h"
 #include "diagnostics/DesktopServiceChecks.h"
@@ -18,33 +18,30 @@ QCoro::Task<QList<DiagnosticResult>> answered(QList<DiagnosticResult> results) {
 
 QList<DiagnosticCheck> doctorChecks(const DoctorInputs &in)
 {
-    const PlatformChoice &platform = *in.platform;
+    const Platform &platform = *in.platform;
     QList<DiagnosticCheck> checks;
     const DiagnosticResult session = platform.sessionFinding;
     checks << DiagnosticCheck{QStringLiteral("session"), [session] { return QList<DiagnosticResult>{session}; }, {}};
 
-    if (platform.checkPushToTalk)
+    if (platform.pushToTalkCheck)
         checks << DiagnosticCheck{QStringLiteral("push-to-talk"),
-                                  [check = platform.checkPushToTalk] { return QList<DiagnosticResult>{check()}; }, {}};
+                                  [check = platform.pushToTalkCheck] { return QList<DiagnosticResult>{check->run()}; }, {}};
 
     PasteCheckSetup paste;
     paste.injector = platform.textInjector;
-    paste.readClipboard = platform.readClipboard;
+    paste.clipboard = platform.clipboard;
     paste.path = platform.pastePath;
-    paste.clipboardPath = platform.clipboardPath;
     paste.pathMissing = platform.pastePathMissing;
     paste.notVerifiedWhy = platform.pasteNotVerifiedWhy;
     checks << DiagnosticCheck{QStringLiteral("paste"), {}, [paste] { return checkPaste(paste); }};
 
-    if (in.audio)
-        checks << DiagnosticCheck{QStringLiteral("microphone"),
-                                  [audio = in.audio] { return QList<DiagnosticResult>{checkMicrophone(*audio)}; }, {}};
+    checks << DiagnosticCheck{QStringLiteral("microphone"),
+                              [audio = platform.audio] { return QList<DiagnosticResult>{checkMicrophone(*audio)}; }, {}};
     checks << DiagnosticCheck{QStringLiteral("speech model"), [id = in.modelId, dir = in.modelsDirectory] {
                                   return QList<DiagnosticResult>{checkModel(id, dir)};
                               }, {}};
-    if (in.keychain)
-        checks << DiagnosticCheck{QStringLiteral("secret store"),
-                                  [keychain = in.keychain] { return QList<DiagnosticResult>{checkSecretStore(*keychain)}; }, {}};
+    checks << DiagnosticCheck{QStringLiteral("secret store"),
+                              [keychain = platform.secrets] { return QList<DiagnosticResult>{checkSecretStore(*keychain)}; }, {}};
     checks << DiagnosticCheck{QStringLiteral("tray"), {}, [] { return answered({checkTray()}); }};
     checks << DiagnosticCheck{QStringLiteral("autostart"),
                               [file = in.autostartFile] { return QList<DiagnosticResult>{checkAutostart(file)}; }, {}};

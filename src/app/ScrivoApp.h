@@ -24,16 +24,18 @@ class HudFramePublisher;
 class MenuBarPopoverView;
 class SettingsView;
 class ModelDownloader;
+class Preferences;
 class SleepMonitor;
 class UpdateWindow;
-struct PlatformChoice;
+struct Platform;
 
-// The application shell: builds the real services, the one AppState and the
-// tray icon with its menu. Closing a window never quits; only Quit does.
+// The composition root: builds the services over the platform it is given
+// (the session's, or fakes in tests), the one AppState, the HUD and the tray
+// icon with its menu. Closing a window never quits; only Quit does.
 class ScrivoApp : public QObject {
     Q_OBJECT
 public:
-    explicit ScrivoApp(QObject *parent = nullptr);
+    ScrivoApp(std::unique_ptr<Preferences> preferences, std::unique_ptr<Platform> platform, QObject *parent = nullptr);
     ~ScrivoApp() override;
     AppState &appState();
     // Brings the settings window to the front (a second start, --settings, the bus).
@@ -53,7 +55,7 @@ private:
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ModelDownloader> m_downloader;
-    std::unique_ptr<PlatformChoice> m_platform;
+    std::unique_ptr<Platform> m_platform;
     std::shared_ptr<AudioCaptureService> m_audioCapture;
     std::unique_ptr<SleepMonitor> m_sleepMonitor;
     std::unique_ptr<AppState> m_appState;

@@ -12,7 +12,7 @@ namespace scrivo {
 AppState::AppState(AppServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_settings(*m_services.preferences),
       m_keychain(std::make_shared<AsyncKeychain>(m_services.keychain)),
-      m_loginItem(m_services.autostartFile, m_services.launchCommand), m_permissions(m_services.permissions),
+      m_loginItem(m_services.autostartFile, m_services.launchCommand), m_permissions(m_services.microphone, m_services.pasteAccess, m_services.permissionPollInterval),
       m_history(m_services.openHistory, m_services.journalFolder), m_softwareUpdater(std::move(m_services.updateChecker))
 {
     wireSettings();
@@ -55,8 +55,7 @@ AppState::AppState(AppServices services, QObject *parent)
                                  incognitoMode(),      transcriptionPlace(),        remoteTranscriptionModel()};
     };
     dictation.resetLatch = [this] { m_services.hotkeyManager->resetLatch(); };
-    if (m_services.frontmostApplicationId)
-        dictation.frontmostApplicationId = [this] { return askFrontmostApplication(); };
+    dictation.frontmostApplicationId = [this] { return askFrontmostApplication(); };
     dictation.runPostProcessing = [this](QString raw, QString glossary) {
         return runPostProcessing(std::move(raw), std::move(glossary));
     };
@@ -122,20 +121,17 @@ void AppState::wireSettings()
         emit preferencesChanged();
     });
     connect(&m_loginItem, &LoginItem::changed, this, &AppState::preferencesChanged);
-    if (m_services.useMicrophone)
-        m_services.useMicrophone(microphone());
+    m_services.microphone->setPreferredSource(microphone());
     m_settings.microphone.onChange([this](const QString &name) {
-        if (m_services.useMicrophone)
-            m_services.useMicrophone(name);
+        m_services.microphone->setPreferredSource(name);
         emit preferencesChanged();
     });
 }
 
 QCoro::Task<std::vector<AudioSource>> AppState::availableMicrophones()
 {
-    if (!m_services.listMicrophones)
-        co_return std::vector<AudioSource>();
-    QCoro::Task<std::vector<AudioSource>> asking = m_probeExecutor.run(m_services.listMicrophones);
+    QCoro::Task<std::vector<AudioSource>> asking =
+        m_probeExecutor.run([microphone = m_services.microphone] { return microphone->sources(); });
     co_return co_await asking;
 }
 
@@ -184,8 +180,14 @@ void AppState::stopMicrophoneLevel()
 
 QCoro::Task<QString> AppState::askFrontmostApplication()
 {
-    QCoro::Task<QString> asking = m_probeExecutor.run(m_services.frontmostApplicationId);
+    QCoro::Task<QString> asking = m_probeExecutor.run([focus = m_services.focus] { return focus->focusedApplicationId(); });
     co_return co_await asking;
+}
+
+void AppState::openAccessibilitySettings()
+{
+    reportStatus(m_services.pasteAccess->howToEnable());
+    m_permissions.startPolling();
 }
 
 std::optional<QString> AppState::setToggleDictationShortcut(const QString &value)
@@ -279,7 +281,7 @@ void AppState::triggerStartRecording(bool toggleMode)
                       : tr("No speech model on this computer yet.");
     m_status.set(status.kind == Kind::downloading
                      ? m_hudNotice
-                     : tr("%1 is not on this computer: download it or choose another model in Settings ▸ Models.")
+                     : tr("%1 is not on this computer: download it or choose another model in Settings → Models.")
                            .arg(selectedModelDisplayName()));
     qCWarning(lcApp).noquote() << "The dictation did not start:" << *m_status.message();
     m_hudNoticeTimer.start();

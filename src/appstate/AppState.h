@@ -12,6 +12,8 @@
 #include "diagnostics/Doctor.h"
 #include "dictation/DictationPipeline.h"
 #include "hotkeys/HotkeyManager.h"
+#include "insertion/FocusProbe.h"
+#include "insertion/PasteAccess.h"
 #include "speech/ModelManager.h"
 #include "vocabulary/VocabularyStore.h"
 
@@ -41,17 +43,16 @@ struct AppServices {
     // Where finished dictations wait until saved, and where a killed Scrivo's
     // leftovers are found at start (the runtime directory); empty: none.
     QString journalFolder;
-    std::function<QString()> frontmostApplicationId; // any thread; asked on a worker
-    std::function<std::vector<AudioSource>()> listMicrophones; // any thread; asked on a worker
-    std::function<void(const QString &)> useMicrophone;        // empty name: the system default
+    // The platform's microphone (sources, the chosen one, the sound settings),
+    // its paste path and its focus probe: asked on workers.
+    std::shared_ptr<AudioInput> microphone = std::make_shared<NoAudioInput>();
+    std::shared_ptr<PasteAccess> pasteAccess = std::make_shared<NoPasteAccess>();
+    std::shared_ptr<FocusProbe> focus = std::make_shared<NoFocusProbe>();
+    std::chrono::milliseconds permissionPollInterval{1000};
     std::shared_ptr<AudioLevelMeter> levelMeter; // none: the setup shows no level
-    Permissions::Probes permissions;
     QNetworkAccessManager *network = nullptr;
     QString autostartFile = LoginItem::defaultPath(); // the desktop entry the login switch writes
     QString launchCommand;                             // what that entry runs
-    // How Scrivo pastes in this session and what is missing, for the paste
-    // permission's row and the wizard; empty: the X11 default text.
-    QString pastePathDescription;
     std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
     std::shared_ptr<VocabularyStore> vocabulary;  // none: dictation without a vocabulary
     Clock clock = systemNow;
@@ -76,13 +77,9 @@ public:
     const DictationStateMachine &stateMachine() const { return m_pipeline->stateMachine(); }
     bool microphoneGranted() const { return m_permissions.microphoneGranted(); }
     bool accessibilityGranted() const { return m_permissions.accessibilityGranted(); }
-    QString pastePathDescription() const
-    {
-        return m_services.pastePathDescription.isEmpty()
-                   ? tr("Scrivo types the text into other applications by sending Ctrl+V through the X server "
-                        "(its XTEST extension).")
-                   : m_services.pastePathDescription;
-    }
+    // How Scrivo pastes in this session and what is missing, for the paste
+    // permission's row and the wizard.
+    QString pastePathDescription() const { return m_services.pasteAccess->description(); }
     bool incognitoMode() const { return m_settings.incognitoMode.value(); }
     const QString &selectedModelId() const { return m_settings.selectedModelId.value(); }
     const DictationLanguage &selectedLanguage() const { return m_settings.selectedLanguage.value(); }
@@ -182,7 +179,8 @@ public:
     QCoro::Task<void> requestMicrophonePermission() { return m_permissions.requestMicrophone(); }
     // Refreshes, then keeps polling the paste path until it works (a settings tab being shown).
     QCoro::Task<void> refreshAndWatchPermissions();
-    void openAccessibilitySettings() { m_permissions.openAccessibilitySettings(); }
+    // There is no settings page for the paste path: say what this session needs, and watch for it.
+    void openAccessibilitySettings();
     void startAccessibilityPolling() { m_permissions.startPolling(); }
     void stopAccessibilityPolling() { m_permissions.stopPolling(); }
     bool isAccessibilityPolling() const { return m_permissions.isPolling(); }

@@ -6,19 +6,26 @@
 
 namespace scrivo {
 
-Permissions::Permissions(Probes probes, QObject *parent) : QObject(parent), m_probes(std::move(probes))
+Permissions::Permissions(std::shared_ptr<AudioInput> microphone, std::shared_ptr<PasteAccess> paste,
+                         std::chrono::milliseconds pollInterval, QObject *parent)
+    : QObject(parent), m_microphone(std::move(microphone)), m_paste(std::move(paste))
 {
-    m_poll.setInterval(m_probes.pollInterval);
+    m_poll.setInterval(pollInterval);
     connect(&m_poll, &QTimer::timeout, this, [this] { pollOnce(); });
 }
 
 Permissions::~Permissions() = default;
 
-QCoro::Task<bool> Permissions::check(const std::function<bool()> &probe)
+// The jobs share the probes, so one still running when Permissions goes touches nothing freed.
+QCoro::Task<bool> Permissions::microphoneAvailable()
 {
-    if (!probe)
-        co_return false;
-    QCoro::Task<bool> asking = m_executor.run(probe);
+    QCoro::Task<bool> asking = m_executor.run([microphone = m_microphone] { return microphone->hasDefaultInput(); });
+    co_return co_await asking;
+}
+
+QCoro::Task<bool> Permissions::pasteAvailable()
+{
+    QCoro::Task<bool> asking = m_executor.run([paste = m_paste] { return paste->isAvailable(); });
     co_return co_await asking;
 }
 
@@ -34,11 +41,11 @@ void Permissions::setGrants(std::optional<bool> microphone, std::optional<bool> 
 QCoro::Task<void> Permissions::refresh()
 {
     QPointer<Permissions> self(this);
-    QCoro::Task<bool> injection = check(m_probes.inputInjectionAvailable);
+    QCoro::Task<bool> injection = pasteAvailable();
     const bool accessibility = co_await injection;
     if (!self)
         co_return;
-    QCoro::Task<bool> microphoneCheck = check(m_probes.microphoneAvailable);
+    QCoro::Task<bool> microphoneCheck = microphoneAvailable();
     const bool microphone = co_await microphoneCheck;
     if (!self)
         co_return;
@@ -52,20 +59,13 @@ QCoro::Task<void> Permissions::refresh()
 QCoro::Task<void> Permissions::requestMicrophone()
 {
     QPointer<Permissions> self(this);
-    QCoro::Task<bool> microphoneCheck = check(m_probes.microphoneAvailable);
+    QCoro::Task<bool> microphoneCheck = microphoneAvailable();
     const bool microphone = co_await microphoneCheck;
     if (!self)
         co_return;
     setGrants(microphone, std::nullopt);
-    if (!microphone && m_probes.openMicrophoneSettings)
-        m_probes.openMicrophoneSettings();
-}
-
-void Permissions::openAccessibilitySettings()
-{
-    if (m_probes.openAccessibilitySettings)
-        m_probes.openAccessibilitySettings();
-    startPolling();
+    if (!microphone)
+        m_microphone->openSettings();
 }
 
 void Permissions::startPolling()
@@ -82,7 +82,7 @@ QCoro::Task<void> Permissions::pollOnce()
         co_return; // a slow check is not stacked behind another
     m_pollInFlight = true;
     QPointer<Permissions> self(this);
-    QCoro::Task<bool> injection = check(m_probes.inputInjectionAvailable);
+    QCoro::Task<bool> injection = pasteAvailable();
     const bool granted = co_await injection;
     if (!self)
         co_return;

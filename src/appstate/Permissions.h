@@ -1,13 +1,15 @@
 #pragma once
 
+#include "audio/AudioInput.h"
 #include "base/SerialExecutor.h"
+#include "insertion/PasteAccess.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QTimer>
 
 #include <chrono>
-#include <functional>
+#include <memory>
 
 namespace scrivo {
 
@@ -17,15 +19,8 @@ namespace scrivo {
 class Permissions : public QObject {
     Q_OBJECT
 public:
-    struct Probes {
-        std::function<bool()> microphoneAvailable;     // any thread
-        std::function<bool()> inputInjectionAvailable; // any thread
-        std::function<void()> openMicrophoneSettings;
-        std::function<void()> openAccessibilitySettings;
-        std::chrono::milliseconds pollInterval{1000};
-    };
-
-    explicit Permissions(Probes probes, QObject *parent = nullptr);
+    Permissions(std::shared_ptr<AudioInput> microphone, std::shared_ptr<PasteAccess> paste,
+                std::chrono::milliseconds pollInterval, QObject *parent = nullptr);
     ~Permissions() override;
 
     bool microphoneGranted() const { return m_microphoneGranted; }
@@ -34,7 +29,6 @@ public:
     QCoro::Task<void> refresh();
     // No prompt exists on Linux: re-check, and open the sound settings when there is still no input.
     QCoro::Task<void> requestMicrophone();
-    void openAccessibilitySettings();
     // Checks every interval until input injection is available; replaced, never stacked.
     void startPolling();
     void stopPolling();
@@ -44,11 +38,13 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<bool> check(const std::function<bool()> &probe);
+    QCoro::Task<bool> microphoneAvailable();
+    QCoro::Task<bool> pasteAvailable();
     QCoro::Task<void> pollOnce();
     void setGrants(std::optional<bool> microphone, std::optional<bool> accessibility);
 
-    Probes m_probes;
+    std::shared_ptr<AudioInput> m_microphone;
+    std::shared_ptr<PasteAccess> m_paste;
     bool m_microphoneGranted = false;
     bool m_accessibilityGranted = false;
     bool m_pollInFlight = false;

@@ -57,6 +57,16 @@ public:
     virtual void setPreferredSource(const QString &name) { (void)name; }
     // The server and its default source; none when no server answers. May block, any thread.
     virtual std::optional<AudioServerInfo> serverInfo() { return std::nullopt; }
+    // Opens the desktop's sound settings, where an input is chosen and unmuted.
+    virtual void openSettings() {}
+};
+
+// No sound server to record from: nothing is opened, and opening says why.
+class NoAudioInput : public AudioInput {
+public:
+    std::unique_ptr<AudioInputStream> open(BufferHandler, FailureHandler) override;
+    void setConfigurationChangeHandler(std::function<void()>) override {}
+    bool hasDefaultInput() override { return false; }
 };
 
 } // namespace scrivo

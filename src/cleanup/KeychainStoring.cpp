@@ -1,5 +1,9 @@
 #include "cleanup/KeychainStoring.h"
 
+#include "base/Error.h"
+
+#include <QCoreApplication>
+
 #include <QStringDecoder>
 
 namespace scrivo {
@@ -53,6 +57,17 @@ QCoro::Task<std::optional<QString>> AsyncKeychain::availabilityProblem()
 {
     QCoro::Task<std::optional<QString>> probe = m_executor.run([store = m_store] { return store->availabilityProblem(); });
     co_return co_await probe;
+}
+
+std::optional<QString> NoKeychainStore::availabilityProblem()
+{
+    return QCoreApplication::translate("SecretServiceKeychainStore", "No system keyring is running (the Secret Service, such as GNOME Keyring or KWallet), "
+                                       "so API keys cannot be saved. Start one and open this window again.");
+}
+
+void NoKeychainStore::setData(const QByteArray &, const QString &)
+{
+    throw ScrivoError(QStringLiteral("Scrivo.Keyring"), -1, *availabilityProblem());
 }
 
 std::optional<QByteArray> InMemoryKeychainStore::getData(const QString &key)

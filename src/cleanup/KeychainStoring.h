@@ -56,6 +56,16 @@ private:
     SerialExecutor m_executor;
 };
 
+// No secret store in this session: nothing is kept, nothing is found, and
+// saving says why.
+class NoKeychainStore : public KeychainStoring {
+public:
+    std::optional<QByteArray> getData(const QString &) override { return std::nullopt; }
+    void setData(const QByteArray &data, const QString &key) override;
+    void remove(const QString &) override {}
+    std::optional<QString> availabilityProblem() override;
+};
+
 class InMemoryKeychainStore : public KeychainStoring {
 public:
     std::optional<QByteArray> getData(const QString &key) override;

@@ -43,7 +43,7 @@ DiagnosticResult checkAutostart(const QString &entryPath)
     const QString program = exec.startsWith(QLatin1Char('/')) ? exec : QStandardPaths::findExecutable(exec);
     if (exec.isEmpty() || program.isEmpty() || !QFileInfo(program).isExecutable())
         return {DiagnosticResult::Level::warn, check, QCoreApplication::translate("Doctor", "the autostart entry %1 runs \"%2\", which is not there").arg(entryPath, exec),
-                QCoreApplication::translate("Doctor", "turn \"Start at login\" off and on again in Settings > General")};
+                QCoreApplication::translate("Doctor", "turn \"Start Scrivo when I log in\" off and on again in Settings → General")};
     return {DiagnosticResult::Level::ok, check, QCoreApplication::translate("Doctor", "on: %1 starts at login").arg(program), QString()};
 }
 

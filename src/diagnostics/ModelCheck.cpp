@@ -32,12 +32,12 @@ DiagnosticResult checkModel(const QString &modelId, const QString &modelsDirecto
     const std::optional<QString> folder = ModelFiles::localModelFolder(modelId, modelsDirectory);
     if (!folder)
         return {DiagnosticResult::Level::fail, check, QCoreApplication::translate("Doctor", "the selected model \"%1\" is not a model name").arg(modelId),
-                QCoreApplication::translate("Doctor", "choose a model in Settings > Models")};
+                QCoreApplication::translate("Doctor", "choose a model in Settings → Models")};
     const std::optional<QString> file = ModelFiles::modelFileIn(*folder, modelId);
     if (!file) {
         const QString size = info ? info->sizeLabel : QString();
         return {DiagnosticResult::Level::warn, check, QCoreApplication::translate("Doctor", "%1 is not downloaded yet (%2); the engine runs on the %3").arg(name, *folder, cpu),
-                QCoreApplication::translate("Doctor", "download it (%1) in Settings > Models").arg(size)};
+                QCoreApplication::translate("Doctor", "download it (%1) in Settings → Models").arg(size)};
     }
     const std::optional<ModelFiles::RemoteFile> published = ModelFiles::remoteFile(modelId);
     const qint64 bytes = QFileInfo(*file).size();
@@ -50,7 +50,7 @@ DiagnosticResult checkModel(const QString &modelId, const QString &modelsDirecto
         problem = QCoreApplication::translate("Doctor", "it has %1 bytes instead of about %2").arg(bytes).arg(published->sizeBytes);
     if (problem)
         return {DiagnosticResult::Level::fail, check, QCoreApplication::translate("Doctor", "%1 is damaged: %2 (%3)").arg(name, *problem, *file),
-                QCoreApplication::translate("Doctor", "delete that file and download the model again in Settings > Models")};
+                QCoreApplication::translate("Doctor", "delete that file and download the model again in Settings → Models")};
     return {DiagnosticResult::Level::ok, check, QCoreApplication::translate("Doctor", "%1, %2 MB, intact; the engine runs on the %3").arg(name).arg(bytes / 1000000).arg(cpu),
             QString()};
 }

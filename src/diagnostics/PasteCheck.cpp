@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTimer>
+
+#include <functional>
 #include <QVBoxLayout>
 #include <QLabel>
 
@@ -45,17 +47,28 @@ bool sameContents(const PasteboardSnapshot &before, const PasteboardSnapshot &af
     return true;
 }
 
+// How the clipboard is read and put back, or that it cannot be.
+DiagnosticResult clipboardFinding(const QString &description)
+{
+    const QString clipboard = QCoreApplication::translate("Doctor", "clipboard");
+    if (description.isEmpty())
+        return {DiagnosticResult::Level::fail, clipboard,
+                QCoreApplication::translate("Doctor", "Scrivo cannot set the clipboard while another window has the focus here"),
+                QCoreApplication::translate("Doctor", "see the table of desktops in Scrivo's README for what this desktop needs")};
+    return {DiagnosticResult::Level::ok, clipboard, description, QString()};
+}
+
+std::optional<PasteboardSnapshot> readClipboard(const std::shared_ptr<SessionClipboard> &clipboard)
+{
+    return clipboard->readOffThread();
+}
+
 } // namespace
 
 QCoro::Task<QList<DiagnosticResult>> checkPaste(PasteCheckSetup setup)
 {
     const QString paste = QCoreApplication::translate("Doctor", "paste"), clipboard = QCoreApplication::translate("Doctor", "clipboard");
-    const DiagnosticResult clipboardPath =
-        setup.clipboardPath.isEmpty()
-            ? DiagnosticResult{DiagnosticResult::Level::fail, clipboard,
-                               QCoreApplication::translate("Doctor", "Scrivo cannot set the clipboard while another window has the focus here"),
-                               QCoreApplication::translate("Doctor", "see the table of desktops in Scrivo's README for what this desktop needs")}
-            : DiagnosticResult{DiagnosticResult::Level::ok, clipboard, setup.clipboardPath, QString()};
+    const DiagnosticResult clipboardPath = clipboardFinding(setup.clipboard->description());
     if (setup.pathMissing) {
         co_return QList<DiagnosticResult>{
             {DiagnosticResult::Level::fail, paste, setup.path,
@@ -71,11 +84,9 @@ QCoro::Task<QList<DiagnosticResult>> checkPaste(PasteCheckSetup setup)
     }
 
     SerialExecutor reader;
-    std::optional<PasteboardSnapshot> before;
-    if (setup.readClipboard) {
-        QCoro::Task<std::optional<PasteboardSnapshot>> reading = reader.run(setup.readClipboard);
-        before = co_await reading;
-    }
+    // The jobs share the clipboard, so a read that outlasts the check touches nothing freed.
+    QCoro::Task<std::optional<PasteboardSnapshot>> reading = reader.run(std::bind(readClipboard, setup.clipboard));
+    std::optional<PasteboardSnapshot> before = co_await reading;
 
     // A small window of our own as the target.
     auto window = std::make_unique<QWidget>();
@@ -125,8 +136,8 @@ QCoro::Task<QList<DiagnosticResult>> checkPaste(PasteCheckSetup setup)
                                     QCoreApplication::translate("Doctor", "dictated text stays on the clipboard: paste it with Control+V. See the table of "
                                        "desktops in Scrivo's README for what this desktop needs")};
 
-    if (setup.readClipboard && before) {
-        QCoro::Task<std::optional<PasteboardSnapshot>> rereading = reader.run(setup.readClipboard);
+    if (before) {
+        QCoro::Task<std::optional<PasteboardSnapshot>> rereading = reader.run(std::bind(readClipboard, setup.clipboard));
         const std::optional<PasteboardSnapshot> after = co_await rereading;
         const int formats = int(before->items.isEmpty() ? 0 : before->items.first().types.size());
         if (after && sameContents(*before, *after))

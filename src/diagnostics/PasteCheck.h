@@ -1,12 +1,11 @@
 #pragma once
 
 #include "diagnostics/DiagnosticResult.h"
-#include "insertion/PasteboardSnapshot.h"
+#include "insertion/SessionClipboard.h"
 
 #include <QCoro/QCoroTask>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,10 +15,10 @@ class TextInjector;
 
 struct PasteCheckSetup {
     std::shared_ptr<TextInjector> injector; // the one dictations use
-    // Reads the clipboard as it stands, off the GUI thread (bounded).
-    std::function<std::optional<PasteboardSnapshot>()> readClipboard;
+    // Read as it stands before and after, off the GUI thread (bounded); its
+    // description says how it is read and put back (empty: it cannot).
+    std::shared_ptr<SessionClipboard> clipboard = std::make_shared<NoSessionClipboard>();
     QString path;           // how this session pastes, in the user's words
-    QString clipboardPath;  // how it reads and restores the clipboard; empty: it cannot
     bool pathMissing = false; // no way to paste here: report, do not try
     QString notVerifiedWhy; // set where a test paste cannot or must not run here
     std::chrono::milliseconds focusWait{2000};

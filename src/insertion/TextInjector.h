@@ -18,7 +18,7 @@ namespace scrivo {
 
 class TextInjectionError : public ScrivoError {
 public:
-    enum class Case { emptyText, secureFieldActive, accessibilityDeniedCopiedToClipboard, clipboardNotRestorable };
+    enum class Case { emptyText, secureFieldActive, accessibilityDeniedCopiedToClipboard, clipboardNotRestorable, noPastePath };
     explicit TextInjectionError(Case c);
     Case errorCase() const { return m_case; }
 
@@ -36,6 +36,13 @@ public:
     // At start: puts back a clipboard that a killed Scrivo left holding its
     // dictation (or empty). Whether it did.
     virtual QCoro::Task<bool> recoverAfterKill() { co_return false; }
+};
+
+// Where the session has nothing to paste into: every paste fails, saying so
+// (the dictation stays in the history).
+class NoTextInjector : public TextInjector {
+public:
+    QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}) override;
 };
 
 // Pastes through the clipboard: snapshot, write the text, send the paste

@@ -6,9 +6,8 @@
 
 namespace scrivo {
 
-HudFramePublisher::HudFramePublisher(AppState &appState, std::function<void(const QImage &)> present,
-                                     std::function<void()> withdraw)
-    : FloatingHUDView(appState), m_present(std::move(present)), m_withdraw(std::move(withdraw))
+HudFramePublisher::HudFramePublisher(AppState &appState, HudSurface &surface)
+    : FloatingHUDView(appState), m_surface(surface)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DontShowOnScreen); // painted for the compositor, never shown by Qt
@@ -34,7 +33,7 @@ void HudFramePublisher::followState()
     } else if (!busy && m_publishing) {
         m_publishing = false;
         m_frames.stop();
-        m_withdraw();
+        m_surface.withdraw();
     }
 }
 
@@ -48,7 +47,7 @@ void HudFramePublisher::publishFrame()
     if (frame == m_lastFrame)
         return;
     m_lastFrame = frame;
-    m_present(frame);
+    m_surface.present(frame);
 }
 
 } // namespace scrivo

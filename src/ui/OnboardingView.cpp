@@ -180,7 +180,10 @@ QWidget *OnboardingView::microphoneStep()
     connect(&m_appState, &AppState::microphoneLevelChanged, this, &OnboardingView::showLevel);
     m_micButton = new QPushButton(widget);
     m_micButton->setObjectName(QStringLiteral("grantMicrophone"));
-    connect(m_micButton, &QPushButton::clicked, this, [this] { m_appState.requestMicrophonePermission(); });
+    connect(m_micButton, &QPushButton::clicked, this, [this] {
+        m_appState.requestMicrophonePermission();
+        restartListening(); // a microphone plugged in meanwhile is heard at once
+    });
     column->addWidget(m_micButton, 0, Qt::AlignCenter);
     column->addStretch();
     return widget;
@@ -329,6 +332,20 @@ void OnboardingView::updateListening()
         m_appState.startMicrophoneLevel();
     else
         m_appState.stopMicrophoneLevel();
+}
+
+void OnboardingView::restartListening()
+{
+    if (!m_listening)
+        return;
+    m_appState.stopMicrophoneLevel();
+    m_listening = false;
+    m_heard = false;
+    m_levelHint->setText(tr("Say something: the bar moves when Scrivo hears you."));
+    ThemeColours::useSecondaryText(m_levelHint);
+    m_level->setValue(0);
+    m_level->show();
+    updateListening();
 }
 
 void OnboardingView::showLevel()

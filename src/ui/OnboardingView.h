@@ -43,6 +43,7 @@ private:
     void refresh();
     // Listens to the microphone while its step is on screen.
     void updateListening();
+    void restartListening();
     void showLevel();
     QString profileId() const;
 

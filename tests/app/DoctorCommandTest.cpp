@@ -112,7 +112,7 @@ TEST(DoctorCommand, ThisX11SessionCanDictate)
     EXPECT_TRUE(hasLine(run, QStringLiteral("ok   paste:"))) << "the marker reached the doctor's own window";
     EXPECT_TRUE(hasLine(run, QStringLiteral("ok   clipboard:"))) << "and the clipboard came back";
     EXPECT_TRUE(hasLine(run, QStringLiteral("ok   microphone:"))) << "the tone was heard";
-    EXPECT_TRUE(hasLine(run, QStringLiteral("warn speech model:"))) << "no model yet: download it in Settings > Models";
+    EXPECT_TRUE(hasLine(run, QStringLiteral("warn speech model:"))) << "no model yet: download it in Settings → Models";
     // The model line names the CPU module chosen for this processor.
     static const QRegularExpression cpuModule(QStringLiteral("^warn speech model: .*; the engine runs on the CPU \\((sse42|sandybridge|haswell|alderlake|skylakex|icelake)\\)"));
     EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(), [](const QString &l) { return cpuModule.match(l).hasMatch(); }));

@@ -317,7 +317,7 @@ TEST_F(EndToEnd, NoModelSaysSoAtOnceInsteadOfListening)
     }, 5000);
     keys.release(108);
     EXPECT_TRUE(output.contains(QStringLiteral("The dictation did not start: Base English is not on this computer: download "
-                                               "it or choose another model in Settings ▸ Models.")))
+                                               "it or choose another model in Settings → Models.")))
         << output.toStdString();
     EXPECT_EQ(control(QStringLiteral("--state")).second, QStringLiteral("idle")) << "nothing was recorded";
     EXPECT_TRUE(field.text().isEmpty());

@@ -1,6 +1,8 @@
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
-#include "hotkeys/FakeKeyboard.h"
+#include "support/FakeKeyboard.h"
+#include "support/FakeAudioInput.h"
+#include "support/FakePlatform.h"
 #include "hotkeys/ShortcutText.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
@@ -51,9 +53,9 @@ struct App : ::testing::Test {
         s.textInjector = injector;
         s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard, [this] { return now; });
         s.openHistory = openHistory;
-        s.frontmostApplicationId = [] { return QStringLiteral("org.example.Editor"); };
-        s.permissions.microphoneAvailable = [] { return true; };
-        s.permissions.inputInjectionAvailable = [] { return true; };
+        s.focus = std::make_shared<FakeFocusProbe>(QStringLiteral("org.example.Editor"));
+        s.microphone = std::make_shared<FakeAudioInput>();
+        s.pasteAccess = std::make_shared<FakePasteAccess>();
         s.network = &network;
         s.clock = [this] { return now; };
         s.cleanupTimeoutSeconds = 0.4;

@@ -1,5 +1,5 @@
 #include "audio/AudioCaptureService.h"
-#include "audio/FakeAudioInput.h"
+#include "support/FakeAudioInput.h"
 #include "support/Async.h"
 
 #include <gtest/gtest.h>

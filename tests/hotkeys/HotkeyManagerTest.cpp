@@ -1,5 +1,5 @@
 #include "hotkeys/HotkeyManager.h"
-#include "hotkeys/FakeKeyboard.h"
+#include "support/FakeKeyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <exception>
 #include <optional>
@@ -48,6 +50,22 @@ T await(QCoro::Task<T> &&task)
             std::rethrow_exception(result.second);
         return std::move(*result.first);
     }
+}
+
+// Runs the event loop until `condition` holds or `ms` have passed; whether it
+// held. For gtest assertions: QTRY_* outside QTest's own runner fail silently.
+template<typename Condition>
+bool eventually(Condition condition, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 inline double elapsedSeconds(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e9; }

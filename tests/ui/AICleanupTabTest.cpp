@@ -3,7 +3,9 @@
 // cleanup against a local server, and preset editing that reaches the file.
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
-#include "hotkeys/FakeKeyboard.h"
+#include "support/FakeKeyboard.h"
+#include "support/FakeAudioInput.h"
+#include "support/FakePlatform.h"
 #include "platform/secret/SecretServiceKeychainStore.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
@@ -70,8 +72,8 @@ struct CleanupTab : ::testing::Test {
         s.audioCapture = std::make_shared<FakeCapture>();
         s.textInjector = injector;
         s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
-        s.permissions.microphoneAvailable = [] { return true; };
-        s.permissions.inputInjectionAvailable = [] { return true; };
+        s.microphone = std::make_shared<FakeAudioInput>();
+        s.pasteAccess = std::make_shared<FakePasteAccess>();
         s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
         s.network = &network;
         s.clock = [this] { return now; };

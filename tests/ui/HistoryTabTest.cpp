@@ -3,7 +3,7 @@
 // confirmation, and what an unusable history looks like.
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
-#include "hotkeys/FakeKeyboard.h"
+#include "support/FakeKeyboard.h"
 #include "support/Async.h"
 #include "support/Screenshot.h"
 #include "ui/HistoryRowDelegate.h"

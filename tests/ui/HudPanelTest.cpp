@@ -1,5 +1,6 @@
 #include "appstate/AppState.h"
-#include "hotkeys/FakeKeyboard.h"
+#include "support/FakeHudSurface.h"
+#include "support/FakeKeyboard.h"
 #include "dictation/PipelineFakes.h"
 #include "ui/FloatingHUDPanel.h"
 #include "ui/HudContent.h"
@@ -125,8 +126,9 @@ TEST(HudPanel, RepaintsOnlyWhenTheMeterVisiblyMoves)
         GTEST_SKIP() << "needs the test rig's X server";
     HudRig rig;
     FloatingHUDPanel panel(*rig.state);
-    int frames = 0;
-    HudFramePublisher publisher(*rig.state, [&](const QImage &) { ++frames; }, [] {});
+    FakeHudSurface surface;
+    int &frames = surface.frames;
+    HudFramePublisher publisher(*rig.state, surface);
     PaintCounter counter;
     panel.installEventFilter(&counter);
     rig.state->triggerStartRecording(false);
@@ -144,7 +146,9 @@ TEST(HudPanel, RepaintsOnlyWhenTheMeterVisiblyMoves)
     EXPECT_GT(counter.paints, 0) << "speech moves the meter";
     EXPECT_GT(frames, 0);
     EXPECT_LE(frames, 20) << "about thirty frames a second at most, over about half a second";
+    EXPECT_EQ(surface.withdrawals, 0);
     rig.state->triggerCancelRecording();
+    QTRY_COMPARE(surface.withdrawals, 1); // taken away once the dictation is over
 }
 
 TEST(HudPanel, ShowsTheLatestWordsWhileSpeakingToEyesAndScreenReaders)

@@ -5,12 +5,13 @@
 // dark windows are saved there too.
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
-#include "hotkeys/FakeKeyboard.h"
+#include "support/FakeKeyboard.h"
 #include "speech/ModelDownloader.h"
 #include "support/Async.h"
 #include "support/DarkPalette.h"
 #include "support/Screenshot.h"
 #include "support/TestSigningKey.h"
+#include "ui/FloatingHUDPanel.h"
 #include "ui/HudContent.h"
 #include "ui/MenuBarPopoverView.h"
 #include "ui/OnboardingView.h"
@@ -178,8 +179,6 @@ struct Locale : ::testing::Test {
         s.textInjector = std::make_shared<FakeInjector>();
         s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
         s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
-        s.permissions.microphoneAvailable = [] { return false; };
-        s.permissions.inputInjectionAvailable = [] { return false; };
         s.autostartFile = dir.filePath(name + QStringLiteral("/autostart.desktop"));
         s.network = &network;
         s.updateChecker = std::make_unique<UpdateChecker>(
@@ -235,6 +234,15 @@ struct Locale : ::testing::Test {
             window.show();
             shot(&window, QStringLiteral("update"));
             texts << textsOf(&window);
+        }
+        {
+            // Without a model the key brings the HUD's notice instead of listening.
+            FloatingHUDPanel hud(*app);
+            app->triggerStartRecording(false);
+            QTest::qWait(100);
+            if (hud.isVisible())
+                shot(&hud, QStringLiteral("hud-no-model"));
+            texts << hud.titleText() << hud.hintText();
         }
         DictationStateMachine::State state;
         for (auto kind : {DictationStateMachine::State::Kind::idle, DictationStateMachine::State::Kind::recording,

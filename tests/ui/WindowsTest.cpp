@@ -5,7 +5,9 @@
 #include "audio/PrivatePulseServer.h"
 #include "platform/pulse/PulseAudioInput.h"
 #include "dictation/PipelineFakes.h"
-#include "hotkeys/FakeKeyboard.h"
+#include "support/FakeKeyboard.h"
+#include "support/FakeAudioInput.h"
+#include "support/FakePlatform.h"
 #include "hotkeys/ShortcutText.h"
 #include "speech/ModelDownloader.h"
 #include "speech/ModelFiles.h"
@@ -82,9 +84,9 @@ struct Windows : ::testing::Test {
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     std::unique_ptr<ModelDownloader> downloader = std::make_unique<ModelDownloader>(network);
     std::unique_ptr<AppState> app;
-    QString microphoneInUse = QStringLiteral("<unset>");
+    std::shared_ptr<FakeAudioInput> soundServer;
     std::unique_ptr<UpdateChecker> updateChecker;
-    QString pastePathDescription;
+    std::shared_ptr<FakePasteAccess> paste = std::make_shared<FakePasteAccess>(false);
     std::function<QList<DiagnosticCheck>()> diagnosticChecks;
     std::shared_ptr<AudioLevelMeter> levelMeter;
 
@@ -110,18 +112,16 @@ struct Windows : ::testing::Test {
         s.textInjector = std::make_shared<FakeInjector>();
         s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
         s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
-        s.permissions.microphoneAvailable = [] { return true; };
-        s.listMicrophones = [] {
-            return std::vector<AudioSource>{{QStringLiteral("usb-mic"), QStringLiteral("USB Microphone")},
-                                            {QStringLiteral("laptop-mic"), QStringLiteral("Built-in Microphone")}};
-        };
-        s.useMicrophone = [this](const QString &name) { microphoneInUse = name; };
-        s.permissions.inputInjectionAvailable = [] { return false; };
+        soundServer = std::make_shared<FakeAudioInput>();
+        soundServer->offered = {{QStringLiteral("usb-mic"), QStringLiteral("USB Microphone")},
+                                {QStringLiteral("laptop-mic"), QStringLiteral("Built-in Microphone")}};
+        soundServer->preferred = QStringLiteral("<unset>");
+        s.microphone = soundServer;
+        s.pasteAccess = paste;
         s.autostartFile = dir.filePath(QStringLiteral("autostart/app.scrivo.Scrivo.desktop"));
         s.launchCommand = QStringLiteral("/opt/Scrivo Test/scrivo");
         s.network = &network;
         s.updateChecker = std::move(updateChecker);
-        s.pastePathDescription = pastePathDescription;
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
         s.diagnosticChecks = diagnosticChecks;
         s.levelMeter = levelMeter;
@@ -254,9 +254,9 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
     auto *microphone = settings->findChild<QComboBox *>(QStringLiteral("microphone"));
     QTRY_COMPARE(microphone->count(), 3);
     EXPECT_EQ(microphone->itemText(0), QStringLiteral("System Default"));
-    EXPECT_EQ(microphoneInUse, QString()) << "the default until one is chosen";
+    EXPECT_EQ(soundServer->preferred, QString()) << "the default until one is chosen";
     chooseIn(microphone, QStringLiteral("USB Microphone"));
-    EXPECT_EQ(microphoneInUse, QStringLiteral("usb-mic"));
+    EXPECT_EQ(soundServer->preferred, QStringLiteral("usb-mic"));
 
     // The recorder binds the live shortcut, refuses one that is taken, and clears.
     auto *recorder = settings->findChild<QKeySequenceEdit *>(QStringLiteral("shortcutRecorder"));
@@ -287,7 +287,7 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
     EXPECT_EQ(app->idleUnloadMinutes(), 0);
     EXPECT_EQ(app->toggleDictationShortcut(), QStringLiteral("Ctrl+Alt+D"));
     EXPECT_TRUE(app->startsAtLogin());
-    EXPECT_EQ(microphoneInUse, QStringLiteral("usb-mic")) << "the chosen microphone is used again after a restart";
+    EXPECT_EQ(soundServer->preferred, QStringLiteral("usb-mic")) << "the chosen microphone is used again after a restart";
     QFile entry(dir.filePath(QStringLiteral("autostart/app.scrivo.Scrivo.desktop")));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(entry.readAll().contains("Exec=\"/opt/Scrivo Test/scrivo\"\n"));
@@ -573,19 +573,15 @@ TEST_F(Windows, WithoutAFeedThereIsNoUpdateWindowOrButton)
         << "the version is shown instead";
 }
 
-// The paste permission says how this session pastes: the X11 words by
-// default, the session's own where the platform gives them (Wayland).
+// The paste permission says how this session pastes, in the platform's words.
 TEST_F(Windows, PastePermissionSaysWhatWorksInThisSession)
 {
-    {
-        SettingsView x11(make(), [] {});
-        EXPECT_TRUE(x11.findChild<QLabel *>(QStringLiteral("pastePathDescription"))->text().contains(QStringLiteral("XTEST")));
-    }
     // The longest of the Wayland wordings, for the screenshots.
-    pastePathDescription = QStringLiteral(
+    const QString pastePathDescription = QStringLiteral(
         "Scrivo pastes through your desktop's remote-desktop portal, which asks you once whether Scrivo may use the keyboard; "
         "if you declined, restart Scrivo to be asked again. Push-to-talk comes from your desktop's global shortcuts where it "
         "offers them, or from key bindings: bind \"scrivo --start\" to the key's press and \"scrivo --stop\" to its release.");
+    paste->text = pastePathDescription;
     SettingsView wayland(make(), [] {});
     EXPECT_EQ(wayland.findChild<QLabel *>(QStringLiteral("pastePathDescription"))->text(), pastePathDescription);
     wayland.present();
@@ -669,7 +665,7 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
     const QList<DiagnosticResult> findings = {
         {Level::ok, QStringLiteral("session"), QStringLiteral("X11, XFCE"), {}},
         {Level::ok, QStringLiteral("push-to-talk"),
-         QStringLiteral("the X server reports key presses and releases (XInput 2); hold the key chosen in Settings > General"), {}},
+         QStringLiteral("the X server reports key presses and releases (XInput 2); hold the key chosen in Settings → General"), {}},
         {Level::ok, QStringLiteral("paste"),
          QStringLiteral("Scrivo pastes with XTEST keystrokes: Control+V, Control+Shift+V in terminals, Shift+Insert with the "
                         "primary selection in xterm. A test paste into a window of Scrivo's own arrived."), {}},
@@ -677,7 +673,7 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
         {Level::fail, QStringLiteral("microphone"), QStringLiteral("no sound server answers"),
          QStringLiteral("start PipeWire (systemctl --user start pipewire pipewire-pulse) or PulseAudio (pulseaudio --start)")},
         {Level::warn, QStringLiteral("speech model"), QStringLiteral("Base English is not downloaded yet"),
-         QStringLiteral("download it (~140 MB) in Settings > Models")},
+         QStringLiteral("download it (~140 MB) in Settings → Models")},
         {Level::ok, QStringLiteral("secret store"), QStringLiteral("the Secret Service answers; API keys are kept there"), {}},
         {Level::ok, QStringLiteral("tray"), QStringLiteral("a system tray shows Scrivo's icon"), {}},
         {Level::ok, QStringLiteral("autostart"), QStringLiteral("off: start Scrivo yourself after logging in"), {}},
@@ -798,4 +794,20 @@ TEST_F(Windows, WizardMicrophoneStepSaysWhyItCannotListen)
     EXPECT_TRUE(QTest::qWaitFor([&] { return hint->text().startsWith(QStringLiteral("Scrivo can't listen")); }, 5000))
         << hint->text().toStdString();
     EXPECT_FALSE(wizard.findChild<QProgressBar *>(QStringLiteral("microphoneLevel"))->isVisible());
+
+    // A microphone plugged in meanwhile: "Check Again" listens to it at once.
+    QDir fifoDir(pulse.socketPath());
+    fifoDir.cdUp();
+    for (const QStringList &args : {QStringList{"load-module", "module-pipe-source", "source_name=late",
+                                                "file=" + fifoDir.filePath(QStringLiteral("late.fifo")),
+                                                "format=s16le", "rate=16000", "channels=1"},
+                                    QStringList{"set-default-source", "late"}}) {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), args);
+        ASSERT_TRUE(pactl.waitForFinished(5000) && pactl.exitCode() == 0) << args.join(' ').toStdString();
+    }
+    QTest::mouseClick(wizard.findChild<QPushButton *>(QStringLiteral("grantMicrophone")), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([] { return recordStreams() == 1; }, 5000));
+    EXPECT_EQ(hint->text(), QStringLiteral("Say something: the bar moves when Scrivo hears you."));
+    EXPECT_TRUE(wizard.findChild<QProgressBar *>(QStringLiteral("microphoneLevel"))->isVisible());
 }

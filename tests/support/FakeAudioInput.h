@@ -43,7 +43,22 @@ public:
         std::lock_guard lock(mutex);
         changeHandler = std::move(handler);
     }
-    bool hasDefaultInput() override { return !failWith; }
+    bool hasDefaultInput() override
+    {
+        std::lock_guard lock(mutex);
+        return !failWith;
+    }
+    std::vector<AudioSource> sources() override
+    {
+        std::lock_guard lock(mutex);
+        return offered;
+    }
+    void setPreferredSource(const QString &name) override
+    {
+        std::lock_guard lock(mutex);
+        preferred = name;
+    }
+    void openSettings() override { ++settingsOpened; }
 
     // Plays 16 kHz mono samples into the newest stream if it is still running.
     void play(const std::vector<float> &samples)
@@ -83,6 +98,9 @@ public:
     std::vector<std::shared_ptr<Record>> streams;
     std::optional<ScrivoError> failWith;
     std::function<void()> changeHandler;
+    std::vector<AudioSource> offered; // the sources the sound server lists
+    QString preferred;                // the source asked for last
+    std::atomic<int> settingsOpened{0};
 };
 
 } // namespace scrivo::test
