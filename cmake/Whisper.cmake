@@ -27,5 +27,14 @@ file(GLOB SCRIVO_CPU_MODULES "${WHISPER_LIB_DIR}/../bin/libggml-cpu-*.so")
 if(NOT SCRIVO_CPU_MODULES)
   message(FATAL_ERROR "No ggml CPU modules (libggml-cpu-*.so) next to ${WHISPER_LIB_DIR}: run scripts/prepare-whisper.sh")
 endif()
+# ggml's Vulkan backend (scripts/prepare-whisper.sh --vulkan): compiling its
+# shaders costs about 15 min of processor time, so only packages ask for it;
+# a build that finds the module from an earlier run ships it too.
+option(SCRIVO_VULKAN "Ship ggml's Vulkan backend module (GPUs)" OFF)
+file(GLOB SCRIVO_GPU_MODULES "${WHISPER_LIB_DIR}/../bin/libggml-vulkan.so")
+if(SCRIVO_VULKAN AND NOT SCRIVO_GPU_MODULES)
+  message(FATAL_ERROR "SCRIVO_VULKAN needs libggml-vulkan.so next to ${WHISPER_LIB_DIR}: run scripts/prepare-whisper.sh --vulkan")
+endif()
+set(SCRIVO_BACKEND_MODULES ${SCRIVO_CPU_MODULES} ${SCRIVO_GPU_MODULES})
 file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/${SCRIVO_PRIVATE_LIBDIR}")
-file(COPY ${SCRIVO_CPU_MODULES} DESTINATION "${CMAKE_BINARY_DIR}/${SCRIVO_PRIVATE_LIBDIR}")
+file(COPY ${SCRIVO_BACKEND_MODULES} DESTINATION "${CMAKE_BINARY_DIR}/${SCRIVO_PRIVATE_LIBDIR}")

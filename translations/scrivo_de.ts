@@ -668,6 +668,13 @@
         </message>
     </context>
     <context>
+        <name>NoGlobalKeys</name>
+        <message>
+            <source>Wayland does not let programs take global shortcuts; bind the keys to "scrivo --toggle" in your desktop's keyboard settings instead</source>
+            <translation>Unter Wayland können Programme keine globalen Tastenkürzel belegen; legen Sie die Tasten stattdessen in den Tastatureinstellungen Ihrer Arbeitsumgebung auf „scrivo --toggle“</translation>
+        </message>
+    </context>
+    <context>
         <name>Pickers</name>
         <message>
             <source>Never</source>
@@ -682,11 +689,7 @@
         </message>
     </context>
     <context>
-        <name>PlatformChoice</name>
-        <message>
-            <source>Scrivo pastes by sending keystrokes through the X server's XTEST extension, which this session does not offer. Use an X11 session with XTEST; Scrivo notices within a second.</source>
-            <translation>Scrivo fügt Text ein, indem es Tastendrücke über die XTEST-Erweiterung des X-Servers sendet, und diese Sitzung bietet sie nicht an. Melden Sie sich in einer X11-Sitzung mit XTEST an; Scrivo bemerkt das innerhalb einer Sekunde.</translation>
-        </message>
+        <name>Platform</name>
         <message>
             <source>a desktop that does not name itself (XDG_CURRENT_DESKTOP is unset)</source>
             <translation>eine Arbeitsumgebung, die sich nicht zu erkennen gibt (XDG_CURRENT_DESKTOP ist nicht gesetzt)</translation>
@@ -700,20 +703,32 @@
             <translation>xdg-desktop-portal-kde aktualisieren (Plasma 5.27 und neuer bieten globale Tastenkürzel) oder in den Systemeinstellungen &gt; Kurzbefehle einen Befehl für „scrivo --toggle“ anlegen</translation>
         </message>
         <message>
+            <source>add to your sway config: bindsym --no-repeat Alt_R exec scrivo --start and bindsym --release Alt_R exec scrivo --stop</source>
+            <translation>in die sway-Konfiguration aufnehmen: bindsym --no-repeat Alt_R exec scrivo --start und bindsym --release Alt_R exec scrivo --stop</translation>
+        </message>
+        <message>
+            <source>add to hyprland.conf: bind = , Alt_R, exec, scrivo --start and bindr = , Alt_R, exec, scrivo --stop</source>
+            <translation>in hyprland.conf aufnehmen: bind = , Alt_R, exec, scrivo --start und bindr = , Alt_R, exec, scrivo --stop</translation>
+        </message>
+        <message>
             <source>in your compositor's key bindings, run "scrivo --start" on a key's press and "scrivo --stop" on its release (or "scrivo --toggle" on one key)</source>
             <translation>in den Tastenbelegungen des Compositors „scrivo --start“ beim Drücken einer Taste und „scrivo --stop“ beim Loslassen ausführen (oder „scrivo --toggle“ auf einer Taste)</translation>
         </message>
         <message>
-            <source>session</source>
-            <translation>Sitzung</translation>
+            <source>Scrivo types the text into other applications by sending Ctrl+V through the X server (its XTEST extension).</source>
+            <translation>Scrivo schreibt den Text in andere Anwendungen, indem es Strg+V über den X-Server sendet (dessen XTEST-Erweiterung).</translation>
         </message>
         <message>
-            <source>X11, %1</source>
-            <translation>X11, %1</translation>
+            <source>Scrivo pastes by sending keystrokes through the X server's XTEST extension, which this session does not offer. Use an X11 session with XTEST; Scrivo notices within a second.</source>
+            <translation>Scrivo fügt Text ein, indem es Tastendrücke über die XTEST-Erweiterung des X-Servers sendet, und diese Sitzung bietet sie nicht an. Melden Sie sich in einer X11-Sitzung mit XTEST an; Scrivo bemerkt das innerhalb einer Sekunde.</translation>
         </message>
         <message>
             <source>push-to-talk</source>
             <translation>Diktiertaste</translation>
+        </message>
+        <message>
+            <source>the X server reports key presses and releases (XInput 2); hold the key chosen in Settings → General</source>
+            <translation>der X-Server meldet Drücken und Loslassen von Tasten (XInput 2); halten Sie die unter Einstellungen → Allgemein gewählte Taste</translation>
         </message>
         <message>
             <source>Scrivo cannot follow the keyboard on this X display</source>
@@ -724,20 +739,36 @@
             <translation>Scrivo in Ihrer Desktop-Sitzung starten, in der DISPLAY den X-Server nennt</translation>
         </message>
         <message>
-            <source>Scrivo pastes with XTEST keystrokes: Control+V, Control+Shift+V in terminals, Shift+Insert with the primary selection in xterm.</source>
-            <translation>Scrivo fügt mit XTEST-Tastendrücken ein: Strg+V, in Terminals Strg+Umschalt+V, in xterm Umschalt+Einfg mit der primären Auswahl.</translation>
+            <source>the compositor's data-control protocol: read before a paste, put back after it</source>
+            <translation>das Data-Control-Protokoll des Compositors: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
         </message>
         <message>
-            <source>the X11 CLIPBOARD selection: read before a paste, put back after it</source>
-            <translation>die X11-Zwischenablage (CLIPBOARD): vor dem Einfügen gelesen, danach wiederhergestellt</translation>
+            <source>the desktop's global-shortcuts portal: Scrivo asks it for push-to-talk (press and release) at start; choose the key when the desktop asks</source>
+            <translation>das Portal für globale Tastenkürzel: Scrivo fragt es beim Start nach der Diktiertaste (Drücken und Loslassen); wählen Sie die Taste, wenn die Arbeitsumgebung fragt</translation>
+        </message>
+        <message>
+            <source>this Wayland desktop offers programs no global shortcuts, so the key must be bound by the desktop</source>
+            <translation>diese Wayland-Arbeitsumgebung bietet Programmen keine globalen Tastenkürzel, daher muss die Arbeitsumgebung die Taste belegen</translation>
         </message>
         <message>
             <source>no keyboard to follow outside a graphical session</source>
             <translation>außerhalb einer grafischen Sitzung gibt es keine Tastatur zu verfolgen</translation>
         </message>
         <message>
-            <source>There is no window to paste into outside a graphical session.</source>
-            <translation>Außerhalb einer grafischen Sitzung gibt es kein Fenster zum Einfügen.</translation>
+            <source>the X11 CLIPBOARD selection: read before a paste, put back after it</source>
+            <translation>die X11-Zwischenablage (CLIPBOARD): vor dem Einfügen gelesen, danach wiederhergestellt</translation>
+        </message>
+        <message>
+            <source>session</source>
+            <translation>Sitzung</translation>
+        </message>
+        <message>
+            <source>X11, %1</source>
+            <translation>X11, %1</translation>
+        </message>
+        <message>
+            <source>Scrivo pastes with XTEST keystrokes: Control+V, Control+Shift+V in terminals, Shift+Insert with the primary selection in xterm.</source>
+            <translation>Scrivo fügt mit XTEST-Tastendrücken ein: Strg+V, in Terminals Strg+Umschalt+V, in xterm Umschalt+Einfg mit der primären Auswahl.</translation>
         </message>
         <message>
             <source>no graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set</source>
@@ -746,6 +777,14 @@
         <message>
             <source>run this inside your desktop session, for example in its terminal</source>
             <translation>dies in Ihrer Desktop-Sitzung ausführen, zum Beispiel in deren Terminal</translation>
+        </message>
+        <message>
+            <source>There is no window to paste into outside a graphical session.</source>
+            <translation>Außerhalb einer grafischen Sitzung gibt es kein Fenster zum Einfügen.</translation>
+        </message>
+        <message>
+            <source>XWayland's clipboard, which the compositor keeps in step: read before a paste, put back after it</source>
+            <translation>die Zwischenablage von XWayland, die der Compositor abgleicht: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
         </message>
         <message>
             <source>Wayland, %1; Scrivo's windows run %2</source>
@@ -760,34 +799,6 @@
             <translation>nativ</translation>
         </message>
         <message>
-            <source>the desktop's global-shortcuts portal: Scrivo asks it for push-to-talk (press and release) at start; choose the key when the desktop asks</source>
-            <translation>das Portal für globale Tastenkürzel: Scrivo fragt es beim Start nach der Diktiertaste (Drücken und Loslassen); wählen Sie die Taste, wenn die Arbeitsumgebung fragt</translation>
-        </message>
-        <message>
-            <source>this Wayland desktop offers programs no global shortcuts, so the key must be bound by the desktop</source>
-            <translation>diese Wayland-Arbeitsumgebung bietet Programmen keine globalen Tastenkürzel, daher muss die Arbeitsumgebung die Taste belegen</translation>
-        </message>
-        <message>
-            <source>the desktop asks for consent before the remote-desktop portal types, and a check must not ask</source>
-            <translation>die Arbeitsumgebung fragt um Erlaubnis, bevor das Fernsteuerungsportal tippt, und eine Prüfung darf nicht fragen</translation>
-        </message>
-        <message>
-            <source>the compositor's data-control protocol: read before a paste, put back after it</source>
-            <translation>das Data-Control-Protokoll des Compositors: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
-        </message>
-        <message>
-            <source>XWayland's clipboard, which the compositor keeps in step: read before a paste, put back after it</source>
-            <translation>die Zwischenablage von XWayland, die der Compositor abgleicht: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
-        </message>
-        <message>
-            <source>add to your sway config: bindsym --no-repeat Alt_R exec scrivo --start and bindsym --release Alt_R exec scrivo --stop</source>
-            <translation>in die sway-Konfiguration aufnehmen: bindsym --no-repeat Alt_R exec scrivo --start und bindsym --release Alt_R exec scrivo --stop</translation>
-        </message>
-        <message>
-            <source>add to hyprland.conf: bind = , Alt_R, exec, scrivo --start and bindr = , Alt_R, exec, scrivo --stop</source>
-            <translation>in hyprland.conf aufnehmen: bind = , Alt_R, exec, scrivo --start und bindr = , Alt_R, exec, scrivo --stop</translation>
-        </message>
-        <message>
             <source>Scrivo pastes with the compositor's virtual keyboard.</source>
             <translation>Scrivo fügt mit der virtuellen Tastatur des Compositors ein.</translation>
         </message>
@@ -796,8 +807,15 @@
             <translation>Scrivo fügt über das Fernsteuerungsportal der Arbeitsumgebung ein, das einmal fragt, ob Scrivo die Tastatur verwenden darf.</translation>
         </message>
         <message>
-            <source>the X server reports key presses and releases (XInput 2); hold the key chosen in Settings → General</source>
-            <translation>der X-Server meldet Drücken und Loslassen von Tasten (XInput 2); halten Sie die unter Einstellungen → Allgemein gewählte Taste</translation>
+            <source>the desktop asks for consent before the remote-desktop portal types, and a check must not ask</source>
+            <translation>die Arbeitsumgebung fragt um Erlaubnis, bevor das Fernsteuerungsportal tippt, und eine Prüfung darf nicht fragen</translation>
+        </message>
+    </context>
+    <context>
+        <name>PlatformChoice</name>
+        <message>
+            <source>There is no window to paste into outside a graphical session.</source>
+            <translation>Außerhalb einer grafischen Sitzung gibt es kein Fenster zum Einfügen.</translation>
         </message>
     </context>
     <context>
@@ -1058,6 +1076,10 @@
             <source>The clipboard could not be copied whole (too large, or its program did not answer), so Scrivo left it alone and did not paste.</source>
             <translation>Die Zwischenablage konnte nicht vollständig kopiert werden (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen und nicht eingefügt.</translation>
         </message>
+        <message>
+            <source>There is no window to paste into in this session; the text is in the history.</source>
+            <translation>In dieser Sitzung gibt es kein Fenster zum Einfügen; der Text steht im Verlauf.</translation>
+        </message>
     </context>
     <context>
         <name>TimeoutFallbackPostProcessor</name>
@@ -1138,10 +1160,6 @@
         <message>
             <source>This Wayland session does not offer %1, so Scrivo cannot paste here; the text is left on the clipboard instead. Compositors built on wlroots (sway, Hyprland, river) offer both; on GNOME or KDE, log in to an X11 session to have Scrivo paste.</source>
             <translation>Diese Wayland-Sitzung bietet %1 nicht an, daher kann Scrivo hier nicht einfügen; der Text bleibt stattdessen in der Zwischenablage. Compositoren auf Basis von wlroots (sway, Hyprland, river) bieten beides; unter GNOME oder KDE melden Sie sich in einer X11-Sitzung an, damit Scrivo einfügt.</translation>
-        </message>
-        <message>
-            <source>Wayland does not let programs take global shortcuts; bind the keys to "scrivo --toggle" in your desktop's keyboard settings instead</source>
-            <translation>Unter Wayland können Programme keine globalen Tastenkürzel belegen; legen Sie die Tasten stattdessen in den Tastatureinstellungen Ihrer Arbeitsumgebung auf „scrivo --toggle“</translation>
         </message>
     </context>
     <context>
@@ -1390,11 +1408,22 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         </message>
     </context>
     <context>
-        <name>scrivo::AppState</name>
+        <name>scrivo::AppProfiles</name>
         <message>
-            <source>Scrivo types the text into other applications by sending Ctrl+V through the X server (its XTEST extension).</source>
-            <translation>Scrivo schreibt den Text in andere Anwendungen, indem es Strg+V über den X-Server sendet (dessen XTEST-Erweiterung).</translation>
+            <source>The application settings are not a JSON array; none are used.</source>
+            <translation>Die Anwendungseinstellungen sind kein JSON-Array; keine davon wird verwendet.</translation>
         </message>
+        <message>
+            <source>An application setting without an application id was skipped.</source>
+            <translation>Eine Anwendungseinstellung ohne Anwendungskennung wurde übersprungen.</translation>
+        </message>
+        <message>
+            <source>%1: the value of "%2" is not understood; the default is used.</source>
+            <translation>%1: Der Wert von „%2“ ist unverständlich; die Voreinstellung wird verwendet.</translation>
+        </message>
+    </context>
+    <context>
+        <name>scrivo::AppState</name>
         <message>
             <source>%1 can't be seen by applications on this desktop, so Scrivo now listens to %2 instead.</source>
             <translation>Anwendungen können %1 in dieser Arbeitsumgebung nicht sehen, daher reagiert Scrivo jetzt stattdessen auf %2.</translation>
@@ -1445,6 +1474,113 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>%1 is not on this computer: download it or choose another model in Settings → Models.</source>
             <translation>%1 ist nicht auf diesem Computer: Laden Sie es herunter oder wählen Sie ein anderes Modell unter Einstellungen → Modelle.</translation>
+        </message>
+    </context>
+    <context>
+        <name>scrivo::ApplicationsTab</name>
+        <message>
+            <source>Between Dictations</source>
+            <translation>Zwischen Diktaten</translation>
+        </message>
+        <message>
+            <source>Used where Scrivo cannot read the text before the cursor; never in terminals. Where it can, one space goes between the last text and a new dictation.</source>
+            <translation>Gilt, wo Scrivo den Text vor der Schreibmarke nicht lesen kann; nie in Terminals. Wo es ihn lesen kann, steht genau ein Leerzeichen zwischen dem bisherigen Text und einem neuen Diktat.</translation>
+        </message>
+        <message>
+            <source>Settings for Single Applications</source>
+            <translation>Einstellungen für einzelne Anwendungen</translation>
+        </message>
+        <message>
+            <source>An application listed here is dictated into with its own settings; what is left at the general setting follows the other tabs.</source>
+            <translation>In eine hier aufgeführte Anwendung wird mit ihren eigenen Einstellungen diktiert; was auf der allgemeinen Einstellung bleibt, folgt den anderen Reitern.</translation>
+        </message>
+        <message>
+            <source>An application id, e.g. org.gnome.Terminal or firefox</source>
+            <translation>Eine Anwendungskennung, z. B. org.gnome.Terminal oder firefox</translation>
+        </message>
+        <message>
+            <source>Add</source>
+            <translation>Hinzufügen</translation>
+        </message>
+        <message>
+            <source>Remove</source>
+            <translation>Entfernen</translation>
+        </message>
+        <message>
+            <source>General setting</source>
+            <translation>Allgemeine Einstellung</translation>
+        </message>
+        <message>
+            <source>&amp;Language:</source>
+            <translation>&amp;Sprache:</translation>
+        </message>
+        <message>
+            <source>AI &amp;cleanup:</source>
+            <translation>KI-Übe&amp;rarbeitung:</translation>
+        </message>
+        <message>
+            <source>Automatic</source>
+            <translation>Automatisch</translation>
+        </message>
+        <message>
+            <source>Ctrl+V</source>
+            <translation>Strg+V</translation>
+        </message>
+        <message>
+            <source>Ctrl+Shift+V</source>
+            <translation>Strg+Umschalt+V</translation>
+        </message>
+        <message>
+            <source>Shift+Insert</source>
+            <translation>Umschalt+Einfg</translation>
+        </message>
+        <message>
+            <source>Nothing</source>
+            <translation>Nichts</translation>
+        </message>
+        <message>
+            <source>Enter (sends a chat message)</source>
+            <translation>Eingabetaste (sendet eine Chat-Nachricht)</translation>
+        </message>
+        <message>
+            <source>Space</source>
+            <translation>Leertaste</translation>
+        </message>
+        <message>
+            <source>The key after the text is pressed only when the text arrived, and never in a password field.</source>
+            <translation>Die Taste nach dem Text wird nur gedrückt, wenn der Text angekommen ist, und nie in einem Passwortfeld.</translation>
+        </message>
+        <message>
+            <source>Off</source>
+            <translation>Aus</translation>
+        </message>
+        <message>
+            <source>On, with "%1"</source>
+            <translation>Ein, mit „%1“</translation>
+        </message>
+        <message>
+            <source>Preset "%1" (not found)</source>
+            <translation>Vorgabe „%1“ (nicht gefunden)</translation>
+        </message>
+        <message>
+            <source>Dictate into an application first; it can then be added here.</source>
+            <translation>Diktieren Sie zuerst in eine Anwendung; dann kann sie hier hinzugefügt werden.</translation>
+        </message>
+        <message>
+            <source>Add a space a&amp;fter each dictation</source>
+            <translation>Nach jedem Diktat ein Leerzeichen ein&amp;fügen</translation>
+        </message>
+        <message>
+            <source>Add the applicati&amp;on I used last</source>
+            <translation>Die zu&amp;letzt verwendete Anwendung hinzufügen</translation>
+        </message>
+        <message>
+            <source>Past&amp;e with:</source>
+            <translation>&amp;Einfügen mit:</translation>
+        </message>
+        <message>
+            <source>After the te&amp;xt, press:</source>
+            <translation>Nach dem Te&amp;xt drücken:</translation>
         </message>
     </context>
     <context>
@@ -2246,6 +2382,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>&amp;Vocabulary</source>
             <translation>&amp;Wortschatz</translation>
+        </message>
+        <message>
+            <source>Applicatio&amp;ns</source>
+            <translation>Anwe&amp;ndungen</translation>
         </message>
     </context>
     <context>

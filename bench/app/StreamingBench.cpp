@@ -113,7 +113,7 @@ struct Bench {
         s.modelManager = models.get();
         s.textInjector = injector;
         s.settings = [this] { return DictationSettings{modelId, DictationLanguage::english, {}, false}; };
-        s.runPostProcessing = [](QString raw, QString) { return unused(std::move(raw)); };
+        s.runPostProcessing = [](QString raw, QString, PostProcessingSettings) { return unused(std::move(raw)); };
         s.voiceActivity = std::move(vad);
         s.onStage = [this](PipelineStage stage) {
             if (stage == PipelineStage::stopRequested)

@@ -1,27 +1,48 @@
-// The model files side by side: word error rate over the 35 held-out
-// utterances (UtteranceCorpus.h) and the time from the end of a recording to
-// its text, for the 16-, 8- and 5-bit files of tiny and base. Decoding as the
-// app does it (its options, its encoder window); a fixed thread count so that
-// every file gets the same machine, and each time the minimum of several runs
-// (the machine may be shared).
-// Models: .cache/test-data/ggml-{tiny,base}[-q8_0|-q5_1].bin
+// The Whisper model files side by side, through Scrivo's own engine
+// (WhisperEngine: the app's decoding options, encoder window, thread choice,
+// non-speech filter and sanitiser), for the 16-, 8- and 5-bit files of tiny
+// and base (and tiny.en / base.en where converted):
+//  - the word error rate over the whole speech set: the 35 held-out
+//    utterances in five languages (UtteranceCorpus.h) and, when
+//    bench/speech/make-dictations.sh has run, its short, long and pause-free
+//    dictations and one-word answers;
+//  - release -> text: the engine's time for a whole recording of about 2, 5,
+//    10 and 20 s, as when the key is let go (the minimum of several runs, with
+//    the thread count the engine chose for it), and the processor time it took
+//    (its minimum too), which a shared machine does not inflate.
+// The machine may be shared: --cpus pins the process (the engine then uses the
+// idle ones among them), --busy N adds N busy threads for the whole run, and
+// the load average is printed before and after.
+// Models: .cache/test-data/ggml-{tiny,base}[.en][-q8_0|-q5_1].bin
 // (scripts/prepare-test-data.sh base, then bench/speech/quantize-test-models.sh).
-// Usage: model_quality_bench [--threads N] [--runs N] [--only tiny|base] [--verbose]
+// Usage: model_quality_bench [--cpus 0-3] [--busy N] [--runs N] [--only tiny|base|base-q8_0...]
+//                            [--times-only | --errors-only] [--sets corpus,short,long,flow,answer] [--verbose]
+// On a busy machine the engine takes few threads: score the files side by side
+// (one --errors-only run per --only), then time them one after another.
 #include "speech/CpuBackend.h"
-#include "speech/DecodingOptions.h"
-#include "speech/EncoderWindow.h"
+#include "speech/ModelFiles.h"
 #include "speech/UtteranceCorpus.h"
+#include "speech/WhisperEngine.h"
+#include "support/Async.h"
+#include "support/BusyLoad.h"
 #include "support/TestData.h"
 
-#include <whisper.h>
-
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sched.h>
+#include <time.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 using namespace scrivo;
@@ -29,12 +50,25 @@ using namespace scrivo::bench;
 
 namespace {
 
-struct Heard {
+struct Clip {
+    QString set; // "corpus en", "corpus other", "short", "long", "flow", "answer"
+    DictationLanguage language = DictationLanguage::english;
     QString text;
-    double ms = 0;    // wall clock
-    double cpuMs = 0; // processor time of the whole process: on a shared machine, what one thread's run costs
+    std::vector<float> audio;
 };
 
+// The engine says how many threads it chose (scrivo.speech debug): the last one.
+int lastThreads = 0;
+void noteThreads(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    static const QRegularExpression threads(QStringLiteral("transcribing with (\\d+) threads"));
+    if (const auto match = threads.match(message); match.hasMatch())
+        lastThreads = match.captured(1).toInt();
+}
+
+// Processor time of the whole process: what a run costs whatever else shares the machine.
 double processCpuMs()
 {
     timespec t{};
@@ -42,24 +76,93 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-Heard transcribe(whisper_context *context, const std::vector<float> &audio, const char *language, int threads)
+void pause(int ms)
 {
-    DecodingOptions options = makeDecodingOptions(*DictationLanguage::fromRawValue(QString::fromLatin1(language)),
-                                                  QStringLiteral("openai_whisper-base"));
-    whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-    QByteArray languageStorage;
-    options.apply(params, languageStorage);
-    params.n_threads = threads;
-    params.audio_ctx = EncoderWindow::forTranscription(audio.size(), whisper_model_n_audio_layer(context), options.language);
-    QElapsedTimer clock;
-    clock.start();
-    const double cpuStart = processCpuMs();
-    whisper_full(context, params, audio.data(), int(audio.size()));
-    QStringList texts;
-    for (int s = 0, n = whisper_full_n_segments(context); s < n; ++s)
-        texts << QString::fromUtf8(whisper_full_get_segment_text(context, s));
-    const QString text = sanitizeTranscript(texts.join(QLatin1Char(' ')));
-    return {text, double(clock.nsecsElapsed()) / 1e6, processCpuMs() - cpuStart};
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+bool pinTo(const QString &cpus)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const QString &part : cpus.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int first = part.section(QLatin1Char('-'), 0, 0).toInt();
+        const int last = part.contains(QLatin1Char('-')) ? part.section(QLatin1Char('-'), 1, 1).toInt() : first;
+        for (int c = first; c <= last; ++c)
+            CPU_SET(c, &set);
+    }
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+std::vector<Clip> speechSet()
+{
+    std::vector<Clip> clips;
+    for (const Utterance &u : corpus) {
+        const bool english = u.language == QByteArray("en");
+        clips.push_back({english ? QStringLiteral("corpus en") : QStringLiteral("corpus other"),
+                         *DictationLanguage::fromRawValue(QString::fromLatin1(u.language)), QString::fromUtf8(u.text),
+                         u.voice ? test::speak(u.text, u.voice) : test::readWav16k(test::dataPath("jfk.wav"))});
+    }
+    const QDir dictations(QStringLiteral(SCRIVO_BENCH_DICTATIONS_DIR));
+    for (const char *set : {"short", "long", "flow", "answer"})
+        for (const QFileInfo &wav : dictations.entryInfoList({QStringLiteral("%1-*.wav").arg(QLatin1String(set))}, QDir::Files, QDir::Name)) {
+            QFile said(wav.path() + QLatin1Char('/') + wav.completeBaseName() + QStringLiteral(".txt"));
+            if (!said.open(QIODevice::ReadOnly))
+                continue;
+            clips.push_back({QString::fromLatin1(set), DictationLanguage::english, QString::fromUtf8(said.readAll()).trimmed(),
+                             test::readWav16k(wav.filePath())});
+        }
+    return clips;
+}
+
+// The recordings timed: the English ones closest to 2, 5, 10 and 20 s.
+std::vector<const Clip *> timedClips(const std::vector<Clip> &clips)
+{
+    std::vector<const Clip *> timed;
+    for (double seconds : {2.0, 5.0, 10.0, 20.0}) {
+        const Clip *best = nullptr;
+        for (const Clip &clip : clips)
+            if (clip.language == DictationLanguage::english
+                && (!best || std::abs(clip.audio.size() / 16000.0 - seconds) < std::abs(best->audio.size() / 16000.0 - seconds)))
+                best = &clip;
+        timed.push_back(best);
+    }
+    return timed;
+}
+
+struct Model {
+    QString name; // tiny-f16, base.en-q8_0...
+    QString id;   // the catalogue's id where it has one
+    QString file;
+    bool english = false;
+};
+
+std::vector<Model> models(const QString &only)
+{
+    std::vector<Model> found;
+    for (const char *size : {"tiny", "tiny.en", "base", "base.en"}) {
+        const QString s = QLatin1String(size);
+        for (const char *type : {"", "-q8_0", "-q5_1"}) {
+            const QString file = test::dataPath(QStringLiteral("ggml-%1%2.bin").arg(s, QLatin1String(type)).toUtf8().constData());
+            const QString name = s + (*type ? QLatin1String(type) : QLatin1String("-f16"));
+            if (!only.isEmpty() && name != only && s.section(QLatin1Char('.'), 0, 0) != only)
+                continue;
+            if (QFileInfo::exists(file))
+                found.push_back({name, QStringLiteral("openai_whisper-%1%2").arg(s, QLatin1String(type)), file, s.endsWith(QLatin1String(".en"))});
+            else if (!s.endsWith(QLatin1String(".en")))
+                std::printf("%-13s missing %s\n", qPrintable(name), qPrintable(file));
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -68,74 +171,112 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each model's line as soon as it is done
-    const QStringList arguments = app.arguments();
-    auto option = [&](const char *name, int fallback) {
+    QStringList arguments = app.arguments();
+    auto option = [&](const char *name) {
         const int at = int(arguments.indexOf(QString::fromLatin1(name)));
-        return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt() : fallback;
+        return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
     };
-    const int threads = option("--threads", 4);
-    const int runs = option("--runs", 5);
+    const int runs = std::max(1, option("--runs").isEmpty() ? 5 : option("--runs").toInt());
+    const int busy = option("--busy").toInt();
     const bool verbose = arguments.contains(QStringLiteral("--verbose"));
-    whisper_log_set([](ggml_log_level, const char *, void *) {}, nullptr);
+    const bool scoring = !arguments.contains(QStringLiteral("--times-only"));
+    const bool timing = !arguments.contains(QStringLiteral("--errors-only"));
+    if (!option("--cpus").isEmpty() && !pinTo(option("--cpus"))) {
+        std::fprintf(stderr, "cannot pin to CPUs %s\n", qPrintable(option("--cpus")));
+        return 1;
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("scrivo.speech.debug=true"));
+    qInstallMessageHandler(noteThreads);
     const CpuBackend::Module cpu = CpuBackend::ensureLoaded();
 
-    std::vector<std::vector<float>> audio;
-    for (const Utterance &u : corpus)
-        audio.push_back(u.voice ? test::speak(u.text, u.voice) : test::readWav16k(test::dataPath("jfk.wav")));
-    // The timed recordings: 2, 5 and 10 s of English.
-    const struct {
-        const char *label;
-        std::size_t index;
-    } timed[] = {{"short", 1}, {"~5 s", 3}, {"~10 s", 4}};
+    std::vector<Clip> clips = speechSet();
+    if (const QStringList sets = option("--sets").split(QLatin1Char(','), Qt::SkipEmptyParts); !sets.isEmpty())
+        clips.erase(std::remove_if(clips.begin(), clips.end(),
+                                   [&](const Clip &c) { return !sets.contains(c.set.section(QLatin1Char(' '), 0, 0)); }),
+                    clips.end());
+    const std::vector<const Clip *> timed = timedClips(clips);
+    std::map<QString, int> setWords;
+    for (const Clip &clip : clips)
+        setWords[clip.set] += int(test::words(clip.text).size());
 
-    std::printf("CPU module %s; %d threads; times (wall/processor) are the minimum of %d runs\n", qPrintable(cpu.level), threads, runs);
-    std::printf("%-11s %9s %8s %8s %8s", "model", "file MB", "WER", "English", "other");
-    for (const auto &t : timed)
-        std::printf(" %6s (%4.1f s)", t.label, audio[t.index].size() / 16000.0);
+    QTemporaryDir dir;
+    const QString modelsDirectory = dir.filePath(QStringLiteral("Models"));
+    WhisperEngine engine(modelsDirectory);
+    BusyLoad load(busy);
+    std::printf("CPU module %s; pinned to CPUs %s (%d usable), %d busy threads of our own; load average %s\n",
+                qPrintable(cpu.level), option("--cpus").isEmpty() ? "any" : qPrintable(option("--cpus")),
+                int(IdleCores::usableCores()), busy, qPrintable(loadAverage()));
+    std::printf("speech set:");
+    for (const auto &[set, words] : setWords)
+        std::printf(" %s %d words,", qPrintable(set), words);
+    std::printf(" %zu recordings\nrelease -> text: the minimum of %d runs, wall/processor ms, with the engine's thread count\n\n",
+                clips.size(), runs);
+
+    std::printf("%-13s %7s", "model", "MB");
+    for (const auto &[set, words] : setWords)
+        std::printf(" %12s", qPrintable(set));
+    std::printf(" %9s", "all");
+    for (const Clip *clip : timed)
+        std::printf(" %11.1f s    ", clip->audio.size() / 16000.0);
     std::printf("\n");
-    const int only = int(arguments.indexOf(QStringLiteral("--only")));
-    for (const char *size : {"tiny", "base"}) {
-        if (only >= 0 && only + 1 < arguments.size() && arguments[only + 1] != QLatin1String(size))
-            continue;
-        for (const char *type : {"", "-q8_0", "-q5_1"}) {
-            const QString file = test::dataPath(QStringLiteral("ggml-%1%2.bin").arg(QLatin1String(size), QLatin1String(type)).toUtf8().constData());
-            const QString name = QStringLiteral("%1%2").arg(QLatin1String(size), *type ? QLatin1String(type) : QLatin1String("-f16"));
-            if (!QFileInfo::exists(file)) {
-                std::printf("%-11s missing %s\n", qPrintable(name), qPrintable(file));
+
+    for (const Model &model : models(option("--only"))) {
+        const QString folder = *ModelFiles::localModelFolder(model.id, modelsDirectory);
+        QDir().mkpath(folder);
+        QFile::link(model.file, folder + QStringLiteral("/") + QFileInfo(model.file).fileName());
+        test::await(engine.loadModel(model.id));
+        std::map<QString, std::pair<int, int>> errors; // set -> errors, words
+        for (const Clip &clip : clips) {
+            if (!scoring || (model.english && clip.language != DictationLanguage::english))
+                continue;
+            engine.dictationStarted();
+            const QStringList reference = test::words(clip.text);
+            const QStringList heard = test::words(test::await(engine.transcribeText(clip.audio, clip.language)));
+            const int e = editDistance(reference, heard);
+            errors[clip.set].first += e;
+            errors[clip.set].second += int(reference.size());
+            if (verbose && e > 0)
+                std::printf("  %s %s: %d errors: %s\n", qPrintable(model.name), qPrintable(clip.set), e,
+                            qPrintable(heard.join(QLatin1Char(' '))));
+        }
+        std::printf("%-13s %7.1f", qPrintable(model.name), QFileInfo(model.file).size() / 1e6);
+        int allErrors = 0, allWords = 0;
+        for (const auto &[set, words] : setWords) {
+            const auto it = errors.find(set);
+            if (it == errors.end()) {
+                std::printf(" %12s", "-");
                 continue;
             }
-            whisper_context_params contextParams = whisper_context_default_params();
-            contextParams.use_gpu = false;
-            whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(file).constData(), contextParams);
-            int errors = 0, words = 0, englishErrors = 0, englishWords = 0;
-            for (std::size_t i = 0; i < audio.size(); ++i) {
-                const QStringList reference = test::words(corpus[i].text);
-                const QStringList heard = test::words(transcribe(context, audio[i], corpus[i].language, threads).text);
-                const int e = editDistance(reference, heard);
-                errors += e;
-                words += int(reference.size());
-                if (corpus[i].language == QByteArray("en")) {
-                    englishErrors += e;
-                    englishWords += int(reference.size());
-                }
-                if (verbose && e > 0)
-                    std::printf("  %s #%zu: %d errors: %s\n", qPrintable(name), i, e, qPrintable(heard.join(QLatin1Char(' '))));
-            }
-            std::printf("%-11s %9.1f %8.4f %8.4f %8.4f", qPrintable(name), QFileInfo(file).size() / 1e6, double(errors) / words,
-                        double(englishErrors) / englishWords, double(errors - englishErrors) / (words - englishWords));
-            for (const auto &t : timed) {
-                double best = 1e12, bestCpu = 1e12;
-                for (int r = 0; r < runs; ++r) {
-                    const Heard heard = transcribe(context, audio[t.index], "en", threads);
-                    best = std::min(best, heard.ms);
-                    bestCpu = std::min(bestCpu, heard.cpuMs);
-                }
-                std::printf(" %6.0f/%6.0f ms", best, bestCpu);
-            }
-            std::printf("\n");
-            std::fflush(stdout);
-            whisper_free(context);
+            std::printf(" %12.4f", double(it->second.first) / it->second.second);
+            allErrors += it->second.first;
+            allWords += it->second.second;
         }
+        if (allWords > 0)
+            std::printf(" %9.4f", double(allErrors) / allWords);
+        else
+            std::printf(" %9s", "-");
+        for (const Clip *clip : timing ? timed : std::vector<const Clip *>()) {
+            double best = 1e12, bestCpu = 1e12;
+            int threads = 0;
+            for (int r = 0; r < runs; ++r) {
+                engine.dictationStarted(); // the key goes down: the engine watches the cores meanwhile
+                pause(300);
+                QElapsedTimer clock;
+                clock.start();
+                const double cpuStart = processCpuMs();
+                test::await(engine.transcribeText(clip->audio, clip->language));
+                const double ms = double(clock.nsecsElapsed()) / 1e6;
+                bestCpu = std::min(bestCpu, processCpuMs() - cpuStart);
+                if (ms < best) {
+                    best = ms;
+                    threads = lastThreads;
+                }
+            }
+            std::printf(" %6.0f/%5.0f (%d)", best, bestCpu, threads);
+        }
+        std::printf("\n");
+        test::await(engine.unloadModel());
     }
+    std::printf("\nload average after: %s\n", qPrintable(loadAverage()));
     return 0;
 }

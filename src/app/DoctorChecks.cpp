@@ -1,12 +1,14 @@
 #include "app/DoctorChecks.h"
 
 #include "app/Platform.h"
+#include "appstate/Preferences.h"
 #include "audio/AudioInput.h"
 #include "cleanup/KeychainStoring.h"
 #include "diagnostics/DesktopServiceChecks.h"
 #include "diagnostics/MicrophoneCheck.h"
 #include "diagnostics/ModelCheck.h"
 #include "diagnostics/PasteCheck.h"
+#include "speech/WhisperModelInfo.h"
 
 namespace scrivo {
 
@@ -16,9 +18,16 @@ QCoro::Task<QList<DiagnosticResult>> answered(QList<DiagnosticResult> results) {
 
 } // namespace
 
-QList<DiagnosticCheck> doctorChecks(const DoctorInputs &in)
+SessionChecks::SessionChecks(const Platform &platform, const Preferences &preferences, QString modelsDirectory,
+                             QString autostartFile)
+    : m_platform(platform), m_preferences(preferences), m_modelsDirectory(std::move(modelsDirectory)),
+      m_autostartFile(std::move(autostartFile))
 {
-    const Platform &platform = *in.platform;
+}
+
+QList<DiagnosticCheck> SessionChecks::make()
+{
+    const Platform &platform = m_platform;
     QList<DiagnosticCheck> checks;
     const DiagnosticResult session = platform.sessionFinding;
     checks << DiagnosticCheck{QStringLiteral("session"), [session] { return QList<DiagnosticResult>{session}; }, {}};
@@ -37,14 +46,17 @@ QList<DiagnosticCheck> doctorChecks(const DoctorInputs &in)
 
     checks << DiagnosticCheck{QStringLiteral("microphone"),
                               [audio = platform.audio] { return QList<DiagnosticResult>{checkMicrophone(*audio)}; }, {}};
-    checks << DiagnosticCheck{QStringLiteral("speech model"), [id = in.modelId, dir = in.modelsDirectory] {
-                                  return QList<DiagnosticResult>{checkModel(id, dir)};
+    const QString modelId = m_preferences.value(QStringLiteral("scrivo.selectedModelId"))
+                                .value_or(QVariant(WhisperModelInfo::defaultModelId))
+                                .toString();
+    checks << DiagnosticCheck{QStringLiteral("speech model"), [modelId, dir = m_modelsDirectory] {
+                                  return QList<DiagnosticResult>{checkModel(modelId, dir)};
                               }, {}};
     checks << DiagnosticCheck{QStringLiteral("secret store"),
                               [keychain = platform.secrets] { return QList<DiagnosticResult>{checkSecretStore(*keychain)}; }, {}};
     checks << DiagnosticCheck{QStringLiteral("tray"), {}, [] { return answered({checkTray()}); }};
     checks << DiagnosticCheck{QStringLiteral("autostart"),
-                              [file = in.autostartFile] { return QList<DiagnosticResult>{checkAutostart(file)}; }, {}};
+                              [file = m_autostartFile] { return QList<DiagnosticResult>{checkAutostart(file)}; }, {}};
     return checks;
 }
 

@@ -86,7 +86,15 @@ AppSettings::AppSettings(Preferences &store)
       remoteTranscriptionModel(
           store, QStringLiteral("scrivo.remoteTranscriptionModel"),
           [](const Stored &v) { return v ? v->toString() : QStringLiteral("whisper-1"); },
-          [](const QString &s) { return std::optional<QVariant>(s); })
+          [](const QString &s) { return std::optional<QVariant>(s); }),
+      appProfiles(
+          store, QStringLiteral("scrivo.appProfiles"),
+          [](const Stored &v) { return v ? AppProfiles::decode(v->toByteArray()) : AppProfiles(); },
+          [](const AppProfiles &p) { return std::optional<QVariant>(p.encoded()); }),
+      // Read as an object: only a stored Bool false counts; anything else means true.
+      spaceAfterDictation(
+          store, QStringLiteral("scrivo.spaceAfterDictation"),
+          [](const Stored &v) { return !(v && v->toString() == QLatin1String("false")); }, boolValue())
 {
 }
 

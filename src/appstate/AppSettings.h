@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appstate/AppProfiles.h"
 #include "appstate/Setting.h"
 #include "cleanup/PostProcessingSettings.h"
 #include "hotkeys/PushToTalkModifier.h"
@@ -30,6 +31,10 @@ struct AppSettings {
     Setting<TranscriptionPlace> transcriptionEngine;
     Setting<QString> remoteTranscriptionURL;
     Setting<QString> remoteTranscriptionModel;
+    // How each application is dictated into.
+    Setting<AppProfiles> appProfiles;
+    // Where the text before the caret cannot be read: a space after each dictation.
+    Setting<bool> spaceAfterDictation;
 };
 
 } // namespace scrivo

@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QUuid>
+
+#include <algorithm>
 #include <QPointer>
 
 namespace scrivo {
@@ -52,13 +55,15 @@ AppState::AppState(AppServices services, QObject *parent)
     dictation.textInjector = m_services.textInjector;
     dictation.settings = [this] {
         return DictationSettings{selectedModelId(),    selectedLanguage(),          postProcessingSettings(),
-                                 incognitoMode(),      transcriptionPlace(),        remoteTranscriptionModel()};
+                                 incognitoMode(),      transcriptionPlace(),        remoteTranscriptionModel(),
+                                 spaceAfterDictation()};
     };
     dictation.resetLatch = [this] { m_services.hotkeyManager->resetLatch(); };
     dictation.frontmostApplicationId = [this] { return askFrontmostApplication(); };
-    dictation.runPostProcessing = [this](QString raw, QString glossary) {
-        return runPostProcessing(std::move(raw), std::move(glossary));
+    dictation.runPostProcessing = [this](QString raw, QString glossary, PostProcessingSettings cleanup) {
+        return runPostProcessing(std::move(raw), std::move(glossary), std::move(cleanup));
     };
+    dictation.targetSettings = [this](const QString &appId) { return targetSettings(appId); };
     if (m_services.vocabulary)
         dictation.vocabulary = [store = m_services.vocabulary] { return store->current(); };
     dictation.record = [this](DictationRecord record) { return m_history.save(std::move(record)); };
@@ -75,6 +80,7 @@ AppState::AppState(AppServices services, QObject *parent)
     connect(m_pipeline.get(), &DictationPipeline::previewChanged, this, &AppState::dictationPreviewChanged);
     connect(m_pipeline.get(), &DictationPipeline::statusMessage, &m_status, &StatusLine::set);
     connect(m_pipeline.get(), &DictationPipeline::keptRecordingChanged, this, &AppState::keptRecordingChanged);
+    connect(m_pipeline.get(), &DictationPipeline::lastTargetApplicationChanged, this, &AppState::lastTargetApplicationChanged);
 
     HotkeyManager &hotkeys = *m_services.hotkeyManager;
     hotkeys.selectedModifier = selectedModifier();
@@ -115,6 +121,8 @@ void AppState::wireSettings()
     m_settings.remoteTranscriptionURL.onChange(changed);
     m_settings.remoteTranscriptionModel.onChange(changed);
     m_settings.toggleDictationShortcut.onChange(changed);
+    m_settings.appProfiles.onChange(changed);
+    m_settings.spaceAfterDictation.onChange(changed);
     m_services.modelManager->setIdleUnloadMinutes(idleUnloadMinutes());
     m_settings.idleUnloadMinutes.onChange([this](const int &minutes) {
         m_services.modelManager->setIdleUnloadMinutes(minutes);
@@ -210,7 +218,7 @@ QCoro::Task<QList<DiagnosticResult>> AppState::checkThisComputer()
         co_return earlier;
     }
     m_doctorRunning = true;
-    m_doctor = std::make_unique<Doctor>(m_services.diagnosticChecks ? m_services.diagnosticChecks() : QList<DiagnosticCheck>());
+    m_doctor = std::make_unique<Doctor>(m_services.diagnosticChecks ? m_services.diagnosticChecks->make() : QList<DiagnosticCheck>());
     QCoro::Task<QList<DiagnosticResult>> running = m_doctor->run();
     const QList<DiagnosticResult> results = co_await running;
     if (!self)
@@ -354,11 +362,44 @@ QCoro::Task<RemoteAnswer> AppState::testRemoteTranscription()
     co_return co_await asking;
 }
 
-QCoro::Task<PostProcessingOutcome> AppState::runPostProcessing(QString rawText, QString glossary)
+QCoro::Task<PostProcessingOutcome> AppState::runPostProcessing(QString rawText, QString glossary,
+                                                            std::optional<PostProcessingSettings> cleanup)
 {
-    QCoro::Task<PostProcessingOutcome> cleaning = runCleanupChain(postProcessingSettings(), rawText, m_keychain, m_services.network,
+    QCoro::Task<PostProcessingOutcome> cleaning = runCleanupChain(cleanup ? *cleanup : postProcessingSettings(), rawText, m_keychain, m_services.network,
                                                                   m_services.cleanupTimeoutSeconds, glossary);
     co_return co_await cleaning;
+}
+
+std::optional<TargetSettings> AppState::targetSettings(const QString &appId) const
+{
+    const AppProfile *profile = appProfiles().forApplication(appId);
+    if (!profile)
+        return std::nullopt;
+    TargetSettings target;
+    target.language = profile->language;
+    target.paste.key = profile->pasteKey;
+    target.paste.after = profile->after;
+    if (profile->cleanup == QLatin1String("off")) {
+        PostProcessingSettings off = postProcessingSettings();
+        off.isEnabled = false;
+        target.cleanup = off;
+    } else if (profile->cleanup != QLatin1String("default")) {
+        // A preset by its id (or, for a hand-written file, its name): cleanup on with it.
+        PostProcessingSettings with = postProcessingSettings();
+        const QUuid id = QUuid::fromString(profile->cleanup);
+        const auto preset = std::find_if(with.presets.cbegin(), with.presets.cend(), [&](const PromptPreset &p) {
+            return (!id.isNull() && p.id == id) || p.name.compare(profile->cleanup, Qt::CaseInsensitive) == 0;
+        });
+        if (preset != with.presets.cend()) {
+            with.isEnabled = true;
+            with.selectedPresetId = preset->id;
+            target.cleanup = with;
+        } else {
+            qCWarning(lcApp).noquote() << "Application settings:" << profile->appId
+                                       << "names a cleanup preset that does not exist; the general cleanup setting is used";
+        }
+    }
+    return target;
 }
 
 } // namespace scrivo

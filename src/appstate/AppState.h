@@ -61,7 +61,7 @@ struct AppServices {
     RemoteTranscriptionLimits remoteTranscriptionLimits; // shorter in tests
     std::function<void(PipelineStage)> onStage; // optional, for timing
     // The checks of this computer ("Check This Computer"), made afresh for each run.
-    std::function<QList<DiagnosticCheck>()> diagnosticChecks;
+    std::shared_ptr<DiagnosticChecks> diagnosticChecks; // none: nothing to check
 };
 
 // The one observable application object that every view binds to: a façade
@@ -144,6 +144,15 @@ public:
     // Shows a message in the status line (for problems found outside a dictation).
     void reportStatus(const QString &message) { m_status.set(message); }
 
+    // How each application is dictated into.
+    const AppProfiles &appProfiles() const { return m_settings.appProfiles.value(); }
+    void setAppProfiles(const AppProfiles &profiles) { m_settings.appProfiles.set(profiles); }
+    // The settings for dictating into `appId`, when it has a profile.
+    std::optional<TargetSettings> targetSettings(const QString &appId) const;
+    // The application the last dictation went to (memory only).
+    const std::optional<QString> &lastTargetApplication() const { return m_pipeline->lastTargetApplication(); }
+    bool spaceAfterDictation() const { return m_settings.spaceAfterDictation.value(); }
+    void setSpaceAfterDictation(bool value) { m_settings.spaceAfterDictation.set(value); }
     // Preference setters: each writes at once, also an equal value.
     void setIncognitoMode(bool value) { m_settings.incognitoMode.set(value); }
     void setSelectedModelId(const QString &value) { m_settings.selectedModelId.set(value); }
@@ -200,7 +209,9 @@ public:
     void triggerStopRecording(bool toggleMode) { m_pipeline->triggerStopRecording(toggleMode); }
     void triggerCancelRecording() { m_pipeline->triggerCancelRecording(); }
     // The cleanup of a raw transcript; `glossary` lists words to spell as written.
-    QCoro::Task<PostProcessingOutcome> runPostProcessing(QString rawText, QString glossary = {});
+    // `cleanup`: other settings than the general ones (an application's).
+    QCoro::Task<PostProcessingOutcome> runPostProcessing(QString rawText, QString glossary = {},
+                                                         std::optional<PostProcessingSettings> cleanup = std::nullopt);
     // Dictation driven from outside the keyboard monitor, exactly as its keys.
     void pressPushToTalk() { m_services.hotkeyManager->pressPushToTalk(); }
     void releasePushToTalk() { m_services.hotkeyManager->releasePushToTalk(); }
@@ -231,6 +242,7 @@ signals:
     void dictationPreviewChanged();
     void lastStatusMessageChanged();
     void hudNoticeChanged();
+    void lastTargetApplicationChanged();
     void recentEntriesChanged();
     void keptRecordingChanged();
 

@@ -59,7 +59,9 @@ QCoro::Task<void> AudioCaptureService::setFailureHandler(FailureHandler handler)
 
 QCoro::Task<void> AudioCaptureService::startCapture(std::uint64_t sessionID)
 {
-    QCoro::Task<void> job = m_executor.run([this, state = m_state, sessionID] {
+    // The job and the callbacks it installs reach the service only through its
+    // executor and shared state; the service's destructor removes them and waits.
+    QCoro::Task<void> job = m_executor.run([executor = &m_executor, state = m_state, sessionID] {
         state->tearDownStream();
         state->samples.clear(); // keeps its storage
         state->activeSessionID = sessionID;
@@ -68,7 +70,7 @@ QCoro::Task<void> AudioCaptureService::startCapture(std::uint64_t sessionID)
         // service, and hands each chunk to the worker without waiting.
         std::weak_ptr<State> weakState = state;
         auto tap = [resampler = state->resampler, level = state->levelHandler, weakState,
-                    executor = &m_executor](const AudioBufferView &buffer) {
+                    executor](const AudioBufferView &buffer) {
             std::vector<float> chunk = resampler->resample(buffer);
             if (level && *level)
                 (*level)(AudioResampler::normalizedRMS(chunk));
@@ -78,7 +80,7 @@ QCoro::Task<void> AudioCaptureService::startCapture(std::uint64_t sessionID)
             });
         };
         // A stream that breaks ends its recording; what it heard is kept.
-        auto broke = [weakState, executor = &m_executor, sessionID](const QString &reason) {
+        auto broke = [weakState, executor, sessionID](const QString &reason) {
             executor->post([weakState, sessionID, reason] {
                 auto s = weakState.lock();
                 if (!s || !s->isCapturing || s->activeSessionID != sessionID)
@@ -93,7 +95,7 @@ QCoro::Task<void> AudioCaptureService::startCapture(std::uint64_t sessionID)
         state->isCapturing = true;
         if (!state->observersRegistered) {
             state->observersRegistered = true;
-            state->input->setConfigurationChangeHandler([this] { handleConfigurationChange(); });
+            state->input->setConfigurationChangeHandler([executor, weakState] { tearDownWhenIdle(*executor, weakState); });
         }
     });
     co_await job;
@@ -142,10 +144,9 @@ QCoro::Task<void> AudioCaptureService::cancelCapture(std::optional<std::uint64_t
     co_await job;
 }
 
-void AudioCaptureService::handleConfigurationChange()
+void AudioCaptureService::tearDownWhenIdle(SerialExecutor &executor, std::weak_ptr<State> weakState)
 {
-    std::weak_ptr<State> weakState = m_state;
-    m_executor.post([weakState] {
+    executor.post([weakState] {
         auto state = weakState.lock();
         if (!state || state->isCapturing)
             return;
@@ -153,6 +154,6 @@ void AudioCaptureService::handleConfigurationChange()
     });
 }
 
-void AudioCaptureService::systemDidWake() { handleConfigurationChange(); }
+void AudioCaptureService::systemDidWake() { tearDownWhenIdle(m_executor, m_state); }
 
 } // namespace scrivo

@@ -37,7 +37,8 @@ public:
 
 private:
     struct State;
-    void handleConfigurationChange();
+    // Ends an idle stream, so the next recording opens the source as it is now.
+    static void tearDownWhenIdle(SerialExecutor &executor, std::weak_ptr<State> weakState);
 
     std::shared_ptr<State> m_state;
     SerialExecutor m_executor;

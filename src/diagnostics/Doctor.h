@@ -24,6 +24,13 @@ struct DiagnosticCheck {
     std::chrono::milliseconds limit{8000};
 };
 
+// Where the checks of this computer come from, made afresh for each run.
+class DiagnosticChecks {
+public:
+    virtual ~DiagnosticChecks() = default;
+    virtual QList<DiagnosticCheck> make() = 0;
+};
+
 // Runs the checks side by side, each bounded by its limit: a check that has
 // not answered by then is reported as such, so the whole run ends within the
 // longest limit. Results come in the order of the checks. Main thread.

@@ -105,6 +105,10 @@ struct DictationPipeline::Stream {
     Vocabulary vocabulary;
     bool vocabularyRead = false;
     Notifier vocabularyReady;
+    // The focused application is known (or was not found in time): its
+    // language setting applies from the first segment on.
+    bool targetKnown = false;
+    Notifier targetReady;
     // The server transcribes, until it fails and this computer takes over.
     bool useServer = false;
     bool fellBack = false;
@@ -274,6 +278,18 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                     co_await stream->vocabularyReady.wait();
                     if (!self)
                         co_return;
+                }
+                if (!stream->targetKnown) {
+                    QTimer limit; // a display server that does not answer costs at most this
+                    limit.setSingleShot(true);
+                    connect(&limit, &QTimer::timeout, &stream->targetReady, &Notifier::notify);
+                    limit.start(500);
+                    while (!stream->targetKnown && limit.isActive() && !stream->dropped) {
+                        co_await stream->targetReady.wait();
+                        if (!self)
+                            co_return;
+                    }
+                    stream->targetKnown = true;
                 }
                 TranscriptionRequest request;
                 // The stretch before it as context (not on a retry, and not to a server, which
@@ -447,6 +463,7 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     m_recordingSessionID = m_recordingSessionID == std::numeric_limits<std::uint64_t>::max() ? 0 : m_recordingSessionID + 1;
     m_activeRecordingStartedAt = now;
     m_activeTargetBundleId.reset();
+    m_targetSettings.reset();
     m_captureLostMessage.reset();
     qCDebug(lcDictation) << "recording" << m_recordingSessionID << (toggleMode ? "(hands-free)" : "(hold)");
     const DictationSettings settings = m_services.settings();
@@ -475,6 +492,7 @@ void DictationPipeline::beginStream(const DictationSettings &settings)
     m_stream->language = settings.language;
     m_stream->useServer = settings.place == TranscriptionPlace::remote && m_services.remoteTranscriptionEngine;
     m_stream->remoteModel = settings.remoteModel;
+    m_stream->targetKnown = !m_services.frontmostApplicationId;
     readVocabulary(m_stream); // segments wait for it, also those of a retried recording
 }
 
@@ -498,10 +516,31 @@ QCoro::Task<void> DictationPipeline::noteTargetApplication(std::uint64_t session
     const QString app = co_await asking;
     if (!self || m_recordingSessionID != sessionID)
         co_return;
-    if (!app.isEmpty())
+    if (!app.isEmpty()) {
         m_activeTargetBundleId = app;
+        if (m_services.targetSettings)
+            m_targetSettings = m_services.targetSettings(app);
+    }
+    if (m_stream && m_stream->sessionID == sessionID && !m_stream->targetKnown) {
+        if (m_targetSettings && m_targetSettings->language)
+            m_stream->language = *m_targetSettings->language;
+        m_stream->targetKnown = true;
+        m_stream->targetReady.notify();
+    }
     m_targetPending = false;
     m_targetAnswered.notify();
+}
+
+DictationSettings DictationPipeline::currentSettings() const
+{
+    DictationSettings settings = m_services.settings();
+    if (m_targetSettings) {
+        if (m_targetSettings->language)
+            settings.language = *m_targetSettings->language;
+        if (m_targetSettings->cleanup)
+            settings.cleanup = *m_targetSettings->cleanup;
+    }
+    return settings;
 }
 
 QCoro::Task<void> DictationPipeline::startCapture(std::uint64_t sessionID)
@@ -610,6 +649,7 @@ void DictationPipeline::retryKeptRecording()
     // A new session: the paste goes where the focus is now.
     m_recordingSessionID = m_recordingSessionID == std::numeric_limits<std::uint64_t>::max() ? 0 : m_recordingSessionID + 1;
     m_activeTargetBundleId.reset();
+    m_targetSettings.reset();
     m_captureLostMessage.reset();
     qCDebug(lcDictation) << "retrying a kept recording of" << kept.samples.size() / 16000.0 << "s";
     beginStream(m_services.settings());
@@ -629,7 +669,7 @@ void DictationPipeline::keepRecording(std::vector<float> samples, double duratio
 QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stream, std::vector<float> tail, double duration)
 {
     QPointer<DictationPipeline> self(this);
-    const DictationSettings settings = m_services.settings();
+    DictationSettings settings = m_services.settings();
     if (!stream->useServer)
         followModelProgress(settings.modelId);
     stage(PipelineStage::modelReady);
@@ -637,6 +677,8 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
     co_await finishing;
     if (!self)
         co_return;
+    settings = currentSettings(); // the target's language and cleanup are known by now
+    m_dictationSettings = settings;
     disconnect(m_modelProgress);
     setActivity({});
     stage(PipelineStage::transcribed);
@@ -730,7 +772,7 @@ QCoro::Task<void> DictationPipeline::cleanupStep(DictationRecord entry)
     // Raced against a quit: the cleanup may wait seconds for a server, the quit cannot.
     auto race = std::make_shared<CleanupRace>();
     m_cleanupRace = race;
-    QCoro::Task<PostProcessingOutcome> cleaning = m_services.runPostProcessing(raw, m_dictationVocabulary.glossary());
+    QCoro::Task<PostProcessingOutcome> cleaning = m_services.runPostProcessing(raw, m_dictationVocabulary.glossary(), m_dictationSettings.cleanup);
     runCleanupInto(race, std::move(cleaning));
     while (!race->outcome && !m_quitting) {
         co_await race->done.wait();
@@ -774,9 +816,26 @@ QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QStrin
     if (finalText != text)
         entry.cleanedText = finalText;
     m_lastFinalText = finalText; // also when the paste fails: that is when it is wanted again
+    if (m_targetPending) { // asked at the start; its paste settings are needed now
+        QTimer limit; // a display server that does not answer costs at most this
+        limit.setSingleShot(true);
+        connect(&limit, &QTimer::timeout, &m_targetAnswered, &Notifier::notify);
+        limit.start(500);
+        while (m_targetPending && limit.isActive() && !m_quitting) {
+            co_await m_targetAnswered.wait();
+            if (!self)
+                co_return;
+        }
+    }
+    if (m_activeTargetBundleId && m_activeTargetBundleId != m_lastTargetApplication) {
+        m_lastTargetApplication = m_activeTargetBundleId;
+        emit lastTargetApplicationChanged();
+    }
+    PasteOptions pasteOptions = m_targetSettings ? m_targetSettings->paste : PasteOptions{};
+    pasteOptions.spaceAfterWhenUnknown = m_dictationSettings.spaceAfterDictation;
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(finalText, m_quitCancel.token());
+        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(finalText, m_quitCancel.token(), pasteOptions);
         co_await pasting;
     } catch (...) {
         failure = std::current_exception();
@@ -804,17 +863,6 @@ QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QStrin
         emit statusMessage(message, StatusKind::problem);
     }
 
-    if (m_targetPending) { // asked at the start; a very short dictation may get here first
-        QTimer limit; // a display server that does not answer costs at most this
-        limit.setSingleShot(true);
-        connect(&limit, &QTimer::timeout, &m_targetAnswered, &Notifier::notify);
-        limit.start(500);
-        while (m_targetPending && limit.isActive() && !m_quitting) {
-            co_await m_targetAnswered.wait();
-            if (!self)
-                co_return;
-        }
-    }
     entry.targetAppBundleId = m_activeTargetBundleId;
     QCoro::Task<void> saving = saveRecord(std::move(entry));
     co_await saving;
@@ -840,7 +888,9 @@ QCoro::Task<void> DictationPipeline::pasteLastDictation()
     const QString text = *m_lastFinalText;
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(text);
+        PasteOptions options; // no key after it: the field may be another one
+        options.spaceAfterWhenUnknown = m_services.settings().spaceAfterDictation;
+        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(text, {}, options);
         co_await pasting;
     } catch (...) {
         failure = std::current_exception();

@@ -44,6 +44,15 @@ struct DictationSettings {
     bool incognito = false;
     TranscriptionPlace place = TranscriptionPlace::local;
     QString remoteModel; // what the server is asked for, for the history
+    bool spaceAfterDictation = true; // where the text before the caret cannot be read
+};
+
+// What the user set for the application being dictated into, over the
+// general settings.
+struct TargetSettings {
+    std::optional<DictationLanguage> language;
+    std::optional<PostProcessingSettings> cleanup; // the cleanup to use there (perhaps off)
+    PasteOptions paste;
 };
 
 // What a finished dictation leaves behind for the history.
@@ -72,9 +81,11 @@ struct DictationServices {
     std::function<void()> resetLatch;
     // The focused application's id, asked off the GUI thread; empty when unknown.
     std::function<QCoro::Task<QString>()> frontmostApplicationId;
+    // The user's settings for an application id, if any. Optional.
+    std::function<std::optional<TargetSettings>(const QString &)> targetSettings;
     // The cleanup chain for a raw transcript, with the words to spell as
-    // written (empty for none); never fails.
-    std::function<QCoro::Task<PostProcessingOutcome>(QString, QString)> runPostProcessing;
+    // written (empty for none) and the cleanup settings to use; never fails.
+    std::function<QCoro::Task<PostProcessingOutcome>(QString, QString, PostProcessingSettings)> runPostProcessing;
     // The user's vocabulary as it is now (none: no vocabulary); never fails.
     std::function<QCoro::Task<Vocabulary>()> vocabulary;
     // Saves the dictation and reloads the recent entries; failures are the callee's to report.
@@ -126,6 +137,8 @@ public:
     // to the status line.
     QCoro::Task<void> pasteLastDictation();
     bool hasLastDictation() const { return m_lastFinalText.has_value(); }
+    // The application the last dictation went to, when it was known (memory only).
+    const std::optional<QString> &lastTargetApplication() const { return m_lastTargetApplication; }
 
     // Scrivo is quitting: the dictation under way is finished without a
     // paste (kept in the history, which the message returned says) or, past
@@ -145,6 +158,7 @@ signals:
     void activityChanged();
     void previewChanged();
     void keptRecordingChanged();
+    void lastTargetApplicationChanged();
     // The status line: a message to show, or none to clear it.
     void statusMessage(std::optional<QString> message, StatusKind kind);
 
@@ -155,6 +169,8 @@ private:
     void stage(PipelineStage s) const;
     QCoro::Task<void> startCapture(std::uint64_t sessionID);
     QCoro::Task<void> noteTargetApplication(std::uint64_t sessionID);
+    // The general settings with those of the target application over them.
+    DictationSettings currentSettings() const;
     QCoro::Task<void> cancelCapture(std::uint64_t sessionID);
     QCoro::Task<void> transcriptionFlow(std::uint64_t sessionID, double duration);
     void keepRecording(std::vector<float> samples, double duration, QString transcribedBefore = {});
@@ -189,6 +205,9 @@ private:
     std::shared_ptr<Stream> m_stream;
     std::optional<TimePoint> m_activeRecordingStartedAt;
     std::optional<QString> m_activeTargetBundleId;
+    std::optional<TargetSettings> m_targetSettings; // of the application being dictated into
+    std::optional<QString> m_lastTargetApplication;
+    DictationSettings m_dictationSettings; // those of the dictation being finished
     std::optional<QString> m_lastFinalText; // memory only
     Vocabulary m_dictationVocabulary;      // the words of the dictation being finished
     bool m_pastingAgain = false;

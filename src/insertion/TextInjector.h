@@ -31,8 +31,9 @@ class TextInjector {
 public:
     virtual ~TextInjector() = default;
     // Cancellation (quitting) cuts the wait before the restore short; the
-    // clipboard is still put back.
-    virtual QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}) = 0;
+    // clipboard is still put back. The key after the paste is pressed only
+    // when the target has read the text, and never when quitting.
+    virtual QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}, PasteOptions options = {}) = 0;
     // At start: puts back a clipboard that a killed Scrivo left holding its
     // dictation (or empty). Whether it did.
     virtual QCoro::Task<bool> recoverAfterKill() { co_return false; }
@@ -42,7 +43,7 @@ public:
 // (the dictation stays in the history).
 class NoTextInjector : public TextInjector {
 public:
-    QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}) override;
+    QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}, PasteOptions options = {}) override;
 };
 
 // Pastes through the clipboard: snapshot, write the text, send the paste
@@ -63,8 +64,17 @@ public:
         // The focused application's paste key, asked on the injector's worker
         // before anything is written; Control+V when absent.
         std::function<PasteTarget()> pasteTarget;
+        // A few characters before the caret of the focused field, on the
+        // injector's worker; none where the field cannot be read.
+        std::function<std::optional<QString>()> textBeforeCaret;
         // Runs on the injector's worker; throws TextInjectionError when the keystroke was refused.
         std::function<void(PasteKey)> synthesizePaste;
+        // Presses the key asked for after the paste, on the injector's worker;
+        // false when it could not. Without it no key follows a paste.
+        std::function<bool(KeyAfterPaste)> pressKey;
+        // Between the target reading the text and the key after it: a target
+        // that reads the clipboard asynchronously inserts it meanwhile.
+        std::chrono::milliseconds keyAfterPasteDelay{80};
         // The primary selection, which Shift+Insert pastes in X terminals; it
         // gets the text too for that key and is put back afterwards like the
         // clipboard. Without it such targets get only the clipboard.
@@ -79,7 +89,7 @@ public:
     };
 
     explicit PasteTextInjector(Options options);
-    QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}) override;
+    QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}, PasteOptions options = {}) override;
     QCoro::Task<bool> recoverAfterKill() override;
 
 private:

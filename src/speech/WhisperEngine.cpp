@@ -4,6 +4,7 @@
 #include "speech/ContextAudio.h"
 #include "speech/CpuBackend.h"
 #include "speech/EncoderWindow.h"
+#include "speech/GpuBackend.h"
 #include "speech/ModelFileCheck.h"
 #include "speech/ModelFiles.h"
 #include "speech/NonSpeechFilter.h"
@@ -53,6 +54,8 @@ constexpr std::size_t growingSamples = 20 * 16000;
 struct Model {
     whisper_context *context = nullptr;
     whisper_state *state = nullptr;
+    bool askedForGpu = false;
+    std::optional<QString> gpu; // the device it computes on, none for the CPU
     Model(whisper_context *c, whisper_state *s) : context(c), state(s) {}
     Model(const Model &) = delete;
     Model &operator=(const Model &) = delete;
@@ -71,6 +74,7 @@ struct WhisperEngine::State {
     mutable std::mutex mutex; // guards the two fields for loadedModelId()
     Context pipe;
     std::optional<QString> loadedModelId;
+    bool useGpu = false;
 };
 
 WhisperEngine::WhisperEngine(QString modelsDirectory)
@@ -92,16 +96,21 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
 {
     {
         std::lock_guard lock(m_state->mutex);
-        if (m_state->pipe && m_state->loadedModelId == id)
+        if (m_state->pipe && m_state->loadedModelId == id && m_state->pipe->askedForGpu == m_state->useGpu)
             co_return;
     }
     co_await unloadModel();
+    bool useGpu = false;
+    {
+        std::lock_guard lock(m_state->mutex);
+        useGpu = m_state->useGpu;
+    }
 
     const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
     if (!folder)
         throw loadFailed(id);
     // Looking for the file touches the disk: on the worker too.
-    QCoro::Task<Context> loading = m_executor.run([id, folder = *folder] {
+    QCoro::Task<Context> loading = m_executor.run([id, folder = *folder, useGpu] {
         CpuBackend::ensureLoaded();
         const auto file = ModelFiles::modelFileIn(folder, id);
         if (!file)
@@ -113,8 +122,10 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
                               QCoreApplication::translate("WhisperEngine", "The model file %1 is damaged (%2). Delete it in Settings → Models, "
                                              "then dictate again to download it anew.").arg(*file, *problem));
         const QByteArray path = QFile::encodeName(*file);
+        const std::optional<QString> gpu = useGpu ? GpuBackend::device() : std::nullopt;
         whisper_context_params params = whisper_context_default_params();
-        params.use_gpu = false;
+        params.use_gpu = gpu.has_value();
+        params.gpu_device = 0;
         whisper_context *context = whisper_init_from_file_with_params_no_state(path.constData(), params);
         if (!context)
             return Context();
@@ -123,7 +134,10 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
             whisper_free(context);
             return Context();
         }
-        return std::make_shared<Model>(context, state);
+        auto model = std::make_shared<Model>(context, state);
+        model->askedForGpu = useGpu;
+        model->gpu = gpu;
+        return model;
     });
     Context context = co_await loading;
     if (!context)
@@ -204,6 +218,18 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
         malloc_trim(0);
     });
     co_return result;
+}
+
+void WhisperEngine::setUseGpu(bool use)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->useGpu = use;
+}
+
+std::optional<QString> WhisperEngine::loadedOnGpu() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->pipe ? m_state->pipe->gpu : std::nullopt;
 }
 
 void WhisperEngine::dictationStarted()

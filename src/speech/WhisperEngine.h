@@ -32,6 +32,12 @@ public:
 
     void dictationStarted() override;
 
+    // Compute on the GPU when one is there (GpuBackend); takes effect at the
+    // next load, and a loaded model is loaded anew by the next loadModel().
+    void setUseGpu(bool use);
+    // Where the loaded model computes: the GPU's name, or none for the CPU.
+    std::optional<QString> loadedOnGpu() const;
+
 private:
     struct State;
     QString m_modelsDirectory;

@@ -3,6 +3,7 @@
 #include "ui/ThemedIcon.h"
 #include "appstate/AppState.h"
 #include "ui/AICleanupTab.h"
+#include "ui/ApplicationsTab.h"
 #include "ui/CloseKeys.h"
 #include "ui/HistoryTab.h"
 #include "ui/UpdatesTab.h"
@@ -42,6 +43,8 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
                    themedIcon(QStringLiteral("tools-check-spelling")), tr("&AI Cleanup"));
     m_tabs->addTab(new VocabularyTab(appState, m_tabs),
                    themedIcon(QStringLiteral("accessories-dictionary")), tr("&Vocabulary"));
+    m_tabs->addTab(new ApplicationsTab(appState, m_tabs),
+                   themedIcon(QStringLiteral("applications-other")), tr("Applicatio&ns"));
     m_tabs->addTab(new HistoryTab(appState, m_tabs),
                    themedIcon(QStringLiteral("document-open-recent")), tr("Hi&story"));
     // Without a release feed the package manager updates Scrivo: no tab for it.

@@ -18,7 +18,7 @@ class SettingsView : public QWidget {
 public:
     SettingsView(AppState &appState, std::function<void()> onOpenOnboarding, QWidget *parent = nullptr);
 
-    enum class Tab { general, models, cleanup, vocabulary, history, updates }; // in the order shown
+    enum class Tab { general, models, cleanup, vocabulary, applications, history, updates }; // in the order shown
     // Shows the window on its first tab (or `tab`), above the window the user was in.
     void present(Tab tab = Tab::general);
     QTabWidget *tabs() const { return m_tabs; }

@@ -32,6 +32,8 @@
 
 #include "platform/XTestKeys.h"
 
+#include <X11/Xutil.h>
+
 using namespace scrivo;
 using scrivo::test::HttpTestServer;
 using scrivo::test::PrivatePulseServer;
@@ -63,8 +65,12 @@ struct EndToEnd : ::testing::Test {
     {
         pulse = std::make_unique<PrivatePulseServer>(PrivatePulseServer::Mic{16000, 1});
         // A returning user: the wizard has been finished (the first run has a test of its own).
-        QSettings(configHome() + QStringLiteral("/scrivo/preferences.ini"), QSettings::IniFormat)
-            .setValue(QStringLiteral("scrivo.hasCompletedOnboarding"), true);
+        // This test's field cannot be read through the accessibility bus, so
+        // no space after each dictation: the texts compare exactly (the space
+        // has a test of its own).
+        QSettings prefs(configHome() + QStringLiteral("/scrivo/preferences.ini"), QSettings::IniFormat);
+        prefs.setValue(QStringLiteral("scrivo.hasCompletedOnboarding"), true);
+        prefs.setValue(QStringLiteral("scrivo.spaceAfterDictation"), false);
         test::installTinyModel(dataHome() + QStringLiteral("/Scrivo/Models"), QStringLiteral("openai_whisper-base.en"));
         field.resize(500, 40);
         field.show();
@@ -240,6 +246,62 @@ TEST_F(EndToEnd, VocabularySpellsTheNamesAndPasteLastRepeatsItElsewhere)
     EXPECT_EQ(other.text(), text);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
     EXPECT_EQ(history().size(), 1) << "pasting again is no new dictation";
+}
+
+// An application whose settings say "after": "enter" gets Enter after each
+// paste, and no other application does; two dictations into one field are
+// one space apart (this field cannot be read, so the space after each
+// dictation does it).
+TEST_F(EndToEnd, AnApplicationsEnterAfterThePasteAndOneSpaceBetweenDictations)
+{
+    {
+        QSettings prefs(configHome() + QStringLiteral("/scrivo/preferences.ini"), QSettings::IniFormat);
+        prefs.setValue(QStringLiteral("scrivo.appProfiles"), QByteArray(R"([{"appId": "scrivotestchat", "after": "enter"}])"));
+        prefs.setValue(QStringLiteral("scrivo.spaceAfterDictation"), true);
+    }
+    QLineEdit chat;
+    chat.resize(500, 40);
+    chat.show();
+    {
+        // Another application's window to Scrivo: its own window class.
+        Display *display = XOpenDisplay(nullptr);
+        XClassHint hint{const_cast<char *>("scrivotestchat"), const_cast<char *>("ScrivoTestChat")};
+        XSetClassHint(display, Window(chat.winId()), &hint);
+        XCloseDisplay(display);
+    }
+    int sent = 0, enteredElsewhere = 0;
+    QObject::connect(&chat, &QLineEdit::returnPressed, &chat, [&] { ++sent; });
+    QObject::connect(&field, &QLineEdit::returnPressed, &field, [&] { ++enteredElsewhere; });
+    startApp();
+    auto speakInto = [&](QLineEdit &target, const char *sentence) {
+        target.activateWindow();
+        target.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&target, 3000));
+        const QString before = target.text();
+        scrivo::test::XTestKeys keys;
+        keys.press(108);
+        test::speakInto(*pulse, sentence, "en", 0);
+        keys.release(108);
+        spinUntil([&] { return target.text() != before; }, 40000);
+        QTest::qWait(800); // the key after the paste, and the clipboard coming back
+    };
+    speakInto(chat, "Hello world.");
+    EXPECT_EQ(sent, 1) << chat.text().toStdString();
+    speakInto(chat, "Thank you very much.");
+    EXPECT_EQ(sent, 2);
+    const QString both = chat.text();
+    EXPECT_EQ(test::joinedWords(both), test::joinedWords("Hello world. Thank you very much."));
+    EXPECT_TRUE(both.contains(QRegularExpression(QStringLiteral("[a-z.!,] [A-Za-z]")))) << both.toStdString();
+    EXPECT_FALSE(both.contains(QStringLiteral("  "))) << "exactly one space: " << both.toStdString();
+    EXPECT_FALSE(both.contains(QRegularExpression(QStringLiteral("[a-z.!,][A-Z]")))) << both.toStdString();
+
+    speakInto(field, "Hello world.");
+    EXPECT_EQ(test::joinedWords(field.text()), test::joinedWords("Hello world."));
+    EXPECT_EQ(enteredElsewhere, 0) << "Enter only where the settings say so";
+    EXPECT_EQ(sent, 2);
+    const auto entries = history();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[1].targetAppBundleId, QStringLiteral("ScrivoTestChat"));
 }
 
 // What a maintainer reads with debug logging on: the stages with their

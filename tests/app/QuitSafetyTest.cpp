@@ -106,8 +106,9 @@ struct QuitSafety : ::testing::Test {
     void SetUp() override
     {
         pulse = std::make_unique<PrivatePulseServer>(PrivatePulseServer::Mic{16000, 1});
-        QSettings(configHome() + QStringLiteral("/scrivo/preferences.ini"), QSettings::IniFormat)
-            .setValue(QStringLiteral("scrivo.hasCompletedOnboarding"), true);
+        QSettings prefs(configHome() + QStringLiteral("/scrivo/preferences.ini"), QSettings::IniFormat);
+        prefs.setValue(QStringLiteral("scrivo.hasCompletedOnboarding"), true);
+        prefs.setValue(QStringLiteral("scrivo.spaceAfterDictation"), false); // the pasted texts compare exactly
         test::installTinyModel(dataHome() + QStringLiteral("/Scrivo/Models"), QStringLiteral("openai_whisper-base.en"));
         QDir().mkpath(runtimeDir());
         QFile::setPermissions(runtimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

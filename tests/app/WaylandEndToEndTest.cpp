@@ -51,8 +51,9 @@ struct WaylandEndToEnd : ::testing::Test {
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         pulse = std::make_unique<PrivatePulseServer>(PrivatePulseServer::Mic{16000, 1});
         env.insert(QStringLiteral("PULSE_SERVER"), qEnvironmentVariable("PULSE_SERVER")); // the private server's
-        QSettings(home.filePath(QStringLiteral("config/scrivo/preferences.ini")), QSettings::IniFormat)
-            .setValue(QStringLiteral("scrivo.hasCompletedOnboarding"), true);
+        QSettings prefs(home.filePath(QStringLiteral("config/scrivo/preferences.ini")), QSettings::IniFormat);
+        prefs.setValue(QStringLiteral("scrivo.hasCompletedOnboarding"), true);
+        prefs.setValue(QStringLiteral("scrivo.spaceAfterDictation"), false); // the pasted texts compare exactly
         test::installTinyModel(home.filePath(QStringLiteral("data/Scrivo/Models")), QStringLiteral("openai_whisper-base.en"));
 
         ASSERT_TRUE(field.start(env));

@@ -1,6 +1,6 @@
 // A Wayland-native text field for the end-to-end tests: its app id is
 // "scrivo-test-field", and it prints its text on a line of its own whenever
-// the text changes.
+// the text changes, and "[Return pressed]" when Return is pressed in it.
 #include <QApplication>
 #include <QLineEdit>
 
@@ -14,6 +14,10 @@ int main(int argc, char **argv)
     field.setMinimumWidth(500);
     QObject::connect(&field, &QLineEdit::textChanged, [](const QString &text) {
         std::printf("%s\n", text.toUtf8().constData());
+        std::fflush(stdout);
+    });
+    QObject::connect(&field, &QLineEdit::returnPressed, [] {
+        std::printf("[Return pressed]\n");
         std::fflush(stdout);
     });
     field.show();

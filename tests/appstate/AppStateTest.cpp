@@ -1,4 +1,5 @@
 #include "appstate/AppState.h"
+#include "support/FakeAppServices.h"
 #include "dictation/PipelineFakes.h"
 #include "support/FakeKeyboard.h"
 #include "support/FakeAudioInput.h"
@@ -42,12 +43,8 @@ struct App : ::testing::Test {
 
     AppState &make()
     {
-        AppServices s;
-        s.preferences = std::make_unique<Preferences>(prefsPath());
-        s.keychain = std::make_shared<InMemoryKeychainStore>();
-        s.transcriptionEngine = engine;
         putFakeModel(dir.filePath(QStringLiteral("Models")), WhisperModelInfo::defaultModelId);
-        s.modelManager = std::make_unique<ModelManager>(dir.filePath(QStringLiteral("Models")), *engine, nullptr);
+        AppServices s = fakeAppServices(prefsPath(), dir.filePath(QStringLiteral("Models")), engine, keyboard);
         s.modelManager->setIdleUnloadMinutes(0);
         s.audioCapture = capture;
         s.textInjector = injector;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <map>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,7 +27,7 @@ QCoro::Task<void> keep(QList<DictationRecord> *records, DictationRecord record)
     co_return;
 }
 
-QCoro::Task<QString> editor() { co_return QStringLiteral("org.example.Editor"); }
+QCoro::Task<QString> application(QString id) { co_return id; }
 
 QCoro::Task<Vocabulary> words(Vocabulary vocabulary) { co_return vocabulary; }
 // A cleanup server that never answers.
@@ -50,6 +51,9 @@ struct Dictation : ::testing::Test {
     QStringList cleaned;
     QStringList glossaries;
     std::optional<Vocabulary> vocabulary;
+    QString frontmost = QStringLiteral("org.example.Editor");
+    std::map<QString, TargetSettings> targets; // the user's settings per application
+    std::vector<PostProcessingSettings> cleanupsUsed;
     QList<DictationRecord> records;
     QList<DictationRecord> pending; // set aside for a restart until recorded
     bool cleanupHangs = false;
@@ -77,9 +81,14 @@ struct Dictation : ::testing::Test {
         s.textInjector = injector;
         s.settings = [this] { return settings; };
         s.resetLatch = [this] { ++latchResets; };
-        s.frontmostApplicationId = [] { return editor(); };
-        s.runPostProcessing = [this](QString raw, QString glossary) {
+        s.frontmostApplicationId = [this] { return application(frontmost); };
+        s.targetSettings = [this](const QString &id) -> std::optional<TargetSettings> {
+            const auto found = targets.find(id);
+            return found == targets.end() ? std::nullopt : std::optional(found->second);
+        };
+        s.runPostProcessing = [this](QString raw, QString glossary, PostProcessingSettings used) {
             cleaned << raw;
+            cleanupsUsed.push_back(used);
             glossaries << glossary;
             return cleanupHangs ? silence(&never) : answer(cleanupAnswer);
         };
@@ -174,6 +183,55 @@ TEST_F(Dictation, AnEmptyVocabularyChangesNothing)
     EXPECT_EQ(engine->requests[0].prompt, QString());
     EXPECT_EQ(glossaries, QStringList{QString()});
     EXPECT_EQ(injector->pasted, QStringList{QStringLiteral("Hello world.")});
+}
+
+TEST_F(Dictation, AnApplicationsOwnSettingsApplyToItsDictationsOnly)
+{
+    settings.cleanup.isEnabled = true;
+    cleanupAnswer = {QStringLiteral("Hello world."), false, std::nullopt};
+    TargetSettings chat;
+    chat.language = DictationLanguage::german;
+    chat.cleanup = settings.cleanup;
+    chat.cleanup->isEnabled = false;
+    chat.paste = {PasteKey::controlShiftV, KeyAfterPaste::enter};
+    targets[QStringLiteral("org.example.Chat")] = chat;
+    TargetSettings notes;
+    notes.cleanup = settings.cleanup;
+    notes.cleanup->ollamaModel = QStringLiteral("another-model");
+    targets[QStringLiteral("org.example.Notes")] = notes;
+    make();
+    PasteOptions plain;
+    plain.spaceAfterWhenUnknown = settings.spaceAfterDictation;
+    chat.paste.spaceAfterWhenUnknown = settings.spaceAfterDictation;
+
+    frontmost = QStringLiteral("org.example.Chat");
+    dictate();
+    EXPECT_EQ(engine->requests.back().language, QStringLiteral("de"));
+    EXPECT_TRUE(cleaned.isEmpty()) << "cleanup is off there";
+    EXPECT_EQ(injector->pasted.last(), QStringLiteral("um hello world"));
+    EXPECT_EQ(injector->options.back(), chat.paste);
+    EXPECT_EQ(pipeline->lastTargetApplication(), QStringLiteral("org.example.Chat"));
+
+    frontmost = QStringLiteral("org.example.Editor");
+    dictate();
+    EXPECT_EQ(engine->requests.back().language, QStringLiteral("en"));
+    ASSERT_EQ(cleanupsUsed.size(), 1u);
+    EXPECT_EQ(cleanupsUsed.back(), settings.cleanup);
+    EXPECT_EQ(injector->pasted.last(), QStringLiteral("Hello world."));
+    EXPECT_EQ(injector->options.back(), plain) << "no Enter anywhere else";
+
+    frontmost = QStringLiteral("org.example.Notes");
+    dictate();
+    ASSERT_EQ(cleanupsUsed.size(), 2u);
+    EXPECT_EQ(cleanupsUsed.back().ollamaModel, QStringLiteral("another-model"));
+    EXPECT_EQ(engine->requests.back().language, QStringLiteral("en"));
+
+    // Pasting the last dictation again presses no key after it.
+    test::await(pipeline->pasteLastDictation());
+    EXPECT_EQ(injector->options.back(), plain);
+    settings.spaceAfterDictation = false;
+    dictate();
+    EXPECT_FALSE(injector->options.back().spaceAfterWhenUnknown) << "the setting reaches the paste";
 }
 
 TEST_F(Dictation, PastesTheLastDictationAgainFromMemory)

@@ -186,9 +186,11 @@ public:
 class FakeInjector : public TextInjector {
 public:
     QStringList pasted;
+    std::vector<PasteOptions> options; // of each paste, failed ones too
     std::optional<TextInjectionError::Case> failWith;
-    QCoro::Task<void> insertAtCursor(QString text, CancellationToken) override
+    QCoro::Task<void> insertAtCursor(QString text, CancellationToken, PasteOptions pasteOptions) override
     {
+        options.push_back(pasteOptions);
         if (failWith)
             throw TextInjectionError(*failWith);
         pasted << text;

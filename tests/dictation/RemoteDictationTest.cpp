@@ -83,7 +83,7 @@ struct RemoteDictation : ::testing::Test {
         s.modelManager = models.get();
         s.textInjector = injector;
         s.settings = [this] { return settings; };
-        s.runPostProcessing = [](QString raw, QString) { return noCleanup(std::move(raw)); };
+        s.runPostProcessing = [](QString raw, QString, PostProcessingSettings) { return noCleanup(std::move(raw)); };
         s.record = [this](DictationRecord r) { return keep(&records, std::move(r)); };
         pipeline = std::make_unique<DictationPipeline>(std::move(s));
         QObject::connect(pipeline.get(), &DictationPipeline::statusMessage, pipeline.get(),

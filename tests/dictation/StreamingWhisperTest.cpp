@@ -57,7 +57,7 @@ struct RealStreaming : ::testing::Test {
         s.modelManager = models.get();
         s.textInjector = injector;
         s.settings = [] { return DictationSettings{WhisperModelInfo::defaultModelId, DictationLanguage::english, {}, false}; };
-        s.runPostProcessing = [](QString raw, QString) { return unused(std::move(raw)); };
+        s.runPostProcessing = [](QString raw, QString, PostProcessingSettings) { return unused(std::move(raw)); };
         s.clock = [this] { return now; };
         s.voiceActivity = std::make_shared<VoiceActivity>(QStringLiteral(SCRIVO_VAD_MODEL_FILE));
         s.streamingIntervalMs = 5;

@@ -141,3 +141,21 @@ TEST(EngineLifecycle, LoadUnloadAndErrors)
     EXPECT_THROW(test::await(engine.loadModel(QStringLiteral("../../etc"))), ScrivoError);
     test::await(engine.unloadModel());
 }
+
+// "Use the GPU" on a computer without one (software Vulkan is never taken on
+// its own): the model loads on the CPU once and writes the same text.
+TEST(EngineLifecycle, WithoutAGpuAskingForItChangesNothing)
+{
+    QTemporaryDir dir;
+    test::installTinyModel(dir.path(), tinyId);
+    WhisperEngine engine(dir.path());
+    engine.setUseGpu(true);
+    test::await(engine.loadModel(tinyId));
+    EXPECT_FALSE(engine.loadedOnGpu());
+    EXPECT_EQ(test::joinedWords(test::await(engine.transcribeText(test::speak("Thank you very much.")))),
+              test::joinedWords("Thank you very much."));
+    // Asked again, the loaded model stays.
+    QDir(*ModelFiles::localModelFolder(tinyId, engine.modelsDirectory())).removeRecursively();
+    test::await(engine.loadModel(tinyId));
+    EXPECT_EQ(engine.loadedModelId(), tinyId);
+}

@@ -2,6 +2,7 @@
 // the key kept in a store (in memory, and the rig's real keyring), the trial
 // cleanup against a local server, and preset editing that reaches the file.
 #include "appstate/AppState.h"
+#include "support/FakeAppServices.h"
 #include "dictation/PipelineFakes.h"
 #include "support/FakeKeyboard.h"
 #include "support/FakeAudioInput.h"
@@ -63,18 +64,12 @@ struct CleanupTab : ::testing::Test {
 
     AICleanupTab &open()
     {
-        AppServices s;
-        s.preferences = std::make_unique<Preferences>(prefsPath());
-        s.keychain = keychain;
-        s.transcriptionEngine = engine;
         putFakeModel(dir.filePath(QStringLiteral("Models")), WhisperModelInfo::defaultModelId);
-        s.modelManager = std::make_unique<ModelManager>(dir.filePath(QStringLiteral("Models")), *engine, nullptr);
-        s.audioCapture = std::make_shared<FakeCapture>();
+        AppServices s = fakeAppServices(prefsPath(), dir.filePath(QStringLiteral("Models")), engine, keyboard);
+        s.keychain = keychain;
         s.textInjector = injector;
-        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
         s.microphone = std::make_shared<FakeAudioInput>();
         s.pasteAccess = std::make_shared<FakePasteAccess>();
-        s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
         s.network = &network;
         s.clock = [this] { return now; };
         s.cleanupTimeoutSeconds = 2;

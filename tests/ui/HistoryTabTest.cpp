@@ -2,6 +2,7 @@
 // paging, Copy, Delete (also from the popover's list), Clear All with its
 // confirmation, and what an unusable history looks like.
 #include "appstate/AppState.h"
+#include "support/FakeAppServices.h"
 #include "dictation/PipelineFakes.h"
 #include "support/FakeKeyboard.h"
 #include "support/Async.h"
@@ -65,14 +66,8 @@ struct History : ::testing::Test {
 
     void make()
     {
-        AppServices s;
-        s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("preferences.ini")));
-        s.keychain = std::make_shared<InMemoryKeychainStore>();
-        s.transcriptionEngine = engine;
-        s.modelManager = std::make_unique<ModelManager>(dir.filePath(QStringLiteral("Models")), *engine, nullptr);
-        s.audioCapture = std::make_shared<FakeCapture>();
-        s.textInjector = std::make_shared<FakeInjector>();
-        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
+        AppServices s = fakeAppServices(dir.filePath(QStringLiteral("preferences.ini")), dir.filePath(QStringLiteral("Models")),
+                                        engine, keyboard);
         s.openHistory = opener;
         app = std::make_unique<AppState>(std::move(s));
     }

@@ -1,4 +1,5 @@
 #include "appstate/AppState.h"
+#include "support/FakeAppServices.h"
 #include "support/FakeHudSurface.h"
 #include "support/FakeKeyboard.h"
 #include "dictation/PipelineFakes.h"
@@ -28,16 +29,8 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     QTemporaryDir dir;
     FakeKeyboard keyboard;
     auto engine = std::make_shared<FakeEngine>();
-    AppServices s;
-    s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("p.ini")));
-    s.keychain = std::make_shared<InMemoryKeychainStore>();
-    s.transcriptionEngine = engine;
-    s.modelManager = std::make_unique<ModelManager>(dir.path(), *engine, nullptr);
     putFakeModel(dir.path(), WhisperModelInfo::defaultModelId);
-    s.audioCapture = std::make_shared<FakeCapture>();
-    s.textInjector = std::make_shared<FakeInjector>();
-    s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
-    AppState state(std::move(s));
+    AppState state(fakeAppServices(dir.filePath(QStringLiteral("p.ini")), dir.path(), engine, keyboard));
     test::await(state.modelManager().refreshStatuses()); // the model on disk is known before the key is pressed
 
     QLineEdit editor;
@@ -94,14 +87,8 @@ struct HudRig {
     std::unique_ptr<AppState> state;
     HudRig()
     {
-        AppServices s;
-        s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("p.ini")));
-        s.keychain = std::make_shared<InMemoryKeychainStore>();
-        s.transcriptionEngine = engine;
-        s.modelManager = std::make_unique<ModelManager>(dir.path(), *engine, nullptr);
+        AppServices s = fakeAppServices(dir.filePath(QStringLiteral("p.ini")), dir.path(), engine, keyboard);
         s.audioCapture = capture;
-        s.textInjector = std::make_shared<FakeInjector>();
-        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
         state = std::make_unique<AppState>(std::move(s));
     }
     // Levels as the sound library reports them, about fifty a second.
@@ -163,16 +150,10 @@ TEST(HudPanel, ShowsTheLatestWordsWhileSpeakingToEyesAndScreenReaders)
                        QStringLiteral("See you on Sunday.")};
     auto capture = std::make_shared<FakeCapture>();
     capture->live = {fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0), fakeSilence(1.0)};
-    AppServices s;
-    s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("p.ini")));
-    s.keychain = std::make_shared<InMemoryKeychainStore>();
-    s.transcriptionEngine = engine;
-    s.voiceActivity = std::make_shared<FakeVoiceActivity>();
-    s.modelManager = std::make_unique<ModelManager>(dir.path(), *engine, nullptr);
     putFakeModel(dir.path(), WhisperModelInfo::defaultModelId);
+    AppServices s = fakeAppServices(dir.filePath(QStringLiteral("p.ini")), dir.path(), engine, keyboard);
+    s.voiceActivity = std::make_shared<FakeVoiceActivity>();
     s.audioCapture = capture;
-    s.textInjector = std::make_shared<FakeInjector>();
-    s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
     AppState state(std::move(s));
 
     FloatingHUDPanel panel(state);

@@ -4,6 +4,7 @@
 // in a light and a dark palette. With SCRIVO_SCREENSHOTS set, the German and
 // dark windows are saved there too.
 #include "appstate/AppState.h"
+#include "support/FakeAppServices.h"
 #include "dictation/PipelineFakes.h"
 #include "support/FakeKeyboard.h"
 #include "speech/ModelDownloader.h"
@@ -170,15 +171,8 @@ struct Locale : ::testing::Test {
     // A fresh user (no preferences) with a release feed, so every window and button exists.
     std::unique_ptr<AppState> make(const QString &name)
     {
-        AppServices s;
-        s.preferences = std::make_unique<Preferences>(dir.filePath(name + QStringLiteral("/preferences.ini")));
-        s.keychain = std::make_shared<InMemoryKeychainStore>();
-        s.transcriptionEngine = engine;
-        s.modelManager = std::make_unique<ModelManager>(dir.filePath(QStringLiteral("Models")), *engine, downloader.get());
-        s.audioCapture = std::make_shared<FakeCapture>();
-        s.textInjector = std::make_shared<FakeInjector>();
-        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
-        s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
+        AppServices s = fakeAppServices(dir.filePath(name + QStringLiteral("/preferences.ini")),
+                                        dir.filePath(QStringLiteral("Models")), engine, keyboard, downloader.get());
         s.autostartFile = dir.filePath(name + QStringLiteral("/autostart.desktop"));
         s.network = &network;
         s.updateChecker = std::make_unique<UpdateChecker>(
@@ -204,7 +198,7 @@ struct Locale : ::testing::Test {
             for (int tab = 0; tab < settings.tabs()->count(); ++tab) {
                 settings.present(SettingsView::Tab(tab));
                 QTest::qWait(50);
-                shot(&settings, QStringLiteral("settings-%1").arg(tab));
+                shot(&settings, QStringLiteral("settings-%1").arg(settings.tabs()->widget(tab)->objectName()));
             }
             texts << textsOf(&settings);
         }

@@ -2,6 +2,7 @@
 // real AppState over recording fakes. With SCRIVO_SCREENSHOTS set to a folder,
 // each window is also saved there as a PNG for a look.
 #include "appstate/AppState.h"
+#include "support/FakeAppServices.h"
 #include "audio/PrivatePulseServer.h"
 #include "platform/pulse/PulseAudioInput.h"
 #include "dictation/PipelineFakes.h"
@@ -22,6 +23,7 @@
 #include "ui/Pickers.h"
 #include "ui/SettingsView.h"
 #include "ui/UpdateWindow.h"
+#include "ui/ApplicationsTab.h"
 #include "ui/VocabularyTab.h"
 #include "updates/ReleaseFeed.h"
 
@@ -50,6 +52,9 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <atomic>
@@ -87,7 +92,8 @@ struct Windows : ::testing::Test {
     std::shared_ptr<FakeAudioInput> soundServer;
     std::unique_ptr<UpdateChecker> updateChecker;
     std::shared_ptr<FakePasteAccess> paste = std::make_shared<FakePasteAccess>(false);
-    std::function<QList<DiagnosticCheck>()> diagnosticChecks;
+    std::shared_ptr<DiagnosticChecks> diagnosticChecks;
+    std::shared_ptr<FakeFocusProbe> focused = std::make_shared<FakeFocusProbe>(QStringLiteral("org.example.Chat"));
     std::shared_ptr<AudioLevelMeter> levelMeter;
 
     void SetUp() override
@@ -103,15 +109,7 @@ struct Windows : ::testing::Test {
     AppState &make()
     {
         app.reset();
-        AppServices s;
-        s.preferences = std::make_unique<Preferences>(prefsPath());
-        s.keychain = std::make_shared<InMemoryKeychainStore>();
-        s.transcriptionEngine = engine;
-        s.modelManager = std::make_unique<ModelManager>(modelsDir(), *engine, downloader.get());
-        s.audioCapture = std::make_shared<FakeCapture>();
-        s.textInjector = std::make_shared<FakeInjector>();
-        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
-        s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
+        AppServices s = fakeAppServices(prefsPath(), modelsDir(), engine, keyboard, downloader.get());
         soundServer = std::make_shared<FakeAudioInput>();
         soundServer->offered = {{QStringLiteral("usb-mic"), QStringLiteral("USB Microphone")},
                                 {QStringLiteral("laptop-mic"), QStringLiteral("Built-in Microphone")}};
@@ -124,6 +122,7 @@ struct Windows : ::testing::Test {
         s.updateChecker = std::move(updateChecker);
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
         s.diagnosticChecks = diagnosticChecks;
+        s.focus = focused;
         s.levelMeter = levelMeter;
         app = std::make_unique<AppState>(std::move(s));
         test::await(app->modelManager().refreshStatuses());
@@ -238,7 +237,7 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
     settings->hide();
     settings->present();
     EXPECT_EQ(settings->tabs()->currentIndex(), 0);
-    EXPECT_EQ(settings->tabs()->count(), 5) << "no Updates tab without a release feed";
+    EXPECT_EQ(settings->tabs()->count(), int(SettingsView::Tab::updates)) << "no Updates tab without a release feed";
     EXPECT_EQ(settings->tabs()->tabText(0), QStringLiteral("&General"));
     const QRect screen = settings->screen()->availableGeometry();
     EXPECT_LE(settings->frameGeometry().width(), screen.width()) << "fits the screen";
@@ -657,6 +656,71 @@ TEST_F(Windows, VocabularyTabEditsTheFileAndFollowsOtherEditors)
     EXPECT_FALSE(tab->findChild<QLabel *>(QStringLiteral("vocabularyProblem"))->isVisible());
 }
 
+// Settings for single applications: the last dictation's target is added
+// with one click and edited in place; the stored form keeps what it does not know.
+TEST_F(Windows, ApplicationsTabAddsTheLastTargetAndEditsItsProfile)
+{
+    putFakeModel(modelsDir(), WhisperModelInfo::defaultModelId);
+    {
+        QSettings prefs(prefsPath(), QSettings::IniFormat);
+        prefs.setValue(QStringLiteral("scrivo.appProfiles"),
+                       QByteArray(R"([{"appId":"XTerm","after":"tab","theme":"dark"}])"));
+    }
+    make();
+    auto settings = std::make_unique<SettingsView>(*app, [] {});
+    auto *tab = settings->findChild<ApplicationsTab *>();
+    ASSERT_TRUE(tab);
+    settings->present(SettingsView::Tab::applications);
+    ASSERT_EQ(settings->tabs()->currentWidget(), tab);
+    auto *list = tab->findChild<QListWidget *>(QStringLiteral("applications"));
+    ASSERT_EQ(list->count(), 1);
+    auto *problems = tab->findChild<QLabel *>(QStringLiteral("applicationProblems"));
+    EXPECT_TRUE(problems->isVisible());
+    EXPECT_TRUE(problems->text().contains(QStringLiteral("\"after\""))) << problems->text().toStdString();
+    auto *addLast = buttonNamed(tab, QStringLiteral("Add the applicati&on I used last"));
+    ASSERT_TRUE(addLast);
+    EXPECT_FALSE(addLast->isEnabled()) << "no dictation yet";
+
+    app->triggerStartRecording(false);
+    QTest::qWait(350);
+    app->triggerStopRecording(false);
+    test::await(app->waitUntilIdle());
+    QTRY_VERIFY(addLast->isEnabled());
+    QTest::mouseClick(addLast, Qt::LeftButton);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("org.example.Chat"));
+    EXPECT_FALSE(addLast->isEnabled()) << "already listed";
+
+    chooseIn(tab->findChild<QComboBox *>(QStringLiteral("applicationAfter")), QStringLiteral("Enter (sends a chat message)"));
+    chooseIn(tab->findChild<QComboBox *>(QStringLiteral("applicationLanguage")), DictationLanguage(DictationLanguage::german).displayName());
+    chooseIn(tab->findChild<QComboBox *>(QStringLiteral("applicationCleanup")), QStringLiteral("Off"));
+    chooseIn(tab->findChild<QComboBox *>(QStringLiteral("applicationPasteKey")), QStringLiteral("Ctrl+Shift+V"));
+    screenshot(settings.get(), "settings-applications");
+    const QJsonArray profiles = QJsonDocument::fromJson(this->stored("scrivo.appProfiles").toByteArray()).array();
+    ASSERT_EQ(profiles.size(), 2);
+    EXPECT_EQ(profiles[0].toObject(), QJsonObject({{"appId", "XTerm"}, {"theme", "dark"}}))
+        << "the unknown key kept, the bad value gone";
+    EXPECT_EQ(profiles[1].toObject(), QJsonObject({{"appId", "org.example.Chat"},
+                                                 {"language", "de"},
+                                                 {"cleanup", "off"},
+                                                 {"pasteKey", "ctrl+shift+v"},
+                                                 {"after", "enter"}}));
+    const auto target = app->targetSettings(QStringLiteral("ORG.EXAMPLE.CHAT"));
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->paste, (PasteOptions{PasteKey::controlShiftV, KeyAfterPaste::enter}));
+    EXPECT_FALSE(target->cleanup->isEnabled);
+
+    list->setCurrentRow(0);
+    buttonNamed(tab, QStringLiteral("Remove"))->click();
+    EXPECT_EQ(app->appProfiles().profiles.size(), 1u);
+    EXPECT_FALSE(app->targetSettings(QStringLiteral("XTerm")));
+
+    auto *space = tab->findChild<QCheckBox *>(QStringLiteral("spaceAfterDictation"));
+    EXPECT_TRUE(space->isChecked()) << "on by default";
+    space->click();
+    EXPECT_EQ(stored("scrivo.spaceAfterDictation").toString(), QStringLiteral("false"));
+}
+
 // "Check This Computer" runs the same checks as scrivo --doctor and lists
 // each finding with its level and what to do.
 TEST_F(Windows, CheckThisComputerListsEachFinding)
@@ -678,14 +742,23 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
         {Level::ok, QStringLiteral("tray"), QStringLiteral("a system tray shows Scrivo's icon"), {}},
         {Level::ok, QStringLiteral("autostart"), QStringLiteral("off: start Scrivo yourself after logging in"), {}},
     };
-    int runs = 0;
-    diagnosticChecks = [&] {
-        ++runs;
-        QList<DiagnosticCheck> checks;
-        for (const DiagnosticResult &finding : findings)
-            checks << DiagnosticCheck{finding.check, [finding] { return QList<DiagnosticResult>{finding}; }, {}};
-        return checks;
+    // Answers the findings above, and counts the runs.
+    struct Findings : DiagnosticChecks {
+        QList<DiagnosticResult> findings;
+        int runs = 0;
+        QList<DiagnosticCheck> make() override
+        {
+            ++runs;
+            QList<DiagnosticCheck> checks;
+            for (const DiagnosticResult &finding : findings)
+                checks << DiagnosticCheck{finding.check, [finding] { return QList<DiagnosticResult>{finding}; }, {}};
+            return checks;
+        }
     };
+    auto answers = std::make_shared<Findings>();
+    answers->findings = findings;
+    diagnosticChecks = answers;
+    const int &runs = answers->runs;
     SettingsView settings(make(), [] {});
     settings.resize(760, 900);
     settings.present();

@@ -4,6 +4,7 @@
 
 #include <atspi/atspi.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -139,6 +140,54 @@ struct AtspiFocusTracker::Shared {
         return G_SOURCE_REMOVE;
     }
 
+    // One question for the text before the caret; it outlives a caller that stopped waiting.
+    struct TextQuestion {
+        Shared *shared = nullptr;
+        int characters = 0;
+        bool answered = false;
+        std::optional<QString> text;
+    };
+
+    static std::optional<QString> readTextBeforeCaret(AtspiAccessible *object, int characters)
+    {
+        if (!object || focusOf(object) != Focus::plain)
+            return std::nullopt;
+        AtspiText *text = atspi_accessible_get_text_iface(object);
+        if (!text)
+            return std::nullopt;
+        std::optional<QString> result;
+        GError *error = nullptr;
+        const gint caret = atspi_text_get_caret_offset(text, &error);
+        if (error) {
+            g_error_free(error);
+        } else if (caret == 0) {
+            result = QString();
+        } else if (caret > 0) {
+            gchar *before = atspi_text_get_text(text, std::max(0, caret - characters), caret, &error);
+            if (error)
+                g_error_free(error);
+            else if (before)
+                result = QString::fromUtf8(before);
+            g_free(before);
+        }
+        g_object_unref(text);
+        return result;
+    }
+
+    static gboolean answerText(gpointer data)
+    {
+        auto *question = static_cast<std::shared_ptr<TextQuestion> *>(data);
+        Shared *self = (*question)->shared;
+        const std::optional<QString> text = readTextBeforeCaret(self->focused, (*question)->characters);
+        std::lock_guard lock(self->mutex);
+        (*question)->text = text;
+        (*question)->answered = true;
+        self->changed.notify_all();
+        return G_SOURCE_REMOVE;
+    }
+
+    static void forgetQuestion(gpointer data) { delete static_cast<std::shared_ptr<TextQuestion> *>(data); }
+
     static gboolean quitLoop(gpointer data)
     {
         g_main_loop_quit(static_cast<Shared *>(data)->loop);
@@ -241,6 +290,20 @@ bool AtspiFocusTracker::passwordFieldFocused()
         return true; // a slow bus must not turn into a paste into a password field
     }
     return m_shared->focus == Focus::password;
+}
+
+std::optional<QString> AtspiFocusTracker::textBeforeCaret(int characters)
+{
+    auto question = std::make_shared<Shared::TextQuestion>();
+    question->shared = m_shared.get();
+    question->characters = characters;
+    std::unique_lock lock(m_shared->mutex);
+    if (!m_shared->following)
+        return std::nullopt;
+    g_main_context_invoke_full(m_shared->context, G_PRIORITY_DEFAULT, &Shared::answerText,
+                               new std::shared_ptr<Shared::TextQuestion>(question), &Shared::forgetQuestion);
+    m_shared->changed.wait_for(lock, m_shared->answerWait, [&] { return question->answered; });
+    return question->answered ? question->text : std::nullopt;
 }
 
 bool AtspiFocusTracker::terminalFocused()

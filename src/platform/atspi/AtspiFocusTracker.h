@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace scrivo {
 
@@ -25,6 +28,11 @@ public:
     // Any thread, without waiting: the focused object is a terminal (VTE and
     // Qt terminals say so), which pastes with Control+Shift+V.
     bool terminalFocused();
+    // Any thread: up to `characters` of the text before the caret in the
+    // focused field, where it offers AT-SPI's text interface (empty at its
+    // start); none when it cannot be read within the answer wait, or the focus
+    // is on a password field or a terminal.
+    std::optional<QString> textBeforeCaret(int characters);
     // The bus answered and focus events are followed (tests).
     bool isFollowing();
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "appstate/AppState.h"
+#include "dictation/PipelineFakes.h"
+#include "support/FakeKeyboard.h"
+
+namespace scrivo::test {
+
+// AppState's services as fakes, for AppState's tests and the views': the
+// preferences in `preferencesFile`, the models below `modelsFolder` served by
+// `engine`, an in-memory keychain and history, capture and paste fakes, the
+// keys of `keyboard`. A test replaces what it looks at before building AppState.
+inline AppServices fakeAppServices(const QString &preferencesFile, const QString &modelsFolder,
+                                   const std::shared_ptr<FakeEngine> &engine, FakeKeyboard &keyboard,
+                                   ModelDownloader *downloader = nullptr)
+{
+    AppServices s;
+    s.preferences = std::make_unique<Preferences>(preferencesFile);
+    s.keychain = std::make_shared<InMemoryKeychainStore>();
+    s.transcriptionEngine = engine;
+    s.modelManager = std::make_unique<ModelManager>(modelsFolder, *engine, downloader);
+    s.audioCapture = std::make_shared<FakeCapture>();
+    s.textInjector = std::make_shared<FakeInjector>();
+    s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
+    s.openHistory = [] { return std::make_unique<HistoryStore>(true); };
+    return s;
+}
+
+} // namespace scrivo::test
