@@ -2,9 +2,10 @@
 // .cache/bench-dictations (bench/speech/make-dictations.sh) plays into the
 // pipeline in 100 ms chunks, then released. Real WhisperEngine (base model,
 // tiny when base is absent) and the real voice activity detector; capture and
-// paste are stand-ins. Per dictation: key release -> text, the pieces, and the
-// text written next to a one-shot transcription of the same audio (the whole
-// recording at release, without detection) for bench/speech/wer.py.
+// paste are stand-ins. Per dictation: key release -> text (median and fastest
+// of the runs), and the text written next to a one-shot transcription of the
+// same audio (the whole recording at release, without detection) for
+// bench/speech/wer.py.
 //
 //   streaming_bench [--model tiny|base] [--speed S] [--runs N] [--busy N] [--oneshot] [--out DIR] [PREFIX...]
 //   streaming_bench --idle-hold SECONDS       CPU while the key is held over silence
@@ -232,7 +233,7 @@ int main(int argc, char **argv)
     }
 
     QStringList prefixes = args.isEmpty() ? QStringList{QStringLiteral("")} : args;
-    std::printf("%-22s %8s %16s %16s %8s\n", "dictation", "audio", "stream: release", "one-shot", "RSS");
+    std::printf("%-22s %8s %16s %16s %16s %8s\n", "dictation", "audio", "stream: release", "(fastest)", "one-shot", "RSS");
     for (const QFileInfo &file : QDir(audioDir).entryInfoList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name)) {
         const QString name = file.completeBaseName();
         if (std::none_of(prefixes.begin(), prefixes.end(), [&](const QString &p) { return name.startsWith(p); }))
@@ -260,7 +261,8 @@ int main(int argc, char **argv)
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
-        std::printf("%-22s %6.1f s %13.0f ms %13.0f ms %5ld MB\n", qPrintable(name), audio.size() / 16000.0, median(streamMs),
+        std::printf("%-22s %6.1f s %13.0f ms %13.0f ms %13.0f ms %5ld MB\n", qPrintable(name), audio.size() / 16000.0, median(streamMs),
+                    *std::min_element(streamMs.begin(), streamMs.end()),
                     median(oneShotMs), rssKiB() / 1024);
         std::fflush(stdout);
     }

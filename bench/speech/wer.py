@@ -7,7 +7,8 @@ Reads <name>.txt (what was said) from the dictations folder and, from the
 results folder, <name>.<kind>.<run>.txt for each kind (stream, oneshot, cli).
 Prints the error rate per kind and set (short, long, flow, answer), over all
 runs, and each run on its own so that a fault that comes and goes shows; and
-lists the non-speech clips for which anything came out. --files adds the rate
+lists doubled text (a run of three words heard more often than it was said)
+and the non-speech clips for which anything came out. --files adds the rate
 of each dictation. Only dictations that every kind has are counted, with the
 same runs, so a left-over file of another run cannot tilt a comparison.
 """
@@ -48,7 +49,19 @@ complete = {n: f for n, f in outputs.items() if all(runs_of(f, k) == runs_of(f, 
 for name in sorted(set(outputs) - set(complete)):
     print(f"left out (not every kind has the same runs): {name}")
 
+def doubled(reference, hypothesis, n=3):
+    """Runs of n words that were said, heard more often than they were said."""
+    def counts(ws):
+        c = defaultdict(int)
+        for i in range(len(ws) - n + 1):
+            c[tuple(ws[i:i + n])] += 1
+        return c
+    said = counts(reference)
+    return sorted(" ".join(g) for g, k in counts(hypothesis).items() if k > said.get(g, 0) >= 1)
+
+
 errors = defaultdict(lambda: [0, 0])  # (kind, set, run) -> [errors, words]
+repeats = []
 by_file = defaultdict(lambda: [0, 0])  # (name, kind) -> [errors, words]
 spoken = []
 for name, found in sorted(complete.items()):
@@ -63,6 +76,8 @@ for name, found in sorted(complete.items()):
                 spoken.append(f"{name} ({kind} {run}): {' '.join(hypothesis)}")
             continue
         wrong = distance(reference, hypothesis)
+        if doubled(reference, hypothesis):
+            repeats.append(f"{name} ({kind} {run}): " + "; ".join(doubled(reference, hypothesis)))
         for key in [(kind, group, run), (kind, group, "all"), (kind, "overall", run), (kind, "overall", "all")]:
             errors[key][0] += wrong
             errors[key][1] += len(reference)
@@ -85,6 +100,9 @@ if per_file:
     for name in sorted({n for n, _ in by_file}):
         cells = [by_file.get((name, k)) for k in kinds]
         print(f"{name:<20}" + "".join(f"{c[0] / max(1, c[1]):>10.3f}" if c else f"{'-':>10}" for c in cells))
+print("doubled text (three words or more heard more often than said):", "none" if not repeats else "")
+for line in repeats:
+    print("  " + line)
 print("non-speech clips with output:", "none" if not spoken else "")
 for line in spoken:
     print("  " + line)

@@ -21,11 +21,27 @@ using Effect = DictationStateMachine::Effect;
 
 namespace {
 
-// A stretch up to this long is heard again in front of the next one. Alone, a
-// sentence of a few seconds was misheard far more often than in one-shot
-// transcription (streaming_bench, base, long dictations with pauses); longer
-// context would make the last piece at release slow.
-constexpr double contextSecondsAtMost = 10.0;
+// The stretches before a stretch (up to this long, whole ones, since its last
+// cut in running speech) are heard again in front of it. Alone, a sentence of
+// a few seconds was misheard twice as often as in one-shot transcription
+// (streaming_bench, base, long dictations with pauses: 0.137 alone, 0.100 with
+// 10 s, 0.089 with 20 s, 0.065 one-shot); but with 20 s two CPUs fell behind
+// (a 60 s hold ended 3.7 s after the release instead of at once).
+constexpr double contextSeconds = 10.0;
+
+// The last stretches of `stretches` that fit into `seconds`, one after the other.
+std::vector<float> contextWithin(const std::deque<std::vector<float>> &stretches, double seconds)
+{
+    std::size_t total = 0;
+    auto first = stretches.end();
+    while (first != stretches.begin() && total + std::prev(first)->size() <= std::size_t(seconds * 16000))
+        total += (--first)->size();
+    std::vector<float> context;
+    context.reserve(total);
+    for (auto it = first; it != stretches.end(); ++it)
+        context.insert(context.end(), it->begin(), it->end());
+    return context;
+}
 
 const char *stageName(PipelineStage s)
 {
@@ -102,9 +118,9 @@ struct DictationPipeline::Stream {
     // pending (the stretches before it are kept as text, so a long hold costs
     // no more memory than a short one).
     std::vector<float> failedSamples;
-    // The last stretch, when it ended at a pause and is short enough: heard
-    // again in front of the next one, so that one is decoded in context.
-    std::vector<float> context;
+    // The stretches since the last cut in running speech (at most what
+    // contextSeconds takes): heard again in front of the next one.
+    std::deque<std::vector<float>> context;
     Notifier wake;     // the next look at the audio, or the release
     Notifier progress; // a segment is done, or the feeding ended
 };
@@ -278,8 +294,10 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 TranscriptionRequest request;
                 // The stretch before it as context (not on a retry, and not to a server, which
                 // has nothing to tell the words apart by).
-                if (attempt == 1 && !server && !stream->context.empty()) {
-                    request.samples = stream->context;
+                if (attempt == 1 && !server) {
+                    // Less when stretches wait behind it, so that a slow machine catches up.
+                    const double seconds = contextSeconds / double(1 + stream->pending.size());
+                    request.samples = contextWithin(stream->context, seconds);
                     request.contextSamples = request.samples.size();
                 }
                 request.samples.insert(request.samples.end(), segment.samples.begin(), segment.samples.end());
@@ -327,9 +345,16 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
             stream->failedSamples = segment.samples;
             break;
         }
-        stream->context.clear();
-        if (segment.endsAtPause && segment.samples.size() <= std::size_t(contextSecondsAtMost * 16000))
-            stream->context = segment.samples;
+        if (!segment.endsAtPause) {
+            stream->context.clear(); // the next one starts in running speech: no boundary to split at
+        } else {
+            stream->context.push_back(segment.samples);
+            std::size_t kept = 0;
+            for (const auto &stretch : stream->context)
+                kept += stretch.size();
+            for (; kept > std::size_t(contextSeconds * 16000); stream->context.pop_front())
+                kept -= stream->context.front().size();
+        }
         if (result.detectedLanguage && stream->language.isAuto()) {
             // Detected once, on the first words, and kept: short later pieces are easily misheard.
             if (const auto heard = DictationLanguage::fromRawValue(*result.detectedLanguage))

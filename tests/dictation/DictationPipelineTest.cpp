@@ -578,7 +578,7 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     EXPECT_EQ(engine->requests[0].contextSamples, 0u);
     EXPECT_EQ(engine->requests[1].contextSamples, engine->requests[0].samples);
     EXPECT_NEAR((engine->requests[1].samples - engine->requests[1].contextSamples) / 16000.0, 1.5 + 0.5, 0.05);
-    EXPECT_EQ(engine->requests[2].contextSamples, engine->requests[1].samples - engine->requests[1].contextSamples);
+    EXPECT_EQ(engine->requests[2].contextSamples, engine->requests[1].samples) << "both stretches before it";
     for (const auto &request : engine->requests)
         EXPECT_EQ(request.prompt, QString());
     EXPECT_EQ(previews.first(), QStringLiteral("We met at noon"));
