@@ -55,7 +55,8 @@ struct AppServices {
     QString launchCommand;                             // what that entry runs
     std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
     std::shared_ptr<VocabularyStore> vocabulary;  // none: dictation without a vocabulary
-    Clock clock = systemNow;
+    SteadyClock clock = steadyNow;
+    WallClock wallClock = wallNow;
     double cleanupTimeoutSeconds = 8.0;
     std::chrono::milliseconds noticeDuration{5000}; // how long a HUD notice stays
     RemoteTranscriptionLimits remoteTranscriptionLimits; // shorter in tests
