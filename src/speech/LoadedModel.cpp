@@ -26,7 +26,7 @@ QString modelFileToLoad(const QString &folder, const QString &modelId)
     CpuBackend::ensureLoaded();
     const std::optional<QString> file = ModelFiles::modelFileIn(folder, modelId);
     if (!file)
-        throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -3,
+        throw ScrivoError(ErrorKind::modelUnusable,
                           QCoreApplication::translate("WhisperEngine", "There is no model file for \"%1\" in %2.").arg(modelId, folder));
     return *file;
 }
