@@ -114,9 +114,20 @@ start_sway() {
   export SCRIVO_TEST_SWAYSOCK
 }
 
+# Services that the session bus starts on demand, the accessibility bus among
+# them, get this rig's display and folders: without them the AT-SPI launcher
+# puts its socket at ~/.cache/at-spi/bus, where a rig running beside this one
+# replaces it and the two rigs' applications meet on one accessibility bus.
+share_rig_environment() {
+  mkdir -p -m 700 "$rig/home"
+  dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME \
+    HOME="$rig/home"
+}
+
 sway_dir=""
 start_keyring
 start_x
+share_rig_environment
 start_pulse
 start_sway
 
