@@ -49,8 +49,11 @@ QList<DiagnosticCheck> SessionChecks::make()
     const QString modelId = m_preferences.value(QStringLiteral("scrivo.selectedModelId"))
                                 .value_or(QVariant(WhisperModelInfo::defaultModelId))
                                 .toString();
-    checks << DiagnosticCheck{QStringLiteral("speech model"), [modelId, dir = m_modelsDirectory] {
-                                  return QList<DiagnosticResult>{checkModel(modelId, dir)};
+    // As the setting reads it: only a stored false turns the GPU off.
+    const bool useGpu = m_preferences.value(QStringLiteral("scrivo.useGpu")).value_or(QVariant(true)).toString()
+                        != QLatin1String("false");
+    checks << DiagnosticCheck{QStringLiteral("speech model"), [modelId, useGpu, dir = m_modelsDirectory] {
+                                  return QList<DiagnosticResult>{checkModel(modelId, dir, useGpu)};
                               }, {}};
     checks << DiagnosticCheck{QStringLiteral("secret store"),
                               [keychain = platform.secrets] { return QList<DiagnosticResult>{checkSecretStore(*keychain)}; }, {}};

@@ -128,6 +128,11 @@ void AppState::wireSettings()
         m_services.modelManager->setIdleUnloadMinutes(minutes);
         emit preferencesChanged();
     });
+    m_services.modelManager->setUseGpu(useGpu());
+    m_settings.useGpu.onChange([this](const bool &use) {
+        m_services.modelManager->setUseGpu(use);
+        emit preferencesChanged();
+    });
     connect(&m_loginItem, &LoginItem::changed, this, &AppState::preferencesChanged);
     m_services.microphone->setPreferredSource(microphone());
     m_settings.microphone.onChange([this](const QString &name) {

@@ -153,6 +153,11 @@ public:
     const std::optional<QString> &lastTargetApplication() const { return m_pipeline->lastTargetApplication(); }
     bool spaceAfterDictation() const { return m_settings.spaceAfterDictation.value(); }
     void setSpaceAfterDictation(bool value) { m_settings.spaceAfterDictation.set(value); }
+    // "Use the GPU" (Whisper models; switching loads the model anew), and the
+    // GPU there is to use or why there is none (asked off the GUI thread).
+    bool useGpu() const { return m_settings.useGpu.value(); }
+    void setUseGpu(bool value) { m_settings.useGpu.set(value); }
+    QCoro::Task<GpuOffer> gpuOffer() { return m_services.transcriptionEngine->gpuOffer(); }
     // Preference setters: each writes at once, also an equal value.
     void setIncognitoMode(bool value) { m_settings.incognitoMode.set(value); }
     void setSelectedModelId(const QString &value) { m_settings.selectedModelId.set(value); }

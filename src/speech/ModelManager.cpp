@@ -359,10 +359,32 @@ void ModelManager::setDictationUnderWay(bool underWay, std::optional<double> ove
         m_idleUnloadTimer.stop();
         return;
     }
+    if (m_pendingUseGpu)
+        applyUseGpu();
     const bool anyLoaded = std::any_of(m_statuses.cbegin(), m_statuses.cend(),
                                        [](const ModelStatus &s) { return s.kind == ModelStatus::Kind::loaded; });
     if (anyLoaded)
         scheduleIdleUnload({}, overrideDelaySeconds);
+}
+
+void ModelManager::setUseGpu(bool use)
+{
+    m_pendingUseGpu = use;
+    if (!m_dictationUnderWay)
+        applyUseGpu();
+}
+
+void ModelManager::applyUseGpu()
+{
+    m_engine.setUseGpu(*std::exchange(m_pendingUseGpu, std::nullopt));
+    QString loaded;
+    for (auto it = m_statuses.cbegin(); it != m_statuses.cend() && loaded.isEmpty(); ++it)
+        if (it.value().kind == ModelStatus::Kind::loaded)
+            loaded = it.key();
+    if (loaded.isEmpty())
+        return;
+    QCoro::Task<void> loading = loadModel(loaded);
+    Q_UNUSED(loading); // runs on; a failure shows in the model's status
 }
 
 QCoro::Task<void> ModelManager::unloadActiveModel()

@@ -94,17 +94,26 @@ std::optional<QString> WhisperEngine::loadedModelId() const
 
 QCoro::Task<void> WhisperEngine::loadModel(QString id)
 {
-    {
-        std::lock_guard lock(m_state->mutex);
-        if (m_state->pipe && m_state->loadedModelId == id && m_state->pipe->askedForGpu == m_state->useGpu)
-            co_return;
-    }
-    co_await unloadModel();
+    Context loaded;
     bool useGpu = false;
     {
         std::lock_guard lock(m_state->mutex);
+        if (m_state->loadedModelId == id)
+            loaded = m_state->pipe;
         useGpu = m_state->useGpu;
     }
+    if (loaded) {
+        if (loaded->askedForGpu == useGpu)
+            co_return;
+        // Switched: load anew only when that moves the model to another device.
+        QCoro::Task<std::optional<QString>> asking = m_executor.run([useGpu] { return useGpu ? GpuBackend::device() : std::nullopt; });
+        const std::optional<QString> wanted = co_await asking;
+        if (wanted == loaded->gpu) {
+            loaded->askedForGpu = useGpu; // read on this thread only
+            co_return;
+        }
+    }
+    co_await unloadModel();
 
     const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
     if (!folder)
@@ -224,6 +233,12 @@ void WhisperEngine::setUseGpu(bool use)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->useGpu = use;
+}
+
+QCoro::Task<GpuOffer> WhisperEngine::gpuOffer()
+{
+    QCoro::Task<GpuOffer> asking = m_executor.run([] { return GpuBackend::offer(); });
+    co_return co_await asking;
 }
 
 std::optional<QString> WhisperEngine::loadedOnGpu() const

@@ -154,11 +154,15 @@ public:
         std::size_t contextSamples;
     };
     std::vector<Seen> requests;
+    std::optional<bool> useGpu; // as last set
+    GpuOffer offer{std::nullopt, QStringLiteral("No graphics card with a Vulkan driver was found.")};
     QCoro::Task<void> loadModel(QString id) override
     {
         calls << "load " + id;
         co_return;
     }
+    void setUseGpu(bool use) override { useGpu = use; }
+    QCoro::Task<GpuOffer> gpuOffer() override { co_return offer; }
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override
     {
         calls << "transcribe " + request.language.rawValue();

@@ -154,8 +154,15 @@ TEST(EngineLifecycle, WithoutAGpuAskingForItChangesNothing)
     EXPECT_FALSE(engine.loadedOnGpu());
     EXPECT_EQ(test::joinedWords(test::await(engine.transcribeText(test::speak("Thank you very much.")))),
               test::joinedWords("Thank you very much."));
-    // Asked again, the loaded model stays.
+    // Asked again, and with the GPU switched off, the loaded model stays: it computes where it did.
     QDir(*ModelFiles::localModelFolder(tinyId, engine.modelsDirectory())).removeRecursively();
     test::await(engine.loadModel(tinyId));
     EXPECT_EQ(engine.loadedModelId(), tinyId);
+    engine.setUseGpu(false);
+    test::await(engine.loadModel(tinyId));
+    EXPECT_EQ(engine.loadedModelId(), tinyId);
+    // The settings hear why there is no GPU.
+    const GpuOffer offer = test::await(engine.gpuOffer());
+    EXPECT_FALSE(offer.device);
+    EXPECT_FALSE(offer.whyNone.isEmpty());
 }
