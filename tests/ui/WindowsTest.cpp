@@ -378,7 +378,8 @@ TEST_F(Windows, ModelsTabOffersTheGpuOnlyWhereThereIsOne)
         auto *use = settings.findChild<QCheckBox *>(QStringLiteral("useGpu"));
         auto *note = settings.findChild<QLabel *>(QStringLiteral("gpuNote"));
         ASSERT_TRUE(use && note);
-        QTRY_VERIFY(!note->text().startsWith(QStringLiteral("Looking")));
+        ASSERT_TRUE(test::eventually([&] { return !note->text().startsWith(QStringLiteral("Looking")); }))
+            << note->text().toStdString();
         EXPECT_EQ(use->isEnabled(), c.enabled);
         EXPECT_EQ(use->isChecked(), c.enabled) << "on by default, and shown off where nothing can compute";
         EXPECT_TRUE(note->text().contains(QLatin1String(c.note))) << note->text().toStdString();
