@@ -18,10 +18,8 @@ QCoro::Task<QList<DiagnosticResult>> answered(QList<DiagnosticResult> results) {
 
 } // namespace
 
-SessionChecks::SessionChecks(const Platform &platform, const Preferences &preferences, QString modelsDirectory,
-                             QString autostartFile)
-    : m_platform(platform), m_preferences(preferences), m_modelsDirectory(std::move(modelsDirectory)),
-      m_autostartFile(std::move(autostartFile))
+SessionChecks::SessionChecks(const Platform &platform, const Preferences &preferences, QString modelsDirectory)
+    : m_platform(platform), m_preferences(preferences), m_modelsDirectory(std::move(modelsDirectory))
 {
 }
 
@@ -57,9 +55,10 @@ QList<DiagnosticCheck> SessionChecks::make()
                               }, {}};
     checks << DiagnosticCheck{QStringLiteral("secret store"),
                               [keychain = platform.secrets] { return QList<DiagnosticResult>{checkSecretStore(*keychain)}; }, {}};
-    checks << DiagnosticCheck{QStringLiteral("tray"), {}, [] { return answered({checkTray()}); }};
+    checks << DiagnosticCheck{QStringLiteral("tray"), {},
+                              [tray = platform.tray] { return answered({checkTray(tray->isAvailable())}); }};
     checks << DiagnosticCheck{QStringLiteral("autostart"),
-                              [file = m_autostartFile] { return QList<DiagnosticResult>{checkAutostart(file)}; }, {}};
+                              [autostart = platform.autostart] { return QList<DiagnosticResult>{autostart->check()}; }, {}};
     return checks;
 }
 

@@ -15,7 +15,7 @@ namespace scrivo {
 AppState::AppState(AppServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_settings(*m_services.preferences),
       m_keychain(std::make_shared<AsyncKeychain>(m_services.keychain)),
-      m_loginItem(m_services.autostartFile, m_services.launchCommand), m_permissions(m_services.microphone, m_services.pasteAccess, m_services.permissionPollInterval),
+      m_loginItem(m_services.autostart), m_permissions(m_services.microphone, m_services.pasteAccess, m_services.permissionPollInterval),
       m_history(m_services.openHistory, m_services.journalFolder), m_softwareUpdater(std::move(m_services.updateChecker))
 {
     wireSettings();

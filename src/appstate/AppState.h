@@ -51,8 +51,7 @@ struct AppServices {
     std::chrono::milliseconds permissionPollInterval{1000};
     std::shared_ptr<AudioLevelMeter> levelMeter; // none: the setup shows no level
     QNetworkAccessManager *network = nullptr;
-    QString autostartFile = LoginItem::defaultPath(); // the desktop entry the login switch writes
-    QString launchCommand;                             // what that entry runs
+    std::shared_ptr<Autostart> autostart = std::make_shared<NoAutostart>(); // what the login switch turns on
     std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
     std::shared_ptr<VocabularyStore> vocabulary;  // none: dictation without a vocabulary
     Clock clock = systemNow;

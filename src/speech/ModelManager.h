@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Error.h"
 #include "base/SerialExecutor.h"
 #include "speech/TranscriptionEngine.h"
 #include "speech/WhisperModelInfo.h"
@@ -105,7 +106,7 @@ private:
     TranscriptionEngine &m_engine;
     ModelDownloader *m_downloader;
     QMap<QString, ModelStatus> m_statuses;
-    QMap<QString, int> m_lastDownloadFailure; // the download error's code, per model
+    QMap<QString, ErrorKind> m_lastDownloadFailure; // why the last download failed, per model
     int m_idleUnloadMinutes = 15;
     bool m_dictationUnderWay = false;
     std::optional<bool> m_pendingUseGpu; // waits for the dictation's end

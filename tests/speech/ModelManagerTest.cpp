@@ -31,7 +31,7 @@ public:
     {
         calls << "load " + id;
         if (broken.contains(id))
-            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -2, QStringLiteral("cannot load ") + id);
+            throw ScrivoError(ErrorKind::modelUnusable, QStringLiteral("cannot load ") + id);
         co_return;
     }
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest) override { co_return TranscriptionResult{}; }

@@ -124,8 +124,7 @@ TEST(EngineLifecycle, LoadUnloadAndErrors)
         test::await(engine.transcribeText(std::vector<float>(1600, 0.0f)));
         FAIL() << "transcribed without a model";
     } catch (const ScrivoError &e) {
-        EXPECT_EQ(e.domain(), QStringLiteral("Scrivo.Transcription"));
-        EXPECT_EQ(e.code(), -1);
+        EXPECT_EQ(e.kind(), ErrorKind::modelNotLoaded);
         EXPECT_EQ(e.description(), QStringLiteral("No Whisper model is currently loaded."));
     }
     test::installTinyModel(dir.filePath(QStringLiteral("Models")), tinyId);

@@ -5,6 +5,7 @@
 #include "support/FakeAppServices.h"
 #include "audio/PrivatePulseServer.h"
 #include "platform/pulse/PulseAudioInput.h"
+#include "platform/xdg/XdgAutostart.h"
 #include "dictation/PipelineFakes.h"
 #include "support/FakeKeyboard.h"
 #include "support/FakeAudioInput.h"
@@ -116,8 +117,8 @@ struct Windows : ::testing::Test {
         soundServer->preferred = QStringLiteral("<unset>");
         s.microphone = soundServer;
         s.pasteAccess = paste;
-        s.autostartFile = dir.filePath(QStringLiteral("autostart/app.scrivo.Scrivo.desktop"));
-        s.launchCommand = QStringLiteral("/opt/Scrivo Test/scrivo");
+        s.autostart = std::make_shared<XdgAutostart>(dir.filePath(QStringLiteral("autostart/app.scrivo.Scrivo.desktop")),
+                                                     QStringLiteral("/opt/Scrivo Test/scrivo"));
         s.network = &network;
         s.updateChecker = std::move(updateChecker);
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
