@@ -114,20 +114,20 @@ start_sway() {
   export SCRIVO_TEST_SWAYSOCK
 }
 
-# Services that the session bus starts on demand, the accessibility bus among
-# them, get this rig's display and folders: without them the AT-SPI launcher
-# puts its socket at ~/.cache/at-spi/bus, where a rig running beside this one
-# replaces it and the two rigs' applications meet on one accessibility bus.
-share_rig_environment() {
-  mkdir -p -m 700 "$rig/home"
-  dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME \
-    HOME="$rig/home"
+# The accessibility bus, started here: started on demand by the session bus,
+# it would not see the rig's display and runtime folder and would put its
+# socket at ~/.cache/at-spi/bus, where a rig beside this one replaces it (the
+# two rigs' applications then meet on one accessibility bus).
+start_atspi() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$rig/atspi.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 bus_has org.a11y.Bus
 }
 
 sway_dir=""
 start_keyring
 start_x
-share_rig_environment
+start_atspi
 start_pulse
 start_sway
 
