@@ -43,7 +43,7 @@ struct Fixture {
         for (int i = 0; i < words.size(); ++i)
             weights.push_back(1.0 / (i + 10));
         std::discrete_distribution<int> pick(weights.begin(), weights.end());
-        const TimePoint start = systemNow() - std::chrono::hours(24 * 365);
+        const WallTime start = wallNow() - std::chrono::hours(24 * 365);
         for (int i = 0; i < entryCount; ++i) {
             QStringList sentence;
             for (int w = 0; w < 18; ++w)
@@ -69,7 +69,7 @@ void BM_Save(benchmark::State &state)
     QTemporaryDir dir;
     HistoryStore store(dir.filePath(QStringLiteral("h.sqlite3")));
     for (auto _ : state)
-        store.save({.createdAt = systemNow(),
+        store.save({.createdAt = wallNow(),
                     .rawText = QStringLiteral("a dictated sentence of ordinary length for the benchmark"),
                     .durationSeconds = 2.0, .modelId = QStringLiteral("m")},
                    false);

@@ -14,7 +14,7 @@ constexpr quint32 magic = 0x53504431; // "SPD1"
 const QString prefix = QStringLiteral("scrivo-dictation-");
 const QString suffix = QStringLiteral(".journal");
 
-qint64 microseconds(TimePoint t) { return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count(); }
+qint64 microseconds(WallTime t) { return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count(); }
 
 void put(QDataStream &out, const std::optional<QString> &value)
 {
@@ -52,7 +52,7 @@ std::optional<DictationRecord> PendingDictations::decode(const QByteArray &bytes
         record.targetAppBundleId = take(in);
         qint64 us = 0;
         in >> us;
-        record.createdAt = TimePoint(std::chrono::microseconds(us));
+        record.createdAt = WallTime(std::chrono::microseconds(us));
         return true;
     });
     return read ? std::optional(record) : std::nullopt;

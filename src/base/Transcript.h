@@ -11,7 +11,7 @@ namespace scrivo {
 // What one dictation produced, as the history keeps it: the dictation hands
 // it on, the history stores it and gives it back with an id.
 struct Transcript {
-    TimePoint createdAt;
+    WallTime createdAt;
     QString rawText;
     std::optional<QString> cleanedText;
     double durationSeconds = 0;

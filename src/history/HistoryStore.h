@@ -33,7 +33,7 @@ public:
     void save(const Transcript &transcript, bool incognito);
     QList<TranscriptEntry> recent(int limit) const;
     // Whether an entry of that moment (to the microsecond) is stored.
-    bool containsEntryCreatedAt(TimePoint createdAt) const;
+    bool containsEntryCreatedAt(WallTime createdAt) const;
     QList<TranscriptEntry> all(const QString &searchQuery = {}) const;
     // The matches of `all`, newest first, `limit` of them after skipping
     // `offset` (a negative limit means all).

@@ -18,8 +18,8 @@ using namespace scrivo;
 
 namespace {
 
-const TimePoint t0 = TimePoint{} + std::chrono::hours(24 * 365 * 56);
-TimePoint at(double seconds) { return addSeconds(t0, seconds); }
+const WallTime t0 = WallTime{} + std::chrono::hours(24 * 365 * 56);
+WallTime at(double seconds) { return addSeconds(t0, seconds); }
 
 void add(HistoryStore &store, const QString &raw, std::optional<QString> cleaned, double t)
 {
@@ -66,7 +66,7 @@ TEST(HistoryStore, SaveRecentAndIncognito)
 {
     HistoryStore store(true);
     fill(store);
-    store.save({.createdAt = systemNow(), .rawText = QStringLiteral("secret"), .modelId = QStringLiteral("m")}, true);
+    store.save({.createdAt = wallNow(), .rawText = QStringLiteral("secret"), .modelId = QStringLiteral("m")}, true);
     EXPECT_EQ(store.all().size(), 5) << "incognito saves nothing";
     EXPECT_EQ(raws(store.recent(3)),
               (QStringList{"HELLO AGAIN", "nothing here", QStringLiteral("Straße und Ärger")}));
