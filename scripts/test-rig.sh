@@ -114,9 +114,20 @@ start_sway() {
   export SCRIVO_TEST_SWAYSOCK
 }
 
+# The accessibility bus, started here: started on demand by the session bus,
+# it would not see the rig's display and runtime folder and would put its
+# socket at ~/.cache/at-spi/bus, where a rig beside this one replaces it (the
+# two rigs' applications then meet on one accessibility bus).
+start_atspi() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$rig/atspi.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 bus_has org.a11y.Bus
+}
+
 sway_dir=""
 start_keyring
 start_x
+start_atspi
 start_pulse
 start_sway
 

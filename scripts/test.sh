@@ -5,7 +5,7 @@
 #   scripts/test.sh --no-setup [ARGS] skips package installation and test-data preparation
 #                                     (for a machine that has run the full command once);
 #                                     still builds, then runs ctest with ARGS, for example
-#                                     `scripts/test.sh --no-setup -L history` or `-R Paste`
+#                                     `scripts/test.sh --no-setup -L sqlite` or `-R Paste`
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 setup=1

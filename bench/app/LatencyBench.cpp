@@ -11,7 +11,7 @@
 // choice hold under load.
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
-#include "support/FakeKeyboard.h"
+#include "support/FakeAppServices.h"
 #include "speech/CpuBackend.h"
 #include "speech/DecodingOptions.h"
 #include "speech/ModelFiles.h"
@@ -87,14 +87,9 @@ int main(int argc, char **argv)
 
     QElapsedTimer clock;
     std::map<PipelineStage, qint64> at;
-    AppServices s;
-    s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("p.ini")));
-    s.keychain = std::make_shared<InMemoryKeychainStore>();
-    s.transcriptionEngine = engine;
-    s.modelManager = std::make_unique<ModelManager>(models, *engine, nullptr);
+    AppServices s = test::fakeAppServices(dir.filePath(QStringLiteral("p.ini")), models, engine, keyboard);
+    s.openHistory = {}; // nothing saved: the figures are the dictation's alone
     s.audioCapture = capture;
-    s.textInjector = std::make_shared<FakeInjector>();
-    s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
     s.network = &network;
     s.onStage = [&](PipelineStage stage) { at[stage] = clock.nsecsElapsed(); };
     AppState state(std::move(s));

@@ -11,7 +11,7 @@
 // threads are much faster: ggml's threads wait for each other).
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
-#include "support/FakeKeyboard.h"
+#include "support/FakeAppServices.h"
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
 #include "support/Async.h"
@@ -69,14 +69,9 @@ int main(int argc, char **argv)
     FakeKeyboard keyboard;
     auto capture = std::make_shared<FakeCapture>();
     auto engine = std::make_shared<WhisperEngine>(models);
-    AppServices s;
-    s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("p.ini")));
-    s.keychain = std::make_shared<InMemoryKeychainStore>();
-    s.transcriptionEngine = engine;
-    s.modelManager = std::make_unique<ModelManager>(models, *engine, nullptr);
+    AppServices s = test::fakeAppServices(dir.filePath(QStringLiteral("p.ini")), models, engine, keyboard);
+    s.openHistory = {}; // nothing saved: the figures are the dictation's alone
     s.audioCapture = capture;
-    s.textInjector = std::make_shared<FakeInjector>();
-    s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard);
     s.network = &network;
     s.remoteTranscriptionLimits.baseMs = 120000; // a slow server is measured, not replaced
     AppState state(std::move(s));

@@ -52,8 +52,9 @@ struct Fixture {
             std::optional<QString> cleaned;
             if (i % 3 == 0)
                 cleaned = raw.left(1).toUpper() + raw.mid(1) + '.';
-            store->save(raw, cleaned, 3.0, QStringLiteral("openai_whisper-base.en"), std::nullopt, std::nullopt, false,
-                        start + std::chrono::seconds(i * 60));
+            store->save({.createdAt = start + std::chrono::seconds(i * 60), .rawText = raw, .cleanedText = cleaned,
+                         .durationSeconds = 3.0, .modelId = QStringLiteral("openai_whisper-base.en")},
+                        false);
         }
     }
     static Fixture &shared()
@@ -68,8 +69,10 @@ void BM_Save(benchmark::State &state)
     QTemporaryDir dir;
     HistoryStore store(dir.filePath(QStringLiteral("h.sqlite3")));
     for (auto _ : state)
-        store.save(QStringLiteral("a dictated sentence of ordinary length for the benchmark"), std::nullopt, 2.0,
-                   QStringLiteral("m"), std::nullopt, std::nullopt, false);
+        store.save({.createdAt = wallNow(),
+                    .rawText = QStringLiteral("a dictated sentence of ordinary length for the benchmark"),
+                    .durationSeconds = 2.0, .modelId = QStringLiteral("m")},
+                   false);
 }
 
 void BM_Recent3(benchmark::State &state)

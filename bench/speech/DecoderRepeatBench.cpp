@@ -9,6 +9,7 @@
 // Usage: decoder_repeat_bench [--tiny] [--runs N] [--max-threads N] [--pauses SCALE] [--only "setting,setting"] [--verbose]
 #include "speech/DecodingOptions.h"
 #include "speech/EncoderWindow.h"
+#include "speech/UtteranceCorpus.h"
 #include "support/TestData.h"
 
 #include <whisper.h>
@@ -17,8 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -100,33 +99,6 @@ const Dictation corpus[] = {
       {"en-us", 155, "I said yes, because it feels better in the hand."}},
      {1.0, 1.2, 0.9}},
 };
-
-std::vector<float> speak(const Spoken &s)
-{
-    QTemporaryDir dir;
-    const QString wav = dir.filePath(QStringLiteral("s.wav")), out = dir.filePath(QStringLiteral("s16.wav"));
-    QProcess::execute(QStringLiteral("espeak-ng"),
-                      {"-v", s.voice, "-s", QString::number(s.wordsPerMinute), "-w", wav, QString::fromUtf8(s.text)});
-    QProcess::execute(QStringLiteral("sox"), {wav, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", out});
-    return test::readWav16k(out);
-}
-
-int editDistance(const QStringList &a, const QStringList &b)
-{
-    std::vector<int> row(std::size_t(b.size()) + 1);
-    for (int j = 0; j <= b.size(); ++j)
-        row[std::size_t(j)] = j;
-    for (int i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = i;
-        for (int j = 1; j <= b.size(); ++j) {
-            const int above = row[std::size_t(j)];
-            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[std::size_t(b.size())];
-}
 
 // Words of three-word runs heard more often than said: doubled text.
 int repeatedWords(const QStringList &reference, const QStringList &heard)
@@ -212,11 +184,12 @@ int main(int argc, char **argv)
         std::vector<float> samples(8000, 0.0f); // half a second before the first word
         QString text;
         for (std::size_t i = 0; i < d.sentences.size(); ++i) {
-            const auto spoken = speak(d.sentences[i]);
+            const Spoken &sentence = d.sentences[i];
+            const auto spoken = test::speak(sentence.text, sentence.voice, sentence.wordsPerMinute);
             samples.insert(samples.end(), spoken.begin(), spoken.end());
             const double pause = i < d.pauses.size() ? d.pauses[i] * pauseScale : 0.4;
             samples.insert(samples.end(), std::size_t(pause * 16000), 0.0f);
-            text += QString::fromUtf8(d.sentences[i].text) + QLatin1Char(' ');
+            text += QString::fromUtf8(sentence.text) + QLatin1Char(' ');
         }
         audio.push_back(std::move(samples));
         references.push_back(test::words(text));
@@ -265,7 +238,7 @@ int main(int argc, char **argv)
                 for (int s = 0, n = whisper_full_n_segments(context); s < n; ++s)
                     texts << QString::fromUtf8(whisper_full_get_segment_text(context, s));
                 const QStringList heard = test::words(sanitizeTranscript(texts.join(QLatin1Char(' '))));
-                const int errors = editDistance(references[i], heard);
+                const int errors = bench::editDistance(references[i], heard);
                 const int doubled = repeatedWords(references[i], heard);
                 Tally &t = tallies[QString::fromLatin1(setting.name)];
                 t.errors += errors;

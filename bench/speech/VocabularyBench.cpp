@@ -10,6 +10,7 @@
 #include "speech/DecodingOptions.h"
 #include "speech/EncoderWindow.h"
 #include "speech/IdleCores.h"
+#include "speech/UtteranceCorpus.h"
 #include "support/TestData.h"
 #include "vocabulary/Vocabulary.h"
 
@@ -18,8 +19,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,32 +60,6 @@ const char *withoutNames[] = {
     "Our customers found the new settings page easier to use.",
     "We sheltered in a small cafe and waited for the rain to pass.",
 };
-
-std::vector<float> speak150(const char *sentence)
-{
-    QTemporaryDir dir;
-    const QString wav = dir.filePath(QStringLiteral("s.wav")), out = dir.filePath(QStringLiteral("s16.wav"));
-    QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "en-us", "-s", "150", "-w", wav, QString::fromUtf8(sentence)});
-    QProcess::execute(QStringLiteral("sox"), {wav, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", out});
-    return test::readWav16k(out);
-}
-
-int editDistance(const QStringList &a, const QStringList &b)
-{
-    std::vector<int> row(std::size_t(b.size()) + 1);
-    for (int j = 0; j <= b.size(); ++j)
-        row[std::size_t(j)] = j;
-    for (int i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = i;
-        for (int j = 1; j <= b.size(); ++j) {
-            const int above = row[std::size_t(j)];
-            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[std::size_t(b.size())];
-}
 
 // Words with their spelling kept, for the exact match of names.
 QStringList casedWords(const QString &text)
@@ -157,7 +130,7 @@ int main(int argc, char **argv)
         const std::size_t count = group == 0 ? std::size(withNames) : std::size(withoutNames);
         for (std::size_t i = 0; i < count; ++i) {
             const char *sentence = group == 0 ? withNames[i] : withoutNames[i];
-            const std::vector<float> audio = speak150(sentence);
+            const std::vector<float> audio = test::speak(sentence, "en-us", 150);
             for (int withPrompt = 0; withPrompt < 2; ++withPrompt) {
                 Tally &t = tallies[group][withPrompt];
                 QString heard;
@@ -167,7 +140,7 @@ int main(int argc, char **argv)
                     t.ms.push_back(ms);
                 }
                 const QStringList reference = test::words(sentence);
-                const int errors = editDistance(reference, test::words(heard));
+                const int errors = bench::editDistance(reference, test::words(heard));
                 t.errors += errors;
                 t.words += int(reference.size());
                 const QStringList spelled = casedWords(heard);

@@ -46,9 +46,9 @@ std::unique_ptr<HistoryStore> filledStore(int entries)
         const int length = 6 + random.bounded(30);
         for (int w = 0; w < length; ++w)
             sentence << QLatin1String(words[random.bounded(int(std::size(words)))]);
-        store->save(sentence.join(QLatin1Char(' ')), std::nullopt, 1 + random.bounded(20.0),
-                    QStringLiteral("openai_whisper-base.en"), std::nullopt, std::nullopt, false,
-                    addSeconds(start, 60.0 * i));
+        store->save({.createdAt = addSeconds(start, 60.0 * i), .rawText = sentence.join(QLatin1Char(' ')),
+                     .durationSeconds = 1 + random.bounded(20.0), .modelId = QStringLiteral("openai_whisper-base.en")},
+                    false);
     }
     return store;
 }

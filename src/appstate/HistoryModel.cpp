@@ -111,8 +111,7 @@ QCoro::Task<void> HistoryModel::save(DictationRecord record)
             return QString(); // no history by choice
         }
         try {
-            shared->require().save(r.rawText, r.cleanedText, r.durationSeconds, r.modelId, r.presetName,
-                                   r.targetAppBundleId, r.incognito, r.createdAt);
+            shared->require().save(r, r.incognito);
         } catch (...) {
             return describeError(std::current_exception()); // the pending copy stays for the next start
         }
@@ -151,8 +150,7 @@ QCoro::Task<int> HistoryModel::recoverPending()
         for (const DictationRecord &r : left) {
             try {
                 if (!shared->store->containsEntryCreatedAt(r.createdAt)) {
-                    shared->store->save(r.rawText, r.cleanedText, r.durationSeconds, r.modelId, r.presetName,
-                                        r.targetAppBundleId, false, r.createdAt);
+                    shared->store->save(r, false);
                     ++added;
                 }
                 pending->forget(r);

@@ -3,9 +3,7 @@
 #include "base/Logging.h"
 #include "base/PrivateFile.h"
 
-#include <QDataStream>
 #include <QDir>
-#include <QIODevice>
 
 #include <algorithm>
 
@@ -33,35 +31,31 @@ std::optional<QString> take(QDataStream &in)
 
 QByteArray PendingDictations::encode(const DictationRecord &record)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << magic << record.rawText;
-    put(out, record.cleanedText);
-    out << record.durationSeconds << record.modelId;
-    put(out, record.presetName);
-    put(out, record.targetAppBundleId);
-    out << microseconds(record.createdAt);
-    return bytes;
+    return PrivateFile::encode(magic, [&record](QDataStream &out) {
+        out << record.rawText;
+        put(out, record.cleanedText);
+        out << record.durationSeconds << record.modelId;
+        put(out, record.presetName);
+        put(out, record.targetAppBundleId);
+        out << microseconds(record.createdAt);
+    });
 }
 
 std::optional<DictationRecord> PendingDictations::decode(const QByteArray &bytes)
 {
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_6_0);
-    quint32 tag = 0;
     DictationRecord record;
-    in >> tag >> record.rawText;
-    record.cleanedText = take(in);
-    in >> record.durationSeconds >> record.modelId;
-    record.presetName = take(in);
-    record.targetAppBundleId = take(in);
-    qint64 us = 0;
-    in >> us;
-    if (tag != magic || in.status() != QDataStream::Ok)
-        return std::nullopt;
-    record.createdAt = WallTime(std::chrono::microseconds(us));
-    return record;
+    const bool read = PrivateFile::decode(bytes, magic, [&record](QDataStream &in) {
+        in >> record.rawText;
+        record.cleanedText = take(in);
+        in >> record.durationSeconds >> record.modelId;
+        record.presetName = take(in);
+        record.targetAppBundleId = take(in);
+        qint64 us = 0;
+        in >> us;
+        record.createdAt = WallTime(std::chrono::microseconds(us));
+        return true;
+    });
+    return read ? std::optional(record) : std::nullopt;
 }
 
 QString PendingDictations::pathFor(const DictationRecord &record) const

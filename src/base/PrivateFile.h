@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
 #include <QString>
 
 #include <optional>
@@ -22,6 +24,32 @@ bool write(const QString &path, const QByteArray &bytes);
 std::optional<QByteArray> read(const QString &path);
 
 void remove(const QString &path);
+
+// A journal's bytes: `tag` (its kind and format), then what `write` puts on
+// the stream.
+template<typename Write>
+QByteArray encode(quint32 tag, Write write)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << tag;
+    write(out);
+    return bytes;
+}
+
+// Reads bytes made by `encode` with the same tag through `read` (which says
+// whether what it took makes sense); false for another tag, a short or
+// damaged file, or a refusal.
+template<typename Read>
+bool decode(const QByteArray &bytes, quint32 tag, Read read)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 found = 0;
+    in >> found;
+    return found == tag && in.status() == QDataStream::Ok && read(in) && in.status() == QDataStream::Ok;
+}
 
 } // namespace PrivateFile
 } // namespace scrivo

@@ -4,6 +4,7 @@
 #include "base/Cancellation.h"
 #include "base/Clock.h"
 #include "base/Notifier.h"
+#include "base/Transcript.h"
 #include "cleanup/PostProcessingSettings.h"
 #include "cleanup/PostProcessor.h"
 #include "dictation/DictationStateMachine.h"
@@ -56,15 +57,8 @@ struct TargetSettings {
 };
 
 // What a finished dictation leaves behind for the history.
-struct DictationRecord {
-    QString rawText;
-    std::optional<QString> cleanedText;
-    double durationSeconds = 0;
-    QString modelId;
-    std::optional<QString> presetName;
-    std::optional<QString> targetAppBundleId;
+struct DictationRecord : Transcript {
     bool incognito = false;
-    WallTime createdAt;
 };
 
 // Everything the pipeline uses of the outside world.

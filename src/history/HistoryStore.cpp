@@ -98,8 +98,9 @@ const char *selectColumns =
 
 TranscriptEntry readEntry(const Statement &s)
 {
-    return {QUuid::fromString(s.text(0)), fromMicroseconds(s.int64(1)), s.text(2), s.optionalText(3), s.real(4),
-            s.text(5), s.optionalText(6), s.optionalText(7)};
+    return {{fromMicroseconds(s.int64(1)), s.text(2), s.optionalText(3), s.real(4), s.text(5), s.optionalText(6),
+             s.optionalText(7)},
+            QUuid::fromString(s.text(0))};
 }
 
 // SQL function matches(rawText, cleanedText): the search of the history.
@@ -201,9 +202,7 @@ void HistoryStore::prepareSchema()
     }
 }
 
-void HistoryStore::save(const QString &rawText, const std::optional<QString> &cleanedText, double durationSeconds,
-                        const QString &modelId, const std::optional<QString> &presetName,
-                        const std::optional<QString> &targetAppBundleId, bool incognito, WallTime createdAt)
+void HistoryStore::save(const Transcript &transcript, bool incognito)
 {
     if (incognito)
         return;
@@ -212,19 +211,20 @@ void HistoryStore::save(const QString &rawText, const std::optional<QString> &cl
                          "INSERT INTO transcript_entry (id, createdAt, rawText, cleanedText, durationSeconds, modelId,"
                          " presetName, targetAppBundleId) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
         insert.bind(1, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-        insert.bind(2, toMicroseconds(createdAt));
-        insert.bind(3, rawText);
-        insert.bind(4, cleanedText);
-        insert.bind(5, durationSeconds);
-        insert.bind(6, modelId);
-        insert.bind(7, presetName);
-        insert.bind(8, targetAppBundleId);
+        insert.bind(2, toMicroseconds(transcript.createdAt));
+        insert.bind(3, transcript.rawText);
+        insert.bind(4, transcript.cleanedText);
+        insert.bind(5, transcript.durationSeconds);
+        insert.bind(6, transcript.modelId);
+        insert.bind(7, transcript.presetName);
+        insert.bind(8, transcript.targetAppBundleId);
         insert.step();
 
         Statement index(m_db, "INSERT INTO transcript_search (rowid, rawFolded, cleanedFolded) VALUES (?1, ?2, ?3)");
         index.bind(1, qint64(sqlite3_last_insert_rowid(m_db)));
-        index.bind(2, LocalizedMatcher::indexFold(rawText));
-        index.bind(3, cleanedText ? std::optional(LocalizedMatcher::indexFold(*cleanedText)) : std::nullopt);
+        index.bind(2, LocalizedMatcher::indexFold(transcript.rawText));
+        const auto &cleaned = transcript.cleanedText;
+        index.bind(3, cleaned ? std::optional(LocalizedMatcher::indexFold(*cleaned)) : std::nullopt);
         index.step();
     });
 }

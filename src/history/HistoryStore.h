@@ -29,9 +29,8 @@ public:
 
     static QString defaultPath(); // $XDG_DATA_HOME/Scrivo/history.sqlite3
 
-    void save(const QString &rawText, const std::optional<QString> &cleanedText, double durationSeconds,
-              const QString &modelId, const std::optional<QString> &presetName,
-              const std::optional<QString> &targetAppBundleId, bool incognito, WallTime createdAt = wallNow());
+    // Stores a new entry, unless `incognito`.
+    void save(const Transcript &transcript, bool incognito);
     QList<TranscriptEntry> recent(int limit) const;
     // Whether an entry of that moment (to the microsecond) is stored.
     bool containsEntryCreatedAt(WallTime createdAt) const;

@@ -98,6 +98,8 @@ struct QuitSafety : ::testing::Test {
     QLineEdit field;
     DeafTarget deaf;
     QString output;
+    scrivo::test::XTestKeys keys;
+    static constexpr unsigned rightAlt = 108; // the push-to-talk key
 
     QString dataHome() const { return home.filePath(QStringLiteral("data")); }
     QString configHome() const { return home.filePath(QStringLiteral("config")); }
@@ -123,6 +125,14 @@ struct QuitSafety : ::testing::Test {
         target.activateWindow();
         target.setFocus();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&target, 3000));
+    }
+    // Holds the push-to-talk key while "Hello world." plays into the microphone.
+    void sayHelloWorld(bool thenRelease = true)
+    {
+        keys.press(rightAlt);
+        test::speakInto(*pulse, "Hello world.");
+        if (thenRelease)
+            keys.release(rightAlt);
     }
     void startApp()
     {
@@ -259,11 +269,7 @@ TEST_F(QuitSafety, StopOrKillAtEveryStageKeepsTheClipboardAndEveryTranscript)
             field.clear();
             const qsizetype requestsBefore = ollama.requests.size();
 
-            scrivo::test::XTestKeys keys;
-            keys.press(108);
-            test::speakInto(*pulse, "Hello world.");
-            if (stage != Stage::recording)
-                keys.release(108);
+            sayHelloWorld(stage != Stage::recording);
             bool reached = true;
             if (stage == Stage::transcribing)
                 reached = spinUntil([&] { return readOutput().contains(QStringLiteral("stage: capture stopped")); }, 10000);
@@ -274,7 +280,7 @@ TEST_F(QuitSafety, StopOrKillAtEveryStageKeepsTheClipboardAndEveryTranscript)
             ASSERT_TRUE(reached) << readOutput().toStdString();
             const qint64 took = stop(sig);
             if (stage == Stage::recording)
-                keys.release(108);
+                keys.release(rightAlt);
             const bool hadTranscript = output.contains(QStringLiteral("stage: transcribed"));
             const QString beforeRestart = output;
 
@@ -324,10 +330,7 @@ TEST_F(QuitSafety, QuittingAfterADictationLeavesTheUsersClipboard)
     const unsigned long usersOwner = clipboardOwner();
     startApp();
     focus(field);
-    scrivo::test::XTestKeys keys;
-    keys.press(108);
-    test::speakInto(*pulse, "Hello world.");
-    keys.release(108);
+    sayHelloWorld();
     spinUntil([&] { return !field.text().isEmpty(); }, 40000);
     EXPECT_EQ(test::joinedWords(field.text()), test::joinedWords("Hello world"));
     spinUntil([&] { return readOutput().contains(QStringLiteral("stage: finished")); }, 5000);
@@ -355,10 +358,7 @@ TEST_F(QuitSafety, AClipboardTooLargeToCopySurvivesADictationByteForByte)
 
     startApp();
     focus(field);
-    scrivo::test::XTestKeys keys;
-    keys.press(108);
-    test::speakInto(*pulse, "Hello world.");
-    keys.release(108);
+    sayHelloWorld();
     spinUntil([&] { return readOutput().contains(QStringLiteral("stage: finished")); }, 40000);
     EXPECT_TRUE(readOutput().contains(QStringLiteral("Not pasted: your clipboard holds something Scrivo could not copy whole")))
         << output.toStdString();

@@ -134,7 +134,7 @@ TEST_F(Dictation, HoldToTalkPastesRecordsAndFinishes)
 {
     make();
     pipeline->triggerStartRecording(false);
-    QTRY_VERIFY2(engine->calls.contains("load " + settings.modelId), "the model loads while the user speaks");
+    ASSERT_TRUE(test::eventually([&] { return engine->calls.contains("load " + settings.modelId); })) << "the model loads while the user speaks";
     pipeline->triggerCancelRecording();
     engine->calls.clear();
     capture->calls.clear();
@@ -429,7 +429,8 @@ TEST_F(Dictation, MissingModelDownloadsWithProgressOrExplains)
     downloader = &realDownloader;
     make(false);
     QStringList activities;
-    QObject::connect(pipeline.get(), &DictationPipeline::activityChanged, pipeline.get(),
+    QObject listening; // goes before `activities`: the pipeline outlives this body
+    QObject::connect(pipeline.get(), &DictationPipeline::activityChanged, &listening,
                      [&] { activities << pipeline->activity(); });
     dictate();
     EXPECT_EQ(injector->pasted, QStringList{"um hello world"});
@@ -460,7 +461,8 @@ TEST_F(Dictation, AMicrophoneLostMidRecordingEndsItAndKeepsWhatWasHeard)
 {
     make();
     QStringList activities;
-    QObject::connect(pipeline.get(), &DictationPipeline::activityChanged, pipeline.get(),
+    QObject listening; // goes before `activities`: the pipeline outlives this body
+    QObject::connect(pipeline.get(), &DictationPipeline::activityChanged, &listening,
                      [&] { activities << pipeline->activity(); });
     pipeline->triggerStartRecording(true); // hands-free: nobody will release a key
     QCoreApplication::processEvents();
@@ -508,7 +510,7 @@ TEST_F(Dictation, AQuitFinishesTheDictationUnderWayWithoutPastingAndKeepsIt)
         advance(2);
         if (c.cleanup) {
             pipeline->triggerStopRecording(false);
-            QTRY_VERIFY(!cleaned.isEmpty());
+            ASSERT_TRUE(test::eventually([&] { return !cleaned.isEmpty(); }));
             cleaned.clear();
         }
         QElapsedTimer took;
@@ -544,7 +546,7 @@ struct Streaming : Dictation {
         for (const auto &chunk : heard)
             capture->live.push_back(chunk);
         pipeline->triggerStartRecording(false);
-        QTRY_VERIFY_WITH_TIMEOUT(capture->live.empty(), 2000);
+        ASSERT_TRUE(test::eventually([&] { return capture->live.empty(); }, 2000));
         QCoreApplication::processEvents();
     }
     void release()
@@ -562,12 +564,15 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
 {
     make();
     QStringList previews;
-    QObject::connect(pipeline.get(), &DictationPipeline::previewChanged, [&] { previews << pipeline->preview(); });
+    QObject listening; // goes before `previews`: the pipeline outlives this body
+    QObject::connect(pipeline.get(), &DictationPipeline::previewChanged, &listening,
+                     [&] { previews << pipeline->preview(); });
     engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("and talked."), QStringLiteral("then we left.")};
     hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.5), fakeSilence(1.0)});
     // Two stretches closed by their pauses, transcribed before the release.
-    QTRY_COMPARE_WITH_TIMEOUT(engine->requests.size(), std::size_t(2), 2000);
-    QTRY_COMPARE(pipeline->preview(), QStringLiteral("We met at noon and talked."));
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(2); }, 2000)) << engine->requests.size();
+    ASSERT_TRUE(test::eventually([&] { return pipeline->preview() == QStringLiteral("We met at noon and talked."); }))
+        << pipeline->preview().toStdString();
     EXPECT_TRUE(injector->pasted.isEmpty());
     capture->samples = joined({fakeSpeech(0.8), fakeSilence(0.1)});
     release();
@@ -637,7 +642,7 @@ TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionF
     hold({fakeSilence(0.5)});
     for (int second = 0; second < 70; ++second)
         capture->live.push_back(fakeSpeech(1.0));
-    QTRY_VERIFY_WITH_TIMEOUT(capture->live.empty(), 5000);
+    ASSERT_TRUE(test::eventually([&] { return capture->live.empty(); }, 5000));
     EXPECT_GE(engine->requests.size(), 2u) << "cut while held";
     capture->samples = fakeSilence(0.5);
     release();
@@ -680,7 +685,7 @@ TEST_F(Streaming, AFailedStretchIsTriedOnceMoreThenFailsTheDictation)
     // A retry is heard from the stretch's own samples, without context.
     engine->requests.clear();
     hold({fakeSpeech(1.0), fakeSilence(1.0)});
-    QTRY_COMPARE(engine->requests.size(), std::size_t(1));
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(1); }));
     engine->failures = 1;
     capture->samples = fakeSpeech(1.0);
     release();
@@ -727,9 +732,9 @@ TEST_F(Streaming, NothingOfACancelledRecordingReachesTheNextOne)
     };
     const Race races[] = {
         {"cancel at once", 0, [](Streaming &) {}, false},
-        {"cancel with a stretch in flight", 200, [](Streaming &d) { QTRY_COMPARE(d.engine->requests.size(), std::size_t(1)); }, false},
-        {"cancel after a stretch is done", 0, [](Streaming &d) { QTRY_COMPARE(d.pipeline->preview(), QStringLiteral("old words")); }, false},
-        {"too short, with a stretch in flight", 200, [](Streaming &d) { QTRY_COMPARE(d.engine->requests.size(), std::size_t(1)); }, true},
+        {"cancel with a stretch in flight", 200, [](Streaming &d) { ASSERT_TRUE(test::eventually([&] { return d.engine->requests.size() == std::size_t(1); })); }, false},
+        {"cancel after a stretch is done", 0, [](Streaming &d) { ASSERT_TRUE(test::eventually([&] { return d.pipeline->preview() == QStringLiteral("old words"); })); }, false},
+        {"too short, with a stretch in flight", 200, [](Streaming &d) { ASSERT_TRUE(test::eventually([&] { return d.engine->requests.size() == std::size_t(1); })); }, true},
     };
     for (const Race &race : races) {
         SCOPED_TRACE(race.name);
@@ -769,7 +774,7 @@ TEST_F(Streaming, APressWhileTheLastDictationIsFinishingSaysSoAtOnce)
     hold({fakeSpeech(0.5)});
     advance(2);
     pipeline->triggerStopRecording(false);
-    QTRY_VERIFY(pipeline->stateMachine().state().kind == DictationStateMachine::State::Kind::transcribing);
+    ASSERT_TRUE(test::eventually([&] { return pipeline->stateMachine().state().kind == DictationStateMachine::State::Kind::transcribing; }));
     pipeline->triggerStartRecording(false);
     EXPECT_EQ(pipeline->activity(), QStringLiteral("Still finishing the last dictation — speak again in a moment"));
     test::await(pipeline->waitUntilIdle());
@@ -786,7 +791,7 @@ TEST_F(Streaming, StretchesGoToTheServerWhileHeldAndThisComputerTakesOverWhenItF
     server->failures = 0;
     engine->replies = {QStringLiteral("and talked."), QStringLiteral("then we left.")};
     hold({fakeSpeech(1.0), fakeSilence(1.0)});
-    QTRY_COMPARE_WITH_TIMEOUT(server->requests.size(), std::size_t(1), 2000);
+    ASSERT_TRUE(test::eventually([&] { return server->requests.size() == std::size_t(1); }, 2000));
     EXPECT_TRUE(engine->calls.filter(QStringLiteral("load")).isEmpty()) << "no local model is loaded for the server";
     server->failures = 1; // the server goes away mid-dictation
     hold({fakeSpeech(1.5), fakeSilence(1.0)});
@@ -807,7 +812,7 @@ TEST_F(Streaming, WithoutALocalModelAFailedServerKeepsEveryStretchForRetry)
     make(false);
     server->replies = {QStringLiteral("We met at noon")};
     hold({fakeSpeech(1.0), fakeSilence(1.0)});
-    QTRY_COMPARE_WITH_TIMEOUT(server->requests.size(), std::size_t(1), 2000);
+    ASSERT_TRUE(test::eventually([&] { return server->requests.size() == std::size_t(1); }, 2000));
     server->failures = 1;
     capture->samples = joined({fakeSpeech(0.8), fakeSilence(0.1)});
     release();

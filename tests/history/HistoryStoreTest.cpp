@@ -23,7 +23,9 @@ WallTime at(double seconds) { return addSeconds(t0, seconds); }
 
 void add(HistoryStore &store, const QString &raw, std::optional<QString> cleaned, double t)
 {
-    store.save(raw, cleaned, 2.5, QStringLiteral("openai_whisper-base.en"), std::nullopt, std::nullopt, false, at(t));
+    store.save({.createdAt = at(t), .rawText = raw, .cleanedText = cleaned, .durationSeconds = 2.5,
+                .modelId = QStringLiteral("openai_whisper-base.en")},
+               false);
 }
 
 QStringList raws(const QList<TranscriptEntry> &entries)
@@ -64,7 +66,7 @@ TEST(HistoryStore, SaveRecentAndIncognito)
 {
     HistoryStore store(true);
     fill(store);
-    store.save(QStringLiteral("secret"), std::nullopt, 1, QStringLiteral("m"), std::nullopt, std::nullopt, true);
+    store.save({.createdAt = wallNow(), .rawText = QStringLiteral("secret"), .modelId = QStringLiteral("m")}, true);
     EXPECT_EQ(store.all().size(), 5) << "incognito saves nothing";
     EXPECT_EQ(raws(store.recent(3)),
               (QStringList{"HELLO AGAIN", "nothing here", QStringLiteral("Straße und Ärger")}));

@@ -6,12 +6,13 @@
 
 namespace scrivo::test {
 
-// AppState's services as fakes, for AppState's tests and the views': the
-// preferences in `preferencesFile`, the models below `modelsFolder` served by
-// `engine`, an in-memory keychain and history, capture and paste fakes, the
-// keys of `keyboard`. A test replaces what it looks at before building AppState.
+// AppState's services as fakes, for AppState's tests, the views' and the
+// latency benchmarks: the preferences in `preferencesFile`, the models below
+// `modelsFolder` served by `engine` (a fake, or the real one in benchmarks),
+// an in-memory keychain and history, capture and paste fakes, the keys of
+// `keyboard`. A test replaces what it looks at before building AppState.
 inline AppServices fakeAppServices(const QString &preferencesFile, const QString &modelsFolder,
-                                   const std::shared_ptr<FakeEngine> &engine, FakeKeyboard &keyboard,
+                                   const std::shared_ptr<TranscriptionEngine> &engine, FakeKeyboard &keyboard,
                                    ModelDownloader *downloader = nullptr)
 {
     AppServices s;

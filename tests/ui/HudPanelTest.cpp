@@ -135,7 +135,7 @@ TEST(HudPanel, RepaintsOnlyWhenTheMeterVisiblyMoves)
     EXPECT_LE(frames, 20) << "about thirty frames a second at most, over about half a second";
     EXPECT_EQ(surface.withdrawals, 0);
     rig.state->triggerCancelRecording();
-    QTRY_COMPARE(surface.withdrawals, 1); // taken away once the dictation is over
+    ASSERT_TRUE(test::eventually([&] { return surface.withdrawals == 1; })) << surface.withdrawals; // taken away once the dictation is over
 }
 
 TEST(HudPanel, ShowsTheLatestWordsWhileSpeakingToEyesAndScreenReaders)
@@ -158,9 +158,10 @@ TEST(HudPanel, ShowsTheLatestWordsWhileSpeakingToEyesAndScreenReaders)
 
     FloatingHUDPanel panel(state);
     state.triggerStartRecording(false);
-    QTRY_VERIFY(panel.isVisible());
+    ASSERT_TRUE(test::eventually([&] { return panel.isVisible(); }));
     const int bottom = panel.y() + panel.height();
-    QTRY_COMPARE_WITH_TIMEOUT(state.dictationPreview().endsWith(QStringLiteral("See you on Sunday.")), true, 5000);
+    ASSERT_TRUE(test::eventually([&] { return state.dictationPreview().endsWith(QStringLiteral("See you on Sunday.")); }, 5000))
+        << state.dictationPreview().toStdString();
     EXPECT_EQ(panel.height(), HudContent::panelHeight + HudContent::previewHeight) << "two lines, never more";
     EXPECT_EQ(panel.y() + panel.height(), bottom) << "it grows upwards";
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

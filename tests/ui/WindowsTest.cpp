@@ -252,7 +252,7 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
     EXPECT_EQ(app->modelManager().idleUnloadMinutes(), 0);
     settings->findChild<QCheckBox *>(QStringLiteral("startAtLogin"))->click();
     auto *microphone = settings->findChild<QComboBox *>(QStringLiteral("microphone"));
-    QTRY_COMPARE(microphone->count(), 3);
+    ASSERT_TRUE(test::eventually([&] { return microphone->count() == 3; })) << microphone->count();
     EXPECT_EQ(microphone->itemText(0), QStringLiteral("System Default"));
     EXPECT_EQ(soundServer->preferred, QString()) << "the default until one is chosen";
     chooseIn(microphone, QStringLiteral("USB Microphone"));
@@ -273,11 +273,11 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
 
     // Permission rows: the microphone is there, the paste path is not.
     // (The checks answer from a worker.)
-    QTRY_VERIFY(!settings->findChild<QPushButton *>(QStringLiteral("fixMicrophone"))->isVisible());
+    ASSERT_TRUE(test::eventually([&] { return !settings->findChild<QPushButton *>(QStringLiteral("fixMicrophone"))->isVisible(); }));
     EXPECT_TRUE(settings->findChild<QPushButton *>(QStringLiteral("fixTyping"))->isVisible());
     EXPECT_EQ(settings->findChild<QComboBox *>(QStringLiteral("holdToTalkModifier"))->findData(QStringLiteral("fnGlobe")), -1)
         << "no key that X11 cannot report";
-    QTRY_VERIFY2(app->isAccessibilityPolling(), "showing the tab watches for the paste path");
+    ASSERT_TRUE(test::eventually([&] { return app->isAccessibilityPolling(); })) << "showing the tab watches for the paste path";
 
     settings.reset();
     app->history().waitForIdle();
@@ -328,7 +328,7 @@ TEST_F(Windows, ModelsTabRowsFollowTheStatuses)
     // A failed download offers to try again and names the file and the folder.
     qputenv("HF_ENDPOINT", "http://127.0.0.1:9");
     QTest::mouseClick(buttonNamed(small, QStringLiteral("Download")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(buttonNamed(small, QStringLiteral("Try Again")), 5000);
+    ASSERT_TRUE(test::eventually([&] { return buttonNamed(small, QStringLiteral("Try Again")) != nullptr; }, 5000));
     qunsetenv("HF_ENDPOINT");
     bool explained = false;
     for (QLabel *label : small->findChildren<QLabel *>())
@@ -352,7 +352,7 @@ TEST_F(Windows, ModelsTabRowsFollowTheStatuses)
                     b->click();
     });
     QTest::mouseClick(buttonNamed(base, QStringLiteral("Delete…")), Qt::LeftButton);
-    QTRY_VERIFY(buttonNamed(base, QStringLiteral("Download")));
+    ASSERT_TRUE(test::eventually([&] { return buttonNamed(base, QStringLiteral("Download")) != nullptr; }));
     bool notDownloaded = false;
     for (QLabel *label : base->findChildren<QLabel *>())
         notDownloaded = notDownloaded || (label->isVisible() && label->text() == QStringLiteral("Chosen, Not Downloaded"));
@@ -379,7 +379,8 @@ TEST_F(Windows, ModelsTabOffersTheGpuOnlyWhereThereIsOne)
         auto *use = settings.findChild<QCheckBox *>(QStringLiteral("useGpu"));
         auto *note = settings.findChild<QLabel *>(QStringLiteral("gpuNote"));
         ASSERT_TRUE(use && note);
-        QTRY_VERIFY(!note->text().startsWith(QStringLiteral("Looking")));
+        ASSERT_TRUE(test::eventually([&] { return !note->text().startsWith(QStringLiteral("Looking")); }))
+            << note->text().toStdString();
         EXPECT_EQ(use->isEnabled(), c.enabled);
         EXPECT_EQ(use->isChecked(), c.enabled) << "on by default, and shown off where nothing can compute";
         EXPECT_TRUE(note->text().contains(QLatin1String(c.note))) << note->text().toStdString();
@@ -430,11 +431,11 @@ TEST_F(Windows, ModelsTabChoosesAServerAndTestsTheConnection)
     model->setText(QStringLiteral("large-v3"));
     QTest::keyClicks(key, QStringLiteral("sk-server-key"));
     QTest::mouseClick(section->findChild<QPushButton *>(QStringLiteral("saveServerKey")), Qt::LeftButton);
-    QTRY_VERIFY(section->findChild<QPushButton *>(QStringLiteral("clearServerKey"))->isVisible());
+    ASSERT_TRUE(test::eventually([&] { return section->findChild<QPushButton *>(QStringLiteral("clearServerKey"))->isVisible(); }));
     EXPECT_TRUE(key->text().isEmpty()) << "the key leaves the field once saved";
 
     QTest::mouseClick(section->findChild<QPushButton *>(QStringLiteral("testServer")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(result->isVisible(), 10000);
+    ASSERT_TRUE(test::eventually([&] { return result->isVisible(); }, 10000));
     EXPECT_TRUE(result->text().startsWith(QStringLiteral("Connected: the server answered in "))) << result->text().toStdString();
     EXPECT_TRUE(result->text().contains(QStringLiteral("no words for the second of silence")));
     ASSERT_EQ(server.requests.size(), 1);
@@ -447,7 +448,8 @@ TEST_F(Windows, ModelsTabChoosesAServerAndTestsTheConnection)
 
     server.handler = [](const auto &) { return HttpTestServer::Response{503, "{}"}; };
     QTest::mouseClick(section->findChild<QPushButton *>(QStringLiteral("testServer")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(result->text(), QStringLiteral("Failed: The server answered with HTTP 503"), 10000);
+    ASSERT_TRUE(test::eventually([&] { return result->text() == QStringLiteral("Failed: The server answered with HTTP 503"); }, 10000))
+        << result->text().toStdString();
 }
 
 TEST_F(Windows, PopoverOffersRetryForAKeptRecording)
@@ -522,7 +524,7 @@ TEST_F(Windows, WizardStepsChooserAndDone)
     QTest::mouseClick(buttonNamed(view, QStringLiteral("&Done")), Qt::LeftButton);
     EXPECT_TRUE(app->hasCompletedOnboarding());
     EXPECT_EQ(stored("scrivo.hasCompletedOnboarding").toBool(), true);
-    QTRY_VERIFY(controller.window() == nullptr);
+    ASSERT_TRUE(test::eventually([&] { return controller.window() == nullptr; }));
     controller.show(*app);
     EXPECT_EQ(qobject_cast<OnboardingView *>(controller.window())->currentStep(), 0) << "a new wizard after Done";
 }
@@ -650,7 +652,8 @@ TEST_F(Windows, VocabularyTabEditsTheFileAndFollowsOtherEditors)
         QTest::keyClicks(word, QString::fromUtf8(typed));
         QTest::keyClick(word, Qt::Key_Return);
     }
-    QTRY_COMPARE(readFile(), QStringLiteral("Kubernetes\nGrafana\nPrometheus\nkay eight s => k8s\n"));
+    ASSERT_TRUE(test::eventually([&] { return readFile() == QStringLiteral("Kubernetes\nGrafana\nPrometheus\nkay eight s => k8s\n"); }))
+        << readFile().toStdString();
     auto *words = tab->findChild<QListWidget *>(QStringLiteral("words"));
     EXPECT_EQ(words->count(), 3);
     auto *replacements = tab->findChild<QTableWidget *>(QStringLiteral("replacements"));
@@ -663,7 +666,8 @@ TEST_F(Windows, VocabularyTabEditsTheFileAndFollowsOtherEditors)
     replacements->item(0, 1)->setText(QStringLiteral("K8s"));
     words->setCurrentRow(1);
     buttonNamed(tab, QStringLiteral("Remove"))->click();
-    QTRY_COMPARE(readFile(), QStringLiteral("Kubernetes\nPrometheus\nkay eight s => K8s\n"));
+    ASSERT_TRUE(test::eventually([&] { return readFile() == QStringLiteral("Kubernetes\nPrometheus\nkay eight s => K8s\n"); }))
+        << readFile().toStdString();
     screenshot(settings.get(), "settings-vocabulary");
 
     // Import a CSV, export the result.
@@ -674,7 +678,8 @@ TEST_F(Windows, VocabularyTabEditsTheFileAndFollowsOtherEditors)
         file.write("spoken,written\nGrafana\npost gres,Postgres\n");
     }
     test::await(tab->importFile(csv));
-    QTRY_COMPARE(readFile(), QStringLiteral("Kubernetes\nPrometheus\nGrafana\nkay eight s => K8s\npost gres => Postgres\n"));
+    ASSERT_TRUE(test::eventually([&] { return readFile() == QStringLiteral("Kubernetes\nPrometheus\nGrafana\nkay eight s => K8s\npost gres => Postgres\n"); }))
+        << readFile().toStdString();
     const QString exported = dir.filePath(QStringLiteral("export.txt"));
     test::await(tab->exportFile(exported));
     QFile out(exported);
@@ -687,7 +692,7 @@ TEST_F(Windows, VocabularyTabEditsTheFileAndFollowsOtherEditors)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("# team words\nOpenTelemetry\n");
     }
-    QTRY_COMPARE(words->count(), 1);
+    ASSERT_TRUE(test::eventually([&] { return words->count() == 1; })) << words->count();
     EXPECT_EQ(words->item(0)->text(), QStringLiteral("OpenTelemetry"));
     EXPECT_EQ(replacements->rowCount(), 0);
     EXPECT_FALSE(tab->findChild<QLabel *>(QStringLiteral("vocabularyProblem"))->isVisible());
@@ -722,7 +727,7 @@ TEST_F(Windows, ApplicationsTabAddsTheLastTargetAndEditsItsProfile)
     QTest::qWait(350);
     app->triggerStopRecording(false);
     test::await(app->waitUntilIdle());
-    QTRY_VERIFY(addLast->isEnabled());
+    ASSERT_TRUE(test::eventually([&] { return addLast->isEnabled(); }));
     QTest::mouseClick(addLast, Qt::LeftButton);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->currentItem()->text(), QStringLiteral("org.example.Chat"));
