@@ -69,6 +69,7 @@ AppState::AppState(AppServices services, QObject *parent)
     dictation.record = [this](DictationRecord record) { return m_history.save(std::move(record)); };
     dictation.keepPending = [this](DictationRecord record) { return m_history.keepPending(std::move(record)); };
     dictation.clock = m_services.clock;
+    dictation.wallClock = m_services.wallClock;
     dictation.onStage = m_services.onStage;
     m_pipeline = std::make_unique<DictationPipeline>(std::move(dictation));
     connect(m_pipeline.get(), &DictationPipeline::stateChanged, this, &AppState::stateChanged);

@@ -54,7 +54,8 @@ struct AppServices {
     std::shared_ptr<Autostart> autostart = std::make_shared<NoAutostart>(); // what the login switch turns on
     std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
     std::shared_ptr<VocabularyStore> vocabulary;  // none: dictation without a vocabulary
-    Clock clock = systemNow;
+    SteadyClock clock = steadyNow;
+    WallClock wallClock = wallNow;
     double cleanupTimeoutSeconds = 8.0;
     std::chrono::milliseconds noticeDuration{5000}; // how long a HUD notice stays
     RemoteTranscriptionLimits remoteTranscriptionLimits; // shorter in tests

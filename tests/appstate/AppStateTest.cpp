@@ -7,6 +7,7 @@
 #include "hotkeys/ShortcutText.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
+#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@ using Response = HttpTestServer::Response;
 
 namespace {
 
-const TimePoint t0 = TimePoint{} + std::chrono::hours(24 * 365 * 56);
 
 struct App : ::testing::Test {
     QTemporaryDir dir;
@@ -34,7 +34,7 @@ struct App : ::testing::Test {
     std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
-    TimePoint now = t0;
+    test::ManualClock time;
     std::unique_ptr<AppState> app;
     HistoryModel::Opener openHistory = [] { return std::make_unique<HistoryStore>(true); };
 
@@ -48,20 +48,21 @@ struct App : ::testing::Test {
         s.modelManager->setIdleUnloadMinutes(0);
         s.audioCapture = capture;
         s.textInjector = injector;
-        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard, [this] { return now; });
+        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard, time.steadyClock());
         s.openHistory = openHistory;
         s.focus = std::make_shared<FakeFocusProbe>(QStringLiteral("org.example.Editor"));
         s.microphone = std::make_shared<FakeAudioInput>();
         s.pasteAccess = std::make_shared<FakePasteAccess>();
         s.network = &network;
-        s.clock = [this] { return now; };
+        s.clock = time.steadyClock();
+        s.wallClock = time.wallClock();
         s.cleanupTimeoutSeconds = 0.4;
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
         app = std::make_unique<AppState>(std::move(s));
         return *app;
     }
 
-    void advance(double seconds) { now = addSeconds(now, seconds); }
+    void advance(double seconds) { time.advance(seconds); }
     // Hold the key for `seconds`, let go, and wait for the dictation to finish.
     void dictate(double seconds = 2.0)
     {
