@@ -113,7 +113,7 @@ public:
     void setHoldKeyName(const QString &name)
     {
         m_holdKeyName = name;
-        emit preferencesChanged();
+        emit holdKeyChanged();
     }
     // The microphone's level (0 to 1) for the setup's "say something", heard
     // between startMicrophoneLevel and stopMicrophoneLevel on a stream of its
@@ -240,7 +240,27 @@ public:
 signals:
     void stateChanged();
     void permissionsChanged();
-    void preferencesChanged();
+    // One signal per setting, with its new value, sent after every
+    // assignment (also of an equal value); views listen to what they show.
+    void incognitoModeChanged(bool on);
+    void selectedModelIdChanged(const QString &id);
+    void selectedLanguageChanged(const DictationLanguage &language);
+    void hasCompletedOnboardingChanged(bool completed);
+    void selectedModifierChanged(const PushToTalkModifier &key);
+    void doubleTapToggleEnabledChanged(bool enabled);
+    void postProcessingSettingsChanged(const PostProcessingSettings &settings);
+    void toggleDictationShortcutChanged(const QString &shortcut);
+    void idleUnloadMinutesChanged(int minutes);
+    void microphoneChanged(const QString &name);
+    void transcriptionPlaceChanged(TranscriptionPlace place);
+    void remoteTranscriptionURLChanged(const QString &url);
+    void remoteTranscriptionModelChanged(const QString &model);
+    void appProfilesChanged(const AppProfiles &profiles);
+    void spaceAfterDictationChanged(bool on);
+    void useGpuChanged(bool use);
+    void startsAtLoginChanged(bool on);
+    // The hold key's name: the chosen key, or the desktop's name for it.
+    void holdKeyChanged();
     void audioLevelChanged();
     void microphoneLevelChanged();
     void dictationActivityChanged();

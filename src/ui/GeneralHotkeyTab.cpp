@@ -51,7 +51,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
         modifier->setCurrentIndex(modifier->findData(appState.selectedModifier().rawValue()));
     };
     syncModifier();
-    connect(&appState, &AppState::preferencesChanged, modifier, syncModifier);
+    connect(&appState, &AppState::selectedModifierChanged, modifier, syncModifier);
     connect(modifier, &QComboBox::activated, this, [modifier, &appState](int index) {
         if (const auto key = PushToTalkModifier::fromRawValue(modifier->itemData(index).toString()))
             appState.setSelectedModifier(*key);
@@ -60,7 +60,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     auto *doubleTap = new QCheckBox(tr("&Double-tap the key for hands-free dictation"), content);
     doubleTap->setObjectName(QStringLiteral("doubleTap"));
     doubleTap->setChecked(appState.doubleTapToggleEnabled());
-    connect(&appState, &AppState::preferencesChanged, doubleTap, [doubleTap, &appState] {
+    connect(&appState, &AppState::doubleTapToggleEnabledChanged, doubleTap, [doubleTap, &appState] {
         const QSignalBlocker quiet(doubleTap);
         doubleTap->setChecked(appState.doubleTapToggleEnabled());
     });

@@ -11,11 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,6 +128,67 @@ TEST_F(App, FreshPreferencesAndStoredSpellings)
     app.reset();
     make();
     EXPECT_EQ(app->selectedModifier(), PushToTalkModifier::leftOption) << "holds after a restart";
+}
+
+// Views listen to the settings they show: a change reaches its own signal
+// with the new value and no other setting's.
+TEST_F(App, EachSettingChangeReachesItsOwnSignalOnly)
+{
+    AppState &state = make();
+    struct Signal {
+        const char *name;
+        std::unique_ptr<QSignalSpy> spy;
+    };
+    std::vector<Signal> signals_;
+    auto watch = [&](const char *name, auto signal) { signals_.push_back({name, std::make_unique<QSignalSpy>(&state, signal)}); };
+    watch("incognitoModeChanged", &AppState::incognitoModeChanged);
+    watch("selectedModelIdChanged", &AppState::selectedModelIdChanged);
+    watch("selectedLanguageChanged", &AppState::selectedLanguageChanged);
+    watch("hasCompletedOnboardingChanged", &AppState::hasCompletedOnboardingChanged);
+    watch("selectedModifierChanged", &AppState::selectedModifierChanged);
+    watch("holdKeyChanged", &AppState::holdKeyChanged);
+    watch("doubleTapToggleEnabledChanged", &AppState::doubleTapToggleEnabledChanged);
+    watch("postProcessingSettingsChanged", &AppState::postProcessingSettingsChanged);
+    watch("idleUnloadMinutesChanged", &AppState::idleUnloadMinutesChanged);
+    watch("microphoneChanged", &AppState::microphoneChanged);
+    watch("transcriptionPlaceChanged", &AppState::transcriptionPlaceChanged);
+    watch("remoteTranscriptionURLChanged", &AppState::remoteTranscriptionURLChanged);
+    watch("remoteTranscriptionModelChanged", &AppState::remoteTranscriptionModelChanged);
+    watch("appProfilesChanged", &AppState::appProfilesChanged);
+    watch("spaceAfterDictationChanged", &AppState::spaceAfterDictationChanged);
+    watch("useGpuChanged", &AppState::useGpuChanged);
+
+    struct Case { std::function<void()> change; std::set<std::string> expected; QVariant value; };
+    const Case cases[] = {
+        {[&] { state.setIncognitoMode(true); }, {"incognitoModeChanged"}, true},
+        {[&] { state.setSelectedModelId(QStringLiteral("openai_whisper-small")); }, {"selectedModelIdChanged"}, QStringLiteral("openai_whisper-small")},
+        {[&] { state.setSelectedLanguage(DictationLanguage::german); }, {"selectedLanguageChanged"}, {}},
+        {[&] { state.setHasCompletedOnboarding(true); }, {"hasCompletedOnboardingChanged"}, true},
+        {[&] { state.setSelectedModifier(PushToTalkModifier::leftOption); }, {"selectedModifierChanged", "holdKeyChanged"}, {}},
+        {[&] { state.setHoldKeyName(QStringLiteral("F9")); }, {"holdKeyChanged"}, {}},
+        {[&] { state.setDoubleTapToggleEnabled(false); }, {"doubleTapToggleEnabledChanged"}, false},
+        {[&] { state.setPostProcessingSettings(PostProcessingSettings{}); }, {"postProcessingSettingsChanged"}, {}},
+        {[&] { state.setIdleUnloadMinutes(15); }, {"idleUnloadMinutesChanged"}, 15},
+        {[&] { state.setMicrophone(QStringLiteral("usb-mic")); }, {"microphoneChanged"}, QStringLiteral("usb-mic")},
+        {[&] { state.setTranscriptionPlace(TranscriptionPlace::remote); }, {"transcriptionPlaceChanged"}, {}},
+        {[&] { state.setRemoteTranscriptionURL(QStringLiteral("http://127.0.0.1:9")); }, {"remoteTranscriptionURLChanged"}, QStringLiteral("http://127.0.0.1:9")},
+        {[&] { state.setRemoteTranscriptionModel(QStringLiteral("whisper-1")); }, {"remoteTranscriptionModelChanged"}, QStringLiteral("whisper-1")},
+        {[&] { state.setAppProfiles(AppProfiles{}); }, {"appProfilesChanged"}, {}},
+        {[&] { state.setSpaceAfterDictation(true); }, {"spaceAfterDictationChanged"}, true},
+        {[&] { state.setUseGpu(false); }, {"useGpuChanged"}, false},
+    };
+    for (const Case &c : cases) {
+        for (auto &s : signals_)
+            s.spy->clear();
+        c.change();
+        for (auto &s : signals_) {
+            const bool expected = c.expected.count(s.name) > 0;
+            EXPECT_EQ(s.spy->count(), expected ? 1 : 0) << s.name << " after changing " << *c.expected.begin();
+            if (expected && c.value.isValid() && s.spy->count() == 1) {
+                EXPECT_EQ(s.spy->at(0).at(0), c.value) << s.name;
+            }
+        }
+    }
 }
 
 TEST_F(App, UseTheGpuIsOnByDefaultKeptAndReachesTheEngine)
