@@ -5,7 +5,8 @@
 // utterances whose last word did not arrive (a short window's known failure:
 // truncated endings, repeated phrases) and the compute time of each setting.
 // Models: .cache/test-data/ggml-{tiny,base}.bin (scripts/prepare-test-data.sh base).
-// Usage: encoder_window_bench [--verbose] [--reuse-state] [--base]
+// Usage: encoder_window_bench [--verbose] [--reuse-state] [--base] [--under SECONDS]
+// (--under keeps only the utterances shorter than that).
 #include "speech/CpuBackend.h"
 #include "speech/DecodingOptions.h"
 #include "speech/EncoderWindow.h"
@@ -36,13 +37,14 @@ struct Setting {
     double fromSeconds;    // shorter audio gets the full window
     bool appsRule = false; // EncoderWindow::forTranscription, as the engine applies it
 };
-const Setting settings[] = {{"full window", -1, 0, 0}, {"+0.5 s", 0.5, 0, 0}, {"+1 s", 1.0, 0, 0}, {"+1 s from 3 s", 1.0, 0, 3},
+const Setting settings[] = {{"full window", -1, 0, 0},      {"+0.5 s", 0.5, 0, 0},        {"+1 s", 1.0, 0, 0},
+                            {"+1 s from 3 s", 1.0, 0, 3},    {"+1 s, 10 s least", 1.0, 10, 0}, {"+1 s, 15 s least", 1.0, 15, 0},
                             {"Scrivo's rule", 0, 0, 0, true}};
 
 struct Tally {
     int errors = 0, words = 0, lastWordMissing = 0;
     std::map<QString, std::pair<int, int>> byLanguage; // errors, words
-    std::vector<double> computeMs;
+    std::vector<double> computeMs, shortComputeMs; // under 6 s, under 3 s
 };
 
 } // namespace
@@ -50,6 +52,7 @@ struct Tally {
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // progress as it comes, also into a file
     const QStringList arguments = app.arguments();
     const bool verbose = arguments.contains(QStringLiteral("--verbose"));
     // As the app does: one state per model, used for every transcription.
@@ -75,6 +78,8 @@ int main(int argc, char **argv)
     std::printf("%zu utterances, %.1f-%.1f s; %d threads\n", audio.size(), shortest, longest, threads);
 
     const bool baseOnly = arguments.contains(QStringLiteral("--base"));
+    const int underAt = int(arguments.indexOf(QStringLiteral("--under")));
+    const double under = underAt >= 0 && underAt + 1 < arguments.size() ? arguments.at(underAt + 1).toDouble() : 1e9;
     for (const char *model : {"tiny", "base"}) {
         if (baseOnly && model == QByteArray("tiny"))
             continue;
@@ -88,6 +93,8 @@ int main(int argc, char **argv)
         whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(file).constData(), contextParams);
         std::map<QString, Tally> tallies;
         for (std::size_t i = 0; i < audio.size(); ++i) {
+            if (double(audio[i].size()) / 16000.0 >= under)
+                continue;
             const Utterance &u = corpus[i];
             const QStringList reference = test::words(u.text);
             for (const Setting &setting : settings) {
@@ -135,6 +142,8 @@ int main(int argc, char **argv)
                 tally.lastWordMissing += lastArrived ? 0 : 1;
                 if (audio[i].size() < 16000 * 6)
                     tally.computeMs.push_back(ms);
+                if (audio[i].size() < 16000 * 3)
+                    tally.shortComputeMs.push_back(ms);
                 if (verbose && (errors > 0 || !lastArrived))
                     std::printf("  %s %-11s #%zu (%.1f s) %d errors%s: %s\n", model, setting.name, i, audio[i].size() / 16000.0,
                                 errors, lastArrived ? "" : ", last word missing", qPrintable(heard.join(QLatin1Char(' '))));
@@ -142,18 +151,20 @@ int main(int argc, char **argv)
         }
         whisper_free(context);
 
-        std::printf("\n%s model\n%-15s %7s %6s %6s %6s %6s %6s %6s %6s %6s %7s %11s %14s\n", model, "setting", "WER", "en-us", "en-gb",
-                    "de", "fr", "es", "jfk", "<3 s", ">=3 s", "English", "last word", "compute <6 s");
+        std::printf("\n%s model\n%-17s %7s %6s %6s %6s %6s %6s %6s %6s %6s %7s %11s %14s %14s\n", model, "setting", "WER", "en-us",
+                    "en-gb", "de", "fr", "es", "jfk", "<3 s", ">=3 s", "English", "last word", "compute <6 s", "compute <3 s");
         for (const Setting &setting : settings) {
             Tally &t = tallies[QString::fromLatin1(setting.name)];
             std::sort(t.computeMs.begin(), t.computeMs.end());
+            std::sort(t.shortComputeMs.begin(), t.shortComputeMs.end());
             auto rate = [&](const char *key) {
                 const auto &[e, w] = t.byLanguage[QString::fromLatin1(key)];
                 return w ? double(e) / w : 0.0;
             };
-            std::printf("%-15s %7.4f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %7.3f %6d miss %9.0f ms\n", setting.name,
+            std::printf("%-17s %7.4f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %6.3f %7.3f %6d miss %9.0f ms %11.0f ms\n", setting.name,
                         double(t.errors) / t.words, rate("en-us"), rate("en-gb"), rate("de"), rate("fr"), rate("es"), rate("jfk"),
-                        rate("<3 s"), rate(">=3 s"), rate("english"), t.lastWordMissing, t.computeMs[t.computeMs.size() / 2]);
+                        rate("<3 s"), rate(">=3 s"), rate("english"), t.lastWordMissing, t.computeMs[t.computeMs.size() / 2],
+                        t.shortComputeMs.empty() ? 0.0 : t.shortComputeMs[t.shortComputeMs.size() / 2]);
         }
     }
     return 0;
