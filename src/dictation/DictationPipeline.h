@@ -192,6 +192,7 @@ private:
     QCoro::Task<void> readVocabulary(std::shared_ptr<Stream> stream);
     void enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment segment);
     QCoro::Task<void> transcribeSegments(std::shared_ptr<Stream> stream);
+    QCoro::Task<void> rehear(std::shared_ptr<Stream> stream);
     QCoro::Task<void> finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail);
     // The release's end of a dictation: the tail transcribed, then the paste,
     // or the failure with the recording kept.

@@ -562,26 +562,29 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     make();
     QStringList previews;
     QObject::connect(pipeline.get(), &DictationPipeline::previewChanged, [&] { previews << pipeline->preview(); });
-    engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("and talked."), QStringLiteral("then we left.")};
-    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.5), fakeSilence(1.0)});
-    // Two stretches closed by their pauses, transcribed before the release.
-    QTRY_COMPARE_WITH_TIMEOUT(engine->requests.size(), std::size_t(2), 2000);
-    QTRY_COMPARE(pipeline->preview(), QStringLiteral("We met at noon and talked."));
+    engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("and talk."), QStringLiteral("and talked."),
+                       QStringLiteral("then we left."), QStringLiteral("home.")};
+    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.5), fakeSilence(1.0), fakeSpeech(1.2), fakeSilence(1.0)});
+    // Three stretches closed by their pauses, transcribed before the release; the second
+    // heard again with the first in front once the user spoke on.
+    QTRY_COMPARE_WITH_TIMEOUT(engine->requests.size(), std::size_t(4), 2000);
+    QTRY_COMPARE(pipeline->preview(), QStringLiteral("We met at noon and talked. Then we left."));
     EXPECT_TRUE(injector->pasted.isEmpty());
     capture->samples = joined({fakeSpeech(0.8), fakeSilence(0.1)});
     release();
-    EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
-    ASSERT_EQ(engine->requests.size(), 3u);
-    // Each stretch with its padding, after the stretch before it as context audio, and without
-    // the text before it as a prompt (whisper copied it).
+    EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left. Home."});
+    ASSERT_EQ(engine->requests.size(), 5u) << "the stretches after the last pause are heard alone only";
+    // Each stretch with its padding, first alone, and without the text before it as a
+    // prompt (whisper copied it).
     EXPECT_NEAR(engine->requests[0].samples / 16000.0, 1.0 + 0.25, 0.05) << "nothing before the first words to pad with";
-    EXPECT_EQ(engine->requests[0].contextSamples, 0u);
-    EXPECT_EQ(engine->requests[1].contextSamples, engine->requests[0].samples);
-    EXPECT_NEAR((engine->requests[1].samples - engine->requests[1].contextSamples) / 16000.0, 1.5 + 0.5, 0.05);
-    EXPECT_EQ(engine->requests[2].contextSamples, engine->requests[1].samples) << "both stretches before it";
+    for (const std::size_t alone : {0, 1, 3, 4})
+        EXPECT_EQ(engine->requests[alone].contextSamples, 0u) << alone;
+    EXPECT_NEAR(engine->requests[1].samples / 16000.0, 1.5 + 0.5, 0.05);
+    EXPECT_EQ(engine->requests[2].contextSamples, engine->requests[0].samples) << "again, after the stretch before it";
+    EXPECT_EQ(engine->requests[2].samples, engine->requests[0].samples + engine->requests[1].samples);
     for (const auto &request : engine->requests)
         EXPECT_EQ(request.prompt, QString());
-    EXPECT_EQ(previews.first(), QStringLiteral("We met at noon"));
+    EXPECT_EQ(previews.mid(0, 3), (QStringList{"We met at noon", "We met at noon and talk.", "We met at noon and talked."}));
     EXPECT_EQ(pipeline->preview(), QString()) << "the preview goes with the dictation";
     EXPECT_EQ(records.size(), 1);
 }
@@ -673,20 +676,23 @@ TEST_F(Streaming, AFailedStretchIsTriedOnceMoreThenFailsTheDictation)
     release();
     EXPECT_EQ(engine->requests.size(), 3u) << "the first stretch twice, the second once";
     EXPECT_EQ(engine->requests[0].samples, engine->requests[1].samples);
-    EXPECT_GT(engine->requests[2].contextSamples, 0u);
     EXPECT_EQ(injector->pasted, QStringList{"um hello world um hello world"});
 
-    // A retry is heard from the stretch's own samples, without context.
+    // Heard again with context, a failure keeps the text heard alone.
     engine->requests.clear();
-    hold({fakeSpeech(1.0), fakeSilence(1.0)});
-    QTRY_COMPARE(engine->requests.size(), std::size_t(1));
+    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0), fakeSilence(1.0)});
+    QTRY_COMPARE(engine->requests.size(), std::size_t(2));
     engine->failures = 1;
-    capture->samples = fakeSpeech(1.0);
+    capture->live.push_back(fakeSpeech(0.5)); // speech goes on
+    QTRY_COMPARE(engine->requests.size(), std::size_t(3));
+    capture->samples = joined({fakeSpeech(0.5), fakeSilence(0.1)});
     release();
-    ASSERT_EQ(engine->requests.size(), 3u);
-    EXPECT_GT(engine->requests[1].contextSamples, 0u);
-    EXPECT_EQ(engine->requests[2].contextSamples, 0u);
-    EXPECT_EQ(engine->requests[2].samples, engine->requests[1].samples - engine->requests[1].contextSamples);
+    ASSERT_EQ(engine->requests.size(), 4u);
+    EXPECT_GT(engine->requests[2].contextSamples, 0u) << "heard again once, not retried";
+    EXPECT_EQ(engine->requests[3].contextSamples, 0u);
+    EXPECT_EQ(injector->pasted.last(), QStringLiteral("um hello world um hello world um hello world"));
+    EXPECT_EQ(records.size(), 2);
+    EXPECT_EQ(status, std::nullopt) << "nothing lost, nothing to say";
     injector->pasted.clear();
     records.clear();
 
