@@ -133,6 +133,8 @@ struct DictationPipeline::Stream {
         TranscriptJoiner before; // the text without it
     };
     std::optional<Rehearing> rehearing;
+    // The end of the last piece when it was cut in running speech.
+    std::vector<float> overlap;
     // Speech goes on after the last stretch: time to hear it again.
     bool rehearingDue() const { return rehearing && !stopRequested && !useServer && segmenter.inSpeech(); }
     Notifier wake;     // the next look at the audio, or the release
@@ -284,6 +286,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         stream->pending.pop_front();
         TranscriptionResult result;
         std::exception_ptr failure;
+        bool overlapped = false;
         int attempt = 0;
         while (++attempt <= 2) {
             failure = nullptr;
@@ -313,8 +316,10 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                     stream->targetKnown = true;
                 }
                 TranscriptionRequest request;
-                // Heard alone first (its context comes with rehear()).
-                request.samples = segment.samples;
+                // Heard alone first (its context comes with rehear()), after the overlap of a cut.
+                overlapped = !server && !stream->overlap.empty();
+                request.samples = overlapped ? stream->overlap : std::vector<float>();
+                request.samples.insert(request.samples.end(), segment.samples.begin(), segment.samples.end());
                 request.language = stream->language;
                 // No earlier text as the decoder's prompt: on long speech without pauses whisper
                 // then skipped most of a piece's words and re-read the prompt instead (streaming_bench).
@@ -371,8 +376,13 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 stream->rehearing = std::move(again);
             }
         }
+        stream->overlap.clear();
         if (!segment.endsAtPause) {
             stream->context.clear(); // the next one starts in running speech: no boundary to split at
+            // Heard again in front of the next piece, so that a word the cut split is heard
+            // whole once; the joiner drops the words heard twice.
+            const std::size_t overlap = std::min(segment.samples.size(), std::size_t(m_services.cutOverlapSeconds * 16000));
+            stream->overlap.assign(segment.samples.end() - std::ptrdiff_t(overlap), segment.samples.end());
         } else {
             stream->context.push_back(segment.samples);
             std::size_t kept = 0;
@@ -386,7 +396,8 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
             if (const auto heard = DictationLanguage::fromRawValue(*result.detectedLanguage))
                 stream->language = *heard;
         }
-        if (!stream->joiner.append(result.text) && !result.text.trimmed().isEmpty())
+        const bool added = overlapped ? stream->joiner.appendOverlapping(result.text) : stream->joiner.append(result.text);
+        if (!added && !result.text.trimmed().isEmpty())
             qCDebug(lcDictation) << "segment" << segment.index << "dropped: it repeats the text before it";
         if (m_stream == stream)
             setPreview(stream->joiner.text());

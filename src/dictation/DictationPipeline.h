@@ -101,6 +101,8 @@ struct DictationServices {
     std::shared_ptr<VoiceActivityDetecting> voiceActivity;
     int streamingIntervalMs = 200; // how often the audio heard so far is looked at
     SpeechSegmenter::Tuning segmentation;
+    // A piece cut in running speech is heard after this much of the piece before it.
+    double cutOverlapSeconds = 1.0;
 };
 
 // Carries each dictation from key press to pasted text: the state machine

@@ -644,13 +644,15 @@ TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionF
     capture->samples = fakeSilence(0.5);
     release();
     std::size_t heard = 0;
+    const double longest = SpeechSegmenter::Tuning{}.longestSeconds;
     for (const auto &request : engine->requests) {
-        EXPECT_LE(request.samples, std::size_t(24 * 16000)) << "each piece fits one encoder window";
-        EXPECT_EQ(request.contextSamples, 0u) << "a cut in running speech gives no context: the words would overlap";
+        EXPECT_LE(request.samples, std::size_t((longest + 1.0) * 16000)) << "each piece fits one encoder window";
+        EXPECT_EQ(request.contextSamples, 0u) << "words of the piece before are dropped as text, not by their time";
         heard += request.samples;
     }
-    // Cuts without a pause leave no gap and no overlap: the speech and the padding at its two ends.
-    EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25, 0.07);
+    // Cuts without a pause leave no gap: the speech, the padding at its two ends, and
+    // each later piece after the last second of the one before it.
+    EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25 + double(engine->requests.size() - 1) * 1.0, 0.07);
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 
