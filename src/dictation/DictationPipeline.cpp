@@ -287,6 +287,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         TranscriptionResult result;
         std::exception_ptr failure;
         bool overlapped = false;
+        bool withContext = false;
         int attempt = 0;
         while (++attempt <= 2) {
             failure = nullptr;
@@ -316,9 +317,17 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                     stream->targetKnown = true;
                 }
                 TranscriptionRequest request;
-                // Heard alone first (its context comes with rehear()), after the overlap of a cut.
+                // The last stretch so far is heard alone first (its context comes with
+                // rehear()); one with stretches waiting behind it is not the last, and is
+                // heard with its context at once (less of it the more wait, so that a slow
+                // machine catches up). After a cut, after the end of the piece before it.
                 overlapped = !server && !stream->overlap.empty();
-                request.samples = overlapped ? stream->overlap : std::vector<float>();
+                withContext = attempt == 1 && !server && !stream->pending.empty() && !stream->stopRequested;
+                if (overlapped)
+                    request.samples = stream->overlap;
+                else if (withContext)
+                    request.samples = contextWithin(stream->context, contextSeconds / double(1 + stream->pending.size()));
+                request.contextSamples = withContext && !overlapped ? request.samples.size() : 0;
                 request.samples.insert(request.samples.end(), segment.samples.begin(), segment.samples.end());
                 request.language = stream->language;
                 // No earlier text as the decoder's prompt: on long speech without pauses whisper
@@ -368,7 +377,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         // has nothing to tell the words apart by).
         const TranscriptJoiner before = stream->joiner;
         stream->rehearing.reset();
-        if (!stream->useServer && !stream->context.empty()) {
+        if (!stream->useServer && !stream->context.empty() && !withContext) {
             Stream::Rehearing again{segment.index, contextWithin(stream->context, contextSeconds), 0, before};
             again.contextSamples = again.samples.size();
             if (again.contextSamples > 0) {

@@ -589,6 +589,22 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     EXPECT_EQ(records.size(), 1);
 }
 
+// Behind, a stretch with others waiting is not the last: heard once, with its context.
+TEST_F(Streaming, AStretchWithOthersWaitingIsHeardWithItsContextAtOnce)
+{
+    make();
+    engine->delayMs = 100;
+    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0), fakeSilence(1.0)});
+    QTRY_COMPARE(engine->requests.size(), std::size_t(3));
+    capture->samples = fakeSilence(0.1);
+    release();
+    ASSERT_EQ(engine->requests.size(), 3u);
+    EXPECT_EQ(engine->requests[0].contextSamples, 0u);
+    EXPECT_EQ(engine->requests[1].contextSamples, engine->requests[0].samples);
+    EXPECT_EQ(engine->requests[2].contextSamples, 0u) << "the last: alone, and not again after the release";
+    EXPECT_EQ(injector->pasted.size(), 1);
+}
+
 TEST_F(Streaming, AHoldWithoutSpeechTranscribesAndPastesNothing)
 {
     make();
