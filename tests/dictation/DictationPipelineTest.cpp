@@ -668,7 +668,7 @@ TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionF
     }
     // Cuts without a pause leave no gap: the speech, the padding at its two ends, and
     // each later piece after the last second of the one before it.
-    EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25 + double(engine->requests.size() - 1) * 1.0, 0.07);
+    EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25 + double(engine->requests.size() - 1) * DictationServices{}.cutOverlapSeconds, 0.07);
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 
