@@ -642,4 +642,15 @@ GERMAN.update({
 
 GERMAN.update({
 'There is no window to paste into in this session; the text is in the history.': 'In dieser Sitzung gibt es kein Fenster zum Einfügen; der Text steht im Verlauf.',
+# Use the GPU
+'Performance': 'Leistung',
+'Use the G&PU': 'G&rafikkarte (GPU) verwenden',
+'Looking for a graphics card…': 'Suche nach einer Grafikkarte …',
+'Whisper models transcribe on %1 when this is on, on the processor when it is off. Switching loads the model again. Parakeet models always run on the processor.': 'Whisper-Modelle wandeln auf %1 um, wenn dies eingeschaltet ist, sonst auf dem Prozessor. Beim Umschalten wird das Modell neu geladen. Parakeet-Modelle laufen immer auf dem Prozessor.',
+'Scrivo transcribes on the processor. %1': 'Scrivo wandelt auf dem Prozessor um. %1',
+'There is no graphics card to use.': 'Es gibt keine nutzbare Grafikkarte.',
+'This copy of Scrivo was built without GPU support.': 'Diese Scrivo-Ausgabe wurde ohne Unterstützung für Grafikkarten gebaut.',
+'The Vulkan loader (libvulkan1) is not installed.': 'Der Vulkan-Lader (libvulkan1) ist nicht installiert.',
+'No graphics card with a Vulkan driver was found.': 'Es wurde keine Grafikkarte mit Vulkan-Treiber gefunden.',
+'GPU (%1)': 'GPU (%1)',
 })

@@ -398,12 +398,31 @@
             <source>delete that file and download the model again in Settings → Models</source>
             <translation>diese Datei löschen und das Modell unter Einstellungen → Modelle erneut herunterladen</translation>
         </message>
+        <message>
+            <source>GPU (%1)</source>
+            <translation>GPU (%1)</translation>
+        </message>
     </context>
     <context>
         <name>Error</name>
         <message>
             <source>An unknown error occurred.</source>
             <translation>Ein unbekannter Fehler ist aufgetreten.</translation>
+        </message>
+    </context>
+    <context>
+        <name>GpuBackend</name>
+        <message>
+            <source>This copy of Scrivo was built without GPU support.</source>
+            <translation>Diese Scrivo-Ausgabe wurde ohne Unterstützung für Grafikkarten gebaut.</translation>
+        </message>
+        <message>
+            <source>The Vulkan loader (libvulkan1) is not installed.</source>
+            <translation>Der Vulkan-Lader (libvulkan1) ist nicht installiert.</translation>
+        </message>
+        <message>
+            <source>No graphics card with a Vulkan driver was found.</source>
+            <translation>Es wurde keine Grafikkarte mit Vulkan-Treiber gefunden.</translation>
         </message>
     </context>
     <context>
@@ -1794,6 +1813,33 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Chec&amp;k This Computer</source>
             <translation>Diesen &amp;Computer prüfen</translation>
+        </message>
+    </context>
+    <context>
+        <name>scrivo::GpuSection</name>
+        <message>
+            <source>Performance</source>
+            <translation>Leistung</translation>
+        </message>
+        <message>
+            <source>Use the G&amp;PU</source>
+            <translation>G&amp;rafikkarte (GPU) verwenden</translation>
+        </message>
+        <message>
+            <source>Looking for a graphics card…</source>
+            <translation>Suche nach einer Grafikkarte …</translation>
+        </message>
+        <message>
+            <source>Whisper models transcribe on %1 when this is on, on the processor when it is off. Switching loads the model again. Parakeet models always run on the processor.</source>
+            <translation>Whisper-Modelle wandeln auf %1 um, wenn dies eingeschaltet ist, sonst auf dem Prozessor. Beim Umschalten wird das Modell neu geladen. Parakeet-Modelle laufen immer auf dem Prozessor.</translation>
+        </message>
+        <message>
+            <source>Scrivo transcribes on the processor. %1</source>
+            <translation>Scrivo wandelt auf dem Prozessor um. %1</translation>
+        </message>
+        <message>
+            <source>There is no graphics card to use.</source>
+            <translation>Es gibt keine nutzbare Grafikkarte.</translation>
         </message>
     </context>
     <context>

@@ -18,10 +18,8 @@ QCoro::Task<QList<DiagnosticResult>> answered(QList<DiagnosticResult> results) {
 
 } // namespace
 
-SessionChecks::SessionChecks(const Platform &platform, const Preferences &preferences, QString modelsDirectory,
-                             QString autostartFile)
-    : m_platform(platform), m_preferences(preferences), m_modelsDirectory(std::move(modelsDirectory)),
-      m_autostartFile(std::move(autostartFile))
+SessionChecks::SessionChecks(const Platform &platform, const Preferences &preferences, QString modelsDirectory)
+    : m_platform(platform), m_preferences(preferences), m_modelsDirectory(std::move(modelsDirectory))
 {
 }
 
@@ -49,14 +47,18 @@ QList<DiagnosticCheck> SessionChecks::make()
     const QString modelId = m_preferences.value(QStringLiteral("scrivo.selectedModelId"))
                                 .value_or(QVariant(WhisperModelInfo::defaultModelId))
                                 .toString();
-    checks << DiagnosticCheck{QStringLiteral("speech model"), [modelId, dir = m_modelsDirectory] {
-                                  return QList<DiagnosticResult>{checkModel(modelId, dir)};
+    // As the setting reads it: only a stored false turns the GPU off.
+    const bool useGpu = m_preferences.value(QStringLiteral("scrivo.useGpu")).value_or(QVariant(true)).toString()
+                        != QLatin1String("false");
+    checks << DiagnosticCheck{QStringLiteral("speech model"), [modelId, useGpu, dir = m_modelsDirectory] {
+                                  return QList<DiagnosticResult>{checkModel(modelId, dir, useGpu)};
                               }, {}};
     checks << DiagnosticCheck{QStringLiteral("secret store"),
                               [keychain = platform.secrets] { return QList<DiagnosticResult>{checkSecretStore(*keychain)}; }, {}};
-    checks << DiagnosticCheck{QStringLiteral("tray"), {}, [] { return answered({checkTray()}); }};
+    checks << DiagnosticCheck{QStringLiteral("tray"), {},
+                              [tray = platform.tray] { return answered({checkTray(tray->isAvailable())}); }};
     checks << DiagnosticCheck{QStringLiteral("autostart"),
-                              [file = m_autostartFile] { return QList<DiagnosticResult>{checkAutostart(file)}; }, {}};
+                              [autostart = platform.autostart] { return QList<DiagnosticResult>{autostart->check()}; }, {}};
     return checks;
 }
 

@@ -13,7 +13,6 @@
 class QAction;
 class QMenu;
 class QNetworkAccessManager;
-class QSystemTrayIcon;
 
 namespace scrivo {
 
@@ -73,7 +72,6 @@ private:
     bool m_remoteDesktopReopening = false; // the desktop closed the portal session; a new one is being asked for
     std::unique_ptr<QMenu> m_menu;
     QAction *m_dictationAction = nullptr;
-    QSystemTrayIcon *m_tray = nullptr;
 };
 
 } // namespace scrivo

@@ -94,7 +94,9 @@ AppSettings::AppSettings(Preferences &store)
       // Read as an object: only a stored Bool false counts; anything else means true.
       spaceAfterDictation(
           store, QStringLiteral("scrivo.spaceAfterDictation"),
-          [](const Stored &v) { return !(v && v->toString() == QLatin1String("false")); }, boolValue())
+          [](const Stored &v) { return !(v && v->toString() == QLatin1String("false")); }, boolValue()),
+      useGpu(store, QStringLiteral("scrivo.useGpu"),
+             [](const Stored &v) { return !(v && v->toString() == QLatin1String("false")); }, boolValue())
 {
 }
 

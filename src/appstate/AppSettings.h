@@ -35,6 +35,8 @@ struct AppSettings {
     Setting<AppProfiles> appProfiles;
     // Where the text before the caret cannot be read: a space after each dictation.
     Setting<bool> spaceAfterDictation;
+    // Whisper models compute on the GPU where there is one.
+    Setting<bool> useGpu;
 };
 
 } // namespace scrivo

@@ -15,7 +15,7 @@ namespace scrivo {
 AppState::AppState(AppServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_settings(*m_services.preferences),
       m_keychain(std::make_shared<AsyncKeychain>(m_services.keychain)),
-      m_loginItem(m_services.autostartFile, m_services.launchCommand), m_permissions(m_services.microphone, m_services.pasteAccess, m_services.permissionPollInterval),
+      m_loginItem(m_services.autostart), m_permissions(m_services.microphone, m_services.pasteAccess, m_services.permissionPollInterval),
       m_history(m_services.openHistory, m_services.journalFolder), m_softwareUpdater(std::move(m_services.updateChecker))
 {
     wireSettings();
@@ -126,6 +126,11 @@ void AppState::wireSettings()
     m_services.modelManager->setIdleUnloadMinutes(idleUnloadMinutes());
     m_settings.idleUnloadMinutes.onChange([this](const int &minutes) {
         m_services.modelManager->setIdleUnloadMinutes(minutes);
+        emit preferencesChanged();
+    });
+    m_services.modelManager->setUseGpu(useGpu());
+    m_settings.useGpu.onChange([this](const bool &use) {
+        m_services.modelManager->setUseGpu(use);
         emit preferencesChanged();
     });
     connect(&m_loginItem, &LoginItem::changed, this, &AppState::preferencesChanged);

@@ -51,8 +51,7 @@ struct AppServices {
     std::chrono::milliseconds permissionPollInterval{1000};
     std::shared_ptr<AudioLevelMeter> levelMeter; // none: the setup shows no level
     QNetworkAccessManager *network = nullptr;
-    QString autostartFile = LoginItem::defaultPath(); // the desktop entry the login switch writes
-    QString launchCommand;                             // what that entry runs
+    std::shared_ptr<Autostart> autostart = std::make_shared<NoAutostart>(); // what the login switch turns on
     std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
     std::shared_ptr<VocabularyStore> vocabulary;  // none: dictation without a vocabulary
     Clock clock = systemNow;
@@ -153,6 +152,11 @@ public:
     const std::optional<QString> &lastTargetApplication() const { return m_pipeline->lastTargetApplication(); }
     bool spaceAfterDictation() const { return m_settings.spaceAfterDictation.value(); }
     void setSpaceAfterDictation(bool value) { m_settings.spaceAfterDictation.set(value); }
+    // "Use the GPU" (Whisper models; switching loads the model anew), and the
+    // GPU there is to use or why there is none (asked off the GUI thread).
+    bool useGpu() const { return m_settings.useGpu.value(); }
+    void setUseGpu(bool value) { m_settings.useGpu.set(value); }
+    QCoro::Task<GpuOffer> gpuOffer() { return m_services.transcriptionEngine->gpuOffer(); }
     // Preference setters: each writes at once, also an equal value.
     void setIncognitoMode(bool value) { m_settings.incognitoMode.set(value); }
     void setSelectedModelId(const QString &value) { m_settings.selectedModelId.set(value); }

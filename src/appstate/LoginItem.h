@@ -1,21 +1,21 @@
 #pragma once
 
+#include "appstate/Autostart.h"
 #include "base/SerialExecutor.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace scrivo {
 
-// "Start Scrivo when I log in": an XDG autostart entry. Whether it exists is
-// read once; writing and removing it happen on a worker of its own.
+// "Start Scrivo when I log in", over the platform's autostart. Whether it is
+// on is read once; turning it on and off happens on a worker of its own.
 class LoginItem : public QObject {
     Q_OBJECT
 public:
-    // $XDG_CONFIG_HOME/autostart/app.scrivo.Scrivo.desktop
-    static QString defaultPath();
-
-    LoginItem(QString path, QString command, QObject *parent = nullptr);
+    explicit LoginItem(std::shared_ptr<Autostart> autostart, QObject *parent = nullptr);
     ~LoginItem() override;
 
     bool isEnabled() const { return m_enabled; }
@@ -26,8 +26,7 @@ signals:
     void changed();
 
 private:
-    QString m_path;
-    QString m_command;
+    std::shared_ptr<Autostart> m_autostart;
     bool m_enabled = false;
     SerialExecutor m_writer;
 };

@@ -8,7 +8,7 @@ namespace scrivo {
 
 std::unique_ptr<AudioInputStream> NoAudioInput::open(BufferHandler, FailureHandler)
 {
-    throw ScrivoError(QStringLiteral("Scrivo.Audio"), -1,
+    throw ScrivoError(ErrorKind::noAudioInput,
                       QCoreApplication::translate("PulseAudioInput", "No active audio input device available."));
 }
 

@@ -22,7 +22,7 @@ public:
 // Platform seam for the microphone. `open` starts a record stream from the
 // default source in its native rate and channel count; `onBuffer` runs on the
 // sound library's thread for every captured fragment (about 1024 frames).
-// Throws ScrivoError("Scrivo.Audio", -1, "No active audio input device
+// Throws ScrivoError(ErrorKind::noAudioInput, "No active audio input device
 // available.") when there is no usable input, or the sound server's own error.
 // A microphone the sound server offers: its name and what a person reads.
 struct AudioSource {

@@ -7,22 +7,45 @@
 
 namespace scrivo {
 
-// A failure with a domain, a code and a one-line description for the user.
+// What went wrong, for code that decides by it. The user reads the
+// description; the kind is never shown.
+enum class ErrorKind {
+    cancelled,
+    noAudioInput,        // no microphone or no sound server to record from
+    audioServer,         // the sound server refused or broke a recording
+    modelNotLoaded,      // a transcription asked before any model loaded
+    modelUnusable,       // a model file is missing, damaged or not readable here
+    unknownModel,        // an id that is not in the catalogue
+    modelUnavailable,    // not on disk and the download failed
+    languageUnsupported, // the engine does not transcribe the language asked for
+    cpuUnsupported,      // no compute module runs on this processor
+    transcriptionFailed,
+    download,            // fetching a model failed
+    downloadDamaged,     // the fetched model failed its checksum and was removed
+    network,             // transport, limits or refusals of a request
+    remoteTranscription, // the transcription server's answer
+    unexpectedReply,     // a reply body without the expected shape
+    cleanup,             // PostProcessingError
+    paste,               // TextInjectionError
+    keyring,
+    history,
+    vocabularyFile,
+    updateFeed,
+};
+
+// A failure of a kind with a one-line description for the user.
 class ScrivoError : public std::exception {
 public:
-    ScrivoError(QString domain, int code, QString description)
-        : m_domain(std::move(domain)), m_code(code), m_description(std::move(description)),
-          m_what(m_description.toStdString())
+    ScrivoError(ErrorKind kind, QString description)
+        : m_kind(kind), m_description(std::move(description)), m_what(m_description.toStdString())
     {
     }
-    const QString &domain() const { return m_domain; }
-    int code() const { return m_code; }
+    ErrorKind kind() const { return m_kind; }
     const QString &description() const { return m_description; }
     const char *what() const noexcept override { return m_what.c_str(); }
 
 private:
-    QString m_domain;
-    int m_code;
+    ErrorKind m_kind;
     QString m_description;
     std::string m_what;
 };
@@ -30,7 +53,7 @@ private:
 // Raised by an operation that stopped because it was cancelled.
 class CancelledError : public ScrivoError {
 public:
-    CancelledError() : ScrivoError(QStringLiteral("Scrivo.Cancellation"), -999, QStringLiteral("The operation was cancelled.")) {}
+    CancelledError() : ScrivoError(ErrorKind::cancelled, QStringLiteral("The operation was cancelled.")) {}
 };
 
 // One-line description of any caught exception.

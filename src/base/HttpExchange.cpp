@@ -14,13 +14,13 @@ namespace scrivo {
 
 namespace {
 
-ScrivoError networkError(int code, const QString &text) { return ScrivoError(QStringLiteral("Scrivo.Network"), code, text); }
+ScrivoError networkError(const QString &text) { return ScrivoError(ErrorKind::network, text); }
 
 ScrivoError oversizedReply(qint64 limit)
 {
     const QString size = limit >= 1024 * 1024 ? QStringLiteral("%1 MiB").arg(limit / (1024 * 1024))
                                                : QStringLiteral("%1 KiB").arg(limit / 1024);
-    return networkError(-2, QCoreApplication::translate("HttpExchange", "the reply was larger than %1; Scrivo stopped reading it").arg(size));
+    return networkError(QCoreApplication::translate("HttpExchange", "the reply was larger than %1; Scrivo stopped reading it").arg(size));
 }
 
 QString seconds(int ms) { return QString::number(ms / 1000.0, 'g', 3); }
@@ -32,23 +32,23 @@ ScrivoError describeTransportFailure(QNetworkReply::NetworkError error, const QS
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
-        return networkError(error, QCoreApplication::translate("HttpExchange", "could not connect to %1").arg(host));
+        return networkError(QCoreApplication::translate("HttpExchange", "could not connect to %1").arg(host));
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
-        return networkError(error, QCoreApplication::translate("HttpExchange", "the request to %1 timed out").arg(host));
+        return networkError(QCoreApplication::translate("HttpExchange", "the request to %1 timed out").arg(host));
     case QNetworkReply::RemoteHostClosedError:
-        return networkError(error, QCoreApplication::translate("HttpExchange", "%1 closed the connection before replying").arg(host));
+        return networkError(QCoreApplication::translate("HttpExchange", "%1 closed the connection before replying").arg(host));
     case QNetworkReply::SslHandshakeFailedError:
     case QNetworkReply::UnknownNetworkError:
-        return networkError(error, QCoreApplication::translate("HttpExchange", "a secure connection to %1 could not be made").arg(host));
+        return networkError(QCoreApplication::translate("HttpExchange", "a secure connection to %1 could not be made").arg(host));
     case QNetworkReply::InsecureRedirectError:
     case QNetworkReply::TooManyRedirectsError:
-        return networkError(error, QCoreApplication::translate("HttpExchange", "the server redirected the request elsewhere; Scrivo did not follow"));
+        return networkError(QCoreApplication::translate("HttpExchange", "the server redirected the request elsewhere; Scrivo did not follow"));
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
-        return networkError(error, QCoreApplication::translate("HttpExchange", "the network is not available"));
+        return networkError(QCoreApplication::translate("HttpExchange", "the network is not available"));
     default:
-        return networkError(error, QCoreApplication::translate("HttpExchange", "the request to %1 failed (network error %2)").arg(host).arg(int(error)));
+        return networkError(QCoreApplication::translate("HttpExchange", "the request to %1 failed (network error %2)").arg(host).arg(int(error)));
     }
 }
 
@@ -69,7 +69,7 @@ QUrl formUrl(const QString &base, const QString &path)
     const QUrl url(base + path, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        throw networkError(-3, QCoreApplication::translate("HttpExchange", "the server address is not a valid http or https address"));
+        throw networkError(QCoreApplication::translate("HttpExchange", "the server address is not a valid http or https address"));
     return url;
 }
 
@@ -101,7 +101,7 @@ QCoro::Task<HttpReply> sendPost(QNetworkAccessManager &network, HttpPost post, C
     if (cancel.isCancelled())
         throw CancelledError();
     if (const QString refusal = plainHttpRefusal(post.url, post.privacy); !refusal.isEmpty())
-        throw networkError(-5, refusal);
+        throw networkError(refusal);
     QNetworkRequest request(post.url);
     for (const auto &[name, value] : post.headers)
         request.setRawHeader(name, value);
@@ -172,16 +172,14 @@ QCoro::Task<HttpReply> sendPost(QNetworkAccessManager &network, HttpPost post, C
     if (oversized)
         throw oversizedReply(post.maxReplyBytes);
     if (expired == Limit::connect)
-        throw networkError(QNetworkReply::TimeoutError,
-                           QCoreApplication::translate("HttpExchange", "could not connect to %1 within %2 s").arg(host, seconds(post.connectTimeoutMs)));
+        throw networkError(QCoreApplication::translate("HttpExchange", "could not connect to %1 within %2 s").arg(host, seconds(post.connectTimeoutMs)));
     if (expired == Limit::total)
-        throw networkError(QNetworkReply::TimeoutError,
-                           QCoreApplication::translate("HttpExchange", "%1 did not answer within %2 s").arg(host, seconds(post.totalTimeoutMs)));
+        throw networkError(QCoreApplication::translate("HttpExchange", "%1 did not answer within %2 s").arg(host, seconds(post.totalTimeoutMs)));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (reply->error() != QNetworkReply::NoError)
             throw describeTransportFailure(reply->error(), host);
-        throw networkError(-4, QCoreApplication::translate("HttpExchange", "%1 did not answer in HTTP").arg(host));
+        throw networkError(QCoreApplication::translate("HttpExchange", "%1 did not answer in HTTP").arg(host));
     }
     HttpReply result{status.toInt(), {}};
     if (result.statusCode >= 300 && result.statusCode <= 399)

@@ -40,7 +40,7 @@ struct HttpReply {
     QByteArray body; // empty unless the status is 2xx
 };
 
-// Throws ScrivoError (domain "Scrivo.Network") for transport failures, a
+// Throws ScrivoError (ErrorKind::network) for transport failures, a
 // refused plain http address, a reply that is not HTTP or too large, and
 // CancelledError when cancelled. The body of a non-2xx reply is not read.
 QCoro::Task<HttpReply> sendPost(QNetworkAccessManager &network, HttpPost post, CancellationToken cancel);

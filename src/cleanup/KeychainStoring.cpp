@@ -67,7 +67,7 @@ std::optional<QString> NoKeychainStore::availabilityProblem()
 
 void NoKeychainStore::setData(const QByteArray &, const QString &)
 {
-    throw ScrivoError(QStringLiteral("Scrivo.Keyring"), -1, *availabilityProblem());
+    throw ScrivoError(ErrorKind::keyring, *availabilityProblem());
 }
 
 std::optional<QByteArray> InMemoryKeychainStore::getData(const QString &key)

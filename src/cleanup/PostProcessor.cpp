@@ -24,7 +24,7 @@ QString describe(PostProcessingError::Case c, int statusCode, double seconds)
 } // namespace
 
 PostProcessingError::PostProcessingError(Case c, int statusCode, double seconds)
-    : ScrivoError(QStringLiteral("Scrivo.PostProcessingError"), static_cast<int>(c), describe(c, statusCode, seconds)),
+    : ScrivoError(ErrorKind::cleanup, describe(c, statusCode, seconds)),
       m_case(c), m_statusCode(statusCode)
 {
 }

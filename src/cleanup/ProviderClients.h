@@ -18,7 +18,7 @@ using ApiKeyProvider = std::function<QCoro::Task<std::optional<QString>>()>;
 class DecodingError : public ScrivoError {
 public:
     explicit DecodingError(const QString &detail)
-        : ScrivoError(QStringLiteral("Scrivo.Decoding"), 4864,
+        : ScrivoError(ErrorKind::unexpectedReply,
                       QStringLiteral("the reply was not in the expected form (%1)").arg(detail))
     {
     }
@@ -26,7 +26,7 @@ public:
 
 private:
     struct Raw {};
-    DecodingError(Raw, const QString &description) : ScrivoError(QStringLiteral("Scrivo.Decoding"), 4864, description) {}
+    DecodingError(Raw, const QString &description) : ScrivoError(ErrorKind::unexpectedReply, description) {}
 };
 
 class OllamaPostProcessor : public PostProcessor {

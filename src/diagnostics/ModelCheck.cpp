@@ -12,7 +12,8 @@
 
 namespace scrivo {
 
-DiagnosticResult checkModel(const QString &modelId, const QString &modelsDirectory)
+DiagnosticResult checkModel(const QString &modelId, const QString &modelsDirectory, bool useGpu,
+                            const std::function<std::optional<QString>()> &gpu)
 {
     const QString check = QCoreApplication::translate("Doctor", "speech model");
     if (const std::optional<QString> missing = missingCpuFeatures())
@@ -20,15 +21,19 @@ DiagnosticResult checkModel(const QString &modelId, const QString &modelsDirecto
                 QCoreApplication::translate("Doctor", "this processor lacks %1, which the speech engine needs").arg(*missing),
                 QCoreApplication::translate("Doctor", "Scrivo needs an Intel Nehalem, AMD Bulldozer or newer processor")};
     // Which of the engine's CPU modules this processor runs (loading it is cheap).
-    QString cpu;
+    QString runsOn; // "CPU (haswell)" or "GPU (…)"
     try {
-        cpu = CpuBackend::description();
+        runsOn = CpuBackend::description();
         CpuBackend::ensureLoaded();
     } catch (const ScrivoError &error) {
         return {DiagnosticResult::Level::fail, check, error.description(), QCoreApplication::translate("Doctor", "reinstall Scrivo")};
     }
     const std::optional<WhisperModelInfo> info = WhisperModelInfo::info(modelId);
     const QString name = info ? info->displayName : modelId;
+    const bool parakeet = info && info->engine == SpeechEngineKind::parakeet;
+    if (useGpu && !parakeet)
+        if (const std::optional<QString> device = gpu())
+            runsOn = QCoreApplication::translate("Doctor", "GPU (%1)").arg(*device);
     const std::optional<QString> folder = ModelFiles::localModelFolder(modelId, modelsDirectory);
     if (!folder)
         return {DiagnosticResult::Level::fail, check, QCoreApplication::translate("Doctor", "the selected model \"%1\" is not a model name").arg(modelId),
@@ -36,12 +41,11 @@ DiagnosticResult checkModel(const QString &modelId, const QString &modelsDirecto
     const std::optional<QString> file = ModelFiles::modelFileIn(*folder, modelId);
     if (!file) {
         const QString size = info ? info->sizeLabel : QString();
-        return {DiagnosticResult::Level::warn, check, QCoreApplication::translate("Doctor", "%1 is not downloaded yet (%2); the engine runs on the %3").arg(name, *folder, cpu),
+        return {DiagnosticResult::Level::warn, check, QCoreApplication::translate("Doctor", "%1 is not downloaded yet (%2); the engine runs on the %3").arg(name, *folder, runsOn),
                 QCoreApplication::translate("Doctor", "download it (%1) in Settings → Models").arg(size)};
     }
     const std::optional<ModelFiles::RemoteFile> published = ModelFiles::remoteFile(modelId);
     const qint64 bytes = QFileInfo(*file).size();
-    const bool parakeet = info && info->engine == SpeechEngineKind::parakeet;
     std::optional<QString> problem = parakeet ? parakeetModelProblem(*file) : ggmlModelProblem(*file);
     // Published sizes are rounded to MiB (and estimated where no digest is
     // published): only a file far smaller is taken as cut short.
@@ -51,7 +55,7 @@ DiagnosticResult checkModel(const QString &modelId, const QString &modelsDirecto
     if (problem)
         return {DiagnosticResult::Level::fail, check, QCoreApplication::translate("Doctor", "%1 is damaged: %2 (%3)").arg(name, *problem, *file),
                 QCoreApplication::translate("Doctor", "delete that file and download the model again in Settings → Models")};
-    return {DiagnosticResult::Level::ok, check, QCoreApplication::translate("Doctor", "%1, %2 MB, intact; the engine runs on the %3").arg(name).arg(bytes / 1000000).arg(cpu),
+    return {DiagnosticResult::Level::ok, check, QCoreApplication::translate("Doctor", "%1, %2 MB, intact; the engine runs on the %3").arg(name).arg(bytes / 1000000).arg(runsOn),
             QString()};
 }
 

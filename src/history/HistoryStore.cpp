@@ -25,7 +25,7 @@ constexpr int applicationId = 0x53435256;
 [[noreturn]] void fail(sqlite3 *db, int code)
 {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
-    throw ScrivoError(QStringLiteral("SQLite"), code, message);
+    throw ScrivoError(ErrorKind::history, message);
 }
 
 void check(sqlite3 *db, int code)
@@ -168,10 +168,10 @@ void HistoryStore::prepareSchema()
     const bool empty = scalar("SELECT count(*) FROM sqlite_schema") == 0;
 
     if (!empty && foundApplicationId != applicationId)
-        throw ScrivoError(QStringLiteral("SQLite"), SQLITE_NOTADB,
+        throw ScrivoError(ErrorKind::history,
                           QCoreApplication::translate("HistoryStore", "The file is a database of another application, not a Scrivo history."));
     if (foundVersion > schemaVersion)
-        throw ScrivoError(QStringLiteral("SQLite"), SQLITE_NOTADB,
+        throw ScrivoError(ErrorKind::history,
                           QCoreApplication::translate("HistoryStore", "The history was written by a newer version of Scrivo."));
 
     exec(m_db, "PRAGMA journal_mode=WAL");

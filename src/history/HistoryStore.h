@@ -14,7 +14,7 @@ namespace scrivo {
 
 // The local transcript history in one SQLite table. Synchronous: the owner
 // calls it from one thread at a time (the application keeps it off the GUI
-// thread). Failures throw ScrivoError with SQLite's own code and message.
+// thread). Failures throw ScrivoError (ErrorKind::history) with SQLite's own message.
 class HistoryStore {
 public:
     static constexpr int schemaVersion = 1;

@@ -40,4 +40,12 @@ QCoro::Task<void> EngineRouter::unloadModel()
 
 void EngineRouter::dictationStarted() { engine(m_active).dictationStarted(); }
 
+void EngineRouter::setUseGpu(bool use) { m_whisper->setUseGpu(use); }
+
+QCoro::Task<GpuOffer> EngineRouter::gpuOffer()
+{
+    QCoro::Task<GpuOffer> asking = m_whisper->gpuOffer();
+    co_return co_await asking;
+}
+
 } // namespace scrivo

@@ -18,6 +18,9 @@ public:
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override;
     QCoro::Task<void> unloadModel() override;
     void dictationStarted() override;
+    // Whisper's models compute on the GPU; Parakeet's on the CPU.
+    void setUseGpu(bool use) override;
+    QCoro::Task<GpuOffer> gpuOffer() override;
 
 private:
     TranscriptionEngine &engine(SpeechEngineKind kind) const;

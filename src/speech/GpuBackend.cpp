@@ -6,6 +6,7 @@
 
 #include <ggml-backend.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -19,36 +20,45 @@ std::optional<QString> modulePath(const QString &folder)
     return QFile::exists(path) ? std::optional(path) : std::nullopt;
 }
 
-std::optional<QString> device()
+GpuOffer offer()
 {
     static std::once_flag once;
-    static std::optional<QString> found;
+    static GpuOffer found;
     std::call_once(once, [] {
+        const auto none = [](const char *why) { return GpuOffer{std::nullopt, QCoreApplication::translate("GpuBackend", why)}; };
         const std::optional<QString> path = modulePath(CpuBackend::moduleFolder());
-        if (!path)
+        if (!path) {
+            found = none(QT_TRANSLATE_NOOP("GpuBackend", "This copy of Scrivo was built without GPU support."));
             return;
+        }
         try {
             CpuBackend::ensureLoaded(); // the CPU stays the first device whisper.cpp knows
-        } catch (const ScrivoError &) {
+        } catch (const ScrivoError &error) {
+            found = GpuOffer{std::nullopt, error.description()};
             return;
         }
         // Without the Vulkan loader (libvulkan.so.1) the module does not load.
         ggml_backend_reg_t reg = ggml_backend_load(QFile::encodeName(*path).constData());
         if (!reg) {
             qCInfo(lcSpeech) << "the GPU module does not load here (no Vulkan loader?)";
+            found = none(QT_TRANSLATE_NOOP("GpuBackend", "The Vulkan loader (libvulkan1) is not installed."));
             return;
         }
         for (std::size_t i = 0; i < ggml_backend_reg_dev_count(reg); ++i) {
             ggml_backend_dev_t dev = ggml_backend_reg_dev_get(reg, i);
             const enum ggml_backend_dev_type type = ggml_backend_dev_type(dev);
             if (type == GGML_BACKEND_DEVICE_TYPE_GPU || type == GGML_BACKEND_DEVICE_TYPE_IGPU) {
-                found = QString::fromUtf8(ggml_backend_dev_description(dev));
+                found.device = QString::fromUtf8(ggml_backend_dev_description(dev));
                 break;
             }
         }
-        qCInfo(lcSpeech) << "GPU:" << (found ? *found : QStringLiteral("none"));
+        if (!found.device)
+            found = none(QT_TRANSLATE_NOOP("GpuBackend", "No graphics card with a Vulkan driver was found."));
+        qCInfo(lcSpeech) << "GPU:" << (found.device ? *found.device : QStringLiteral("none"));
     });
     return found;
 }
+
+std::optional<QString> device() { return offer().device; }
 
 } // namespace scrivo::GpuBackend

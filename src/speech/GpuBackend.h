@@ -1,5 +1,7 @@
 #pragma once
 
+#include "speech/TranscriptionEngine.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,8 +20,12 @@ namespace GpuBackend {
 std::optional<QString> modulePath(const QString &folder);
 
 // Loads the module once (after the CPU module) and names the first GPU it
-// offers ("AMD Radeon RX 6600 (RADV NAVI23)"); none without one. Blocks for as
-// long as the Vulkan driver takes to list its devices: not on the GUI thread.
+// offers ("AMD Radeon RX 6600 (RADV NAVI23)"), or says why there is none.
+// Blocks for as long as the Vulkan driver takes to list its devices: not on
+// the GUI thread.
+GpuOffer offer();
+
+// The GPU of offer(), none without one.
 std::optional<QString> device();
 
 } // namespace GpuBackend

@@ -23,7 +23,7 @@ namespace scrivo {
 
 namespace {
 
-ScrivoError downloadError(int code, const QString &text) { return ScrivoError(QStringLiteral("Scrivo.Download"), code, text); }
+ScrivoError downloadError(const QString &text) { return ScrivoError(ErrorKind::download, text); }
 
 QString sha1Of(const QString &path)
 {
@@ -132,16 +132,16 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
     const auto remote = catalog(modelId);
     const auto folder = ModelFiles::localModelFolder(modelId, modelsDirectory);
     if (!remote || !folder)
-        throw downloadError(1, QCoreApplication::translate("ModelDownloader", "\"%1\" is not a model that Scrivo can download.").arg(modelId));
+        throw downloadError(QCoreApplication::translate("ModelDownloader", "\"%1\" is not a model that Scrivo can download.").arg(modelId));
     if (!QDir().mkpath(*folder))
-        throw downloadError(2, QCoreApplication::translate("ModelDownloader", "Could not create the folder %1.").arg(*folder));
+        throw downloadError(QCoreApplication::translate("ModelDownloader", "Could not create the folder %1.").arg(*folder));
 
     const QString target = QDir(*folder).filePath(remote->fileName);
     const QString partPath = target + QStringLiteral(".part");
     const qint64 already = QFileInfo(partPath).size();
     const QStorageInfo storage(*folder);
     if (remote->sizeBytes > 0 && storage.isValid() && storage.bytesAvailable() < remote->sizeBytes - already)
-        throw downloadError(3, QCoreApplication::translate("ModelDownloader", "Not enough free disk space: the model needs %1 MB.")
+        throw downloadError(QCoreApplication::translate("ModelDownloader", "Not enough free disk space: the model needs %1 MB.")
                                    .arg((remote->sizeBytes - already) / 1000000 + 1));
 
     for (int attempt = 1;; ++attempt) {
@@ -150,7 +150,7 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
         QCoro::Task<bool> opening = part.open();
         const bool opened = co_await opening;
         if (!opened)
-            throw downloadError(4, QCoreApplication::translate("ModelDownloader", "Could not write %1.").arg(partPath));
+            throw downloadError(QCoreApplication::translate("ModelDownloader", "Could not write %1.").arg(partPath));
 
         QNetworkRequest request{QUrl(ModelFiles::downloadUrl(remote->fileName, remote->repository))};
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -219,18 +219,18 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
         QCoro::Task<bool> closing = part.close();
         const bool written = co_await closing;
         if (!written)
-            throw downloadError(4, QCoreApplication::translate("ModelDownloader", "Could not write %1.").arg(partPath));
+            throw downloadError(QCoreApplication::translate("ModelDownloader", "Could not write %1.").arg(partPath));
         // A connection that closes early can end without an error: trust the length.
         const bool shortBody = expectedLength > 0 && received < expectedLength;
 
         if (refusedRedirect)
-            throw downloadError(5, QCoreApplication::translate("ModelDownloader", "The download was redirected to an address that is not https; Scrivo did not follow it."));
+            throw downloadError(QCoreApplication::translate("ModelDownloader", "The download was redirected to an address that is not https; Scrivo did not follow it."));
         if (reply->error() == QNetworkReply::NoError && (status == 200 || status == 206) && !shortBody)
             break;
         if (status == 416 && offset > 0)
             break; // nothing left to fetch: the partial file may be whole
         if (status >= 300 && status != 416) {
-            throw downloadError(6, QCoreApplication::translate("ModelDownloader", "The download failed: the server answered HTTP %1.").arg(status));
+            throw downloadError(QCoreApplication::translate("ModelDownloader", "The download failed: the server answered HTTP %1.").arg(status));
         }
         const bool stalled = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
         const bool unreachable = reply->error() == QNetworkReply::ConnectionRefusedError
@@ -243,11 +243,11 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
             if (QFileInfo(partPath).size() == 0)
                 QFile::remove(partPath); // nothing worth resuming
             if (unreachable && received == 0)
-                throw downloadError(11, QCoreApplication::translate("ModelDownloader", "Could not connect to %1.").arg(reply->url().host()));
+                throw downloadError(QCoreApplication::translate("ModelDownloader", "Could not connect to %1.").arg(reply->url().host()));
             if (stalled)
-                throw downloadError(7, QCoreApplication::translate("ModelDownloader", "The download stalled: almost no data arrived for %1 seconds.")
+                throw downloadError(QCoreApplication::translate("ModelDownloader", "The download stalled: almost no data arrived for %1 seconds.")
                                            .arg(stallTimeoutMs / 1000.0));
-            throw downloadError(8, QCoreApplication::translate("ModelDownloader", "The download was interrupted and could not be resumed."));
+            throw downloadError(QCoreApplication::translate("ModelDownloader", "The download was interrupted and could not be resumed."));
         }
     }
 
@@ -260,10 +260,10 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
     }
     if (digest.compare(remote->sha1, Qt::CaseInsensitive) != 0) {
         QFile::remove(partPath);
-        throw downloadError(checksumMismatch, QCoreApplication::translate("ModelDownloader", "The downloaded model was damaged (checksum mismatch) and has been removed."));
+        throw ScrivoError(ErrorKind::downloadDamaged, QCoreApplication::translate("ModelDownloader", "The downloaded model was damaged (checksum mismatch) and has been removed."));
     }
     if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(target).constData()) != 0)
-        throw downloadError(10, QCoreApplication::translate("ModelDownloader", "Could not move the downloaded model into place."));
+        throw downloadError(QCoreApplication::translate("ModelDownloader", "Could not move the downloaded model into place."));
     if (progress)
         progress(1.0);
     co_return *folder;

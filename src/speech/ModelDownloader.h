@@ -21,9 +21,6 @@ class ModelDownloader {
 public:
     using ProgressHandler = std::function<void(double)>;
     using Catalog = std::function<std::optional<ModelFiles::RemoteFile>(const QString &)>;
-    // The error code of a download whose file did not match its checksum.
-    static constexpr int checksumMismatch = 9;
-
     explicit ModelDownloader(QNetworkAccessManager &network);
     ~ModelDownloader();
 

@@ -150,7 +150,7 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
     std::exception_ptr failure;
     try {
         if (!m_downloader)
-            throw ScrivoError(QStringLiteral("Scrivo.Download"), 0, QCoreApplication::translate("ModelManager", "Downloads are not available."));
+            throw ScrivoError(ErrorKind::download, QCoreApplication::translate("ModelManager", "Downloads are not available."));
         ModelDownloader::ProgressHandler progress = [self, id](double fraction) {
             QMetaObject::invokeMethod(qApp, [self, id, fraction] {
                 if (self && self->status(id).kind == ModelStatus::Kind::downloading)
@@ -169,9 +169,9 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
         try {
             std::rethrow_exception(failure);
         } catch (const ScrivoError &e) {
-            m_lastDownloadFailure.insert(id, e.code());
+            m_lastDownloadFailure.insert(id, e.kind());
         } catch (...) {
-            m_lastDownloadFailure.insert(id, -1);
+            m_lastDownloadFailure.insert(id, ErrorKind::download);
         }
         qCWarning(lcSpeech).noquote() << "Download of" << id << "failed:" << message;
         setStatus(id, ModelStatus::error(withWhatToDo(id, message)));
@@ -214,7 +214,7 @@ QCoro::Task<void> ModelManager::ensureOnDisk(QString id)
     const auto remote = ModelFiles::remoteFile(id);
     const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
     if (!info || !remote || !folder) // an id edited into the settings by hand, perhaps a path
-        throw ScrivoError(QStringLiteral("Scrivo.Model"), 2,
+        throw ScrivoError(ErrorKind::unknownModel,
                           QCoreApplication::translate("ModelManager", "\"%1\" is not a model Scrivo knows. Choose a "
                                                                       "model in Settings → Models.")
                               .arg(id));
@@ -233,7 +233,7 @@ QCoro::Task<void> ModelManager::ensureOnDisk(QString id)
     if (!why.endsWith(QLatin1Char('.')))
         why += QLatin1Char('.');
     QString message;
-    if (m_lastDownloadFailure.value(id) == ModelDownloader::checksumMismatch) {
+    if (m_lastDownloadFailure.value(id, ErrorKind::download) == ErrorKind::downloadDamaged) {
         message = QCoreApplication::translate("ModelManager",
                                               "%1 could not be downloaded: the file that arrived was damaged (its "
                                               "checksum did not match) and was removed. Dictate again to retry; if it "
@@ -252,7 +252,7 @@ QCoro::Task<void> ModelManager::ensureOnDisk(QString id)
                                               "the network and try again, or place %3 in %4.")
                       .arg(name, why, remote->fileName, *folder);
     }
-    throw ScrivoError(QStringLiteral("Scrivo.Model"), 1, message);
+    throw ScrivoError(ErrorKind::modelUnavailable, message);
 }
 
 struct ModelManager::Load {
@@ -359,10 +359,32 @@ void ModelManager::setDictationUnderWay(bool underWay, std::optional<double> ove
         m_idleUnloadTimer.stop();
         return;
     }
+    if (m_pendingUseGpu)
+        applyUseGpu();
     const bool anyLoaded = std::any_of(m_statuses.cbegin(), m_statuses.cend(),
                                        [](const ModelStatus &s) { return s.kind == ModelStatus::Kind::loaded; });
     if (anyLoaded)
         scheduleIdleUnload({}, overrideDelaySeconds);
+}
+
+void ModelManager::setUseGpu(bool use)
+{
+    m_pendingUseGpu = use;
+    if (!m_dictationUnderWay)
+        applyUseGpu();
+}
+
+void ModelManager::applyUseGpu()
+{
+    m_engine.setUseGpu(*std::exchange(m_pendingUseGpu, std::nullopt));
+    QString loaded;
+    for (auto it = m_statuses.cbegin(); it != m_statuses.cend() && loaded.isEmpty(); ++it)
+        if (it.value().kind == ModelStatus::Kind::loaded)
+            loaded = it.key();
+    if (loaded.isEmpty())
+        return;
+    QCoro::Task<void> loading = loadModel(loaded);
+    Q_UNUSED(loading); // runs on; a failure shows in the model's status
 }
 
 QCoro::Task<void> ModelManager::unloadActiveModel()

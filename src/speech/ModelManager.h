@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Error.h"
 #include "base/SerialExecutor.h"
 #include "speech/TranscriptionEngine.h"
 #include "speech/WhisperModelInfo.h"
@@ -80,6 +81,10 @@ public:
     // starts when it ends (the delay may be overridden, as above).
     void setDictationUnderWay(bool underWay, std::optional<double> overrideDelaySeconds = std::nullopt);
     bool isDictationUnderWay() const { return m_dictationUnderWay; }
+    // "Use the GPU": passed to the engine, and a loaded model is loaded
+    // anew (on the engine's worker) when that moves it to another device;
+    // during a dictation, once it ends.
+    void setUseGpu(bool use);
 
 signals:
     void statusesChanged();
@@ -93,6 +98,7 @@ private:
     QCoro::Task<ModelStatus> statusFromDisk(QString id);
     QCoro::Task<void> ensureOnDisk(QString id);
     QCoro::Task<void> runLoad(QString id);
+    void applyUseGpu();
     struct Load;
     QHash<QString, std::shared_ptr<Load>> m_loads; // loads in flight, by model id
 
@@ -100,9 +106,10 @@ private:
     TranscriptionEngine &m_engine;
     ModelDownloader *m_downloader;
     QMap<QString, ModelStatus> m_statuses;
-    QMap<QString, int> m_lastDownloadFailure; // the download error's code, per model
+    QMap<QString, ErrorKind> m_lastDownloadFailure; // why the last download failed, per model
     int m_idleUnloadMinutes = 15;
     bool m_dictationUnderWay = false;
+    std::optional<bool> m_pendingUseGpu; // waits for the dictation's end
     QTimer m_idleUnloadTimer;
     SerialExecutor m_disk;
 };

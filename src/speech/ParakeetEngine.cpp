@@ -22,9 +22,9 @@ namespace {
 
 void silence(enum ggml_log_level, const char *, void *) {}
 
-ScrivoError parakeetError(int code, const QString &message)
+ScrivoError parakeetError(ErrorKind kind, const QString &message)
 {
-    return ScrivoError(QStringLiteral("Scrivo.Transcription"), code, message);
+    return ScrivoError(kind, message);
 }
 
 using Context = std::shared_ptr<parakeet_context>;
@@ -62,20 +62,20 @@ QCoro::Task<void> ParakeetEngine::loadModel(QString id)
 
     const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
     if (!folder)
-        throw parakeetError(-2, QStringLiteral("The Parakeet model \"%1\" could not be loaded.").arg(id));
+        throw parakeetError(ErrorKind::modelUnusable, QStringLiteral("The Parakeet model \"%1\" could not be loaded.").arg(id));
     QCoro::Task<Context> loading = m_executor.run([id, folder = *folder] {
         CpuBackend::ensureLoaded();
         const auto file = ModelFiles::modelFileIn(folder, id);
         if (!file)
-            throw parakeetError(-3, QStringLiteral("There is no model file for \"%1\" in %2.").arg(id, folder));
+            throw parakeetError(ErrorKind::modelUnusable, QStringLiteral("There is no model file for \"%1\" in %2.").arg(id, folder));
         if (const auto problem = parakeetModelProblem(*file))
-            throw parakeetError(-5, QStringLiteral("The model file %1 could not be loaded: %2.").arg(*file, *problem));
+            throw parakeetError(ErrorKind::modelUnusable, QStringLiteral("The model file %1 could not be loaded: %2.").arg(*file, *problem));
         const QByteArray path = QFile::encodeName(*file);
         parakeet_context_params params = parakeet_context_default_params();
         params.use_gpu = false;
         parakeet_context *context = parakeet_init_from_file_with_params(path.constData(), params);
         if (!context)
-            throw parakeetError(-5, QStringLiteral("The model file %1 is not a Parakeet model Scrivo can read.").arg(*file));
+            throw parakeetError(ErrorKind::modelUnusable, QStringLiteral("The model file %1 is not a Parakeet model Scrivo can read.").arg(*file));
         return Context(context, parakeet_free);
     });
     Context context = co_await loading;
@@ -94,10 +94,10 @@ QCoro::Task<TranscriptionResult> ParakeetEngine::transcribe(TranscriptionRequest
         modelId = m_state->loadedModelId;
     }
     if (!context)
-        throw parakeetError(-1, QStringLiteral("No Parakeet model is currently loaded."));
+        throw parakeetError(ErrorKind::modelNotLoaded, QStringLiteral("No Parakeet model is currently loaded."));
     const auto info = modelId ? WhisperModelInfo::info(*modelId) : std::nullopt;
     if (info && !info->supports(request.language))
-        throw parakeetError(-8, QStringLiteral("%1 does not transcribe %2: choose Auto-Detect or a Whisper model.")
+        throw parakeetError(ErrorKind::languageUnsupported, QStringLiteral("%1 does not transcribe %2: choose Auto-Detect or a Whisper model.")
                                     .arg(info->displayName, request.language.displayName()));
 
     // Parakeet cannot tell the context's words apart: it hears only the new audio.
@@ -108,7 +108,7 @@ QCoro::Task<TranscriptionResult> ParakeetEngine::transcribe(TranscriptionRequest
         params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke
         params.no_context = true;
         if (parakeet_full(context.get(), params, samples.data(), int(samples.size())) != 0)
-            throw parakeetError(-4, QStringLiteral("Transcription failed."));
+            throw parakeetError(ErrorKind::transcriptionFailed, QStringLiteral("Transcription failed."));
         QStringList texts;
         for (int i = 0, n = parakeet_full_n_segments(context.get()); i < n; ++i)
             texts << QString::fromUtf8(parakeet_full_get_segment_text(context.get(), i));

@@ -17,9 +17,9 @@ namespace scrivo {
 
 namespace {
 
-ScrivoError serverError(int code, const QString &text)
+ScrivoError serverError(const QString &text)
 {
-    return ScrivoError(QStringLiteral("Scrivo.RemoteTranscription"), code, text);
+    return ScrivoError(ErrorKind::remoteTranscription, text);
 }
 
 // One multipart/form-data field; the boundary is random per request, so no
@@ -38,10 +38,10 @@ QString answerText(const QByteArray &body)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw serverError(-2, QStringLiteral("the server's answer was not the expected JSON"));
+        throw serverError(QStringLiteral("the server's answer was not the expected JSON"));
     const QJsonValue text = document.object().value(QLatin1String("text"));
     if (!text.isString())
-        throw serverError(-3, QStringLiteral("the server's answer had no \"text\""));
+        throw serverError(QStringLiteral("the server's answer had no \"text\""));
     return text.toString();
 }
 
@@ -81,9 +81,9 @@ QCoro::Task<RemoteAnswer> RemoteTranscriptionEngine::request(std::vector<float> 
 {
     const RemoteTranscriptionSettings settings = m_settings();
     if (!m_network)
-        throw serverError(-4, QStringLiteral("there is no network access"));
+        throw serverError(QStringLiteral("there is no network access"));
     if (trimSlashes(settings.baseURL.trimmed()).isEmpty())
-        throw serverError(-1, QStringLiteral("no server address is set"));
+        throw serverError(QStringLiteral("no server address is set"));
     std::optional<QString> key;
     if (m_key) {
         QCoro::Task<std::optional<QString>> reading = m_key();
@@ -120,9 +120,9 @@ QCoro::Task<RemoteAnswer> RemoteTranscriptionEngine::request(std::vector<float> 
     const HttpReply reply = co_await sending;
     const qint64 elapsed = clock.elapsed();
     if (reply.statusCode == 401 || reply.statusCode == 403)
-        throw serverError(reply.statusCode, QStringLiteral("the server refused the API key (HTTP %1)").arg(reply.statusCode));
+        throw serverError(QStringLiteral("the server refused the API key (HTTP %1)").arg(reply.statusCode));
     if (reply.statusCode < 200 || reply.statusCode > 299)
-        throw serverError(reply.statusCode, QStringLiteral("the server answered with HTTP %1").arg(reply.statusCode));
+        throw serverError(QStringLiteral("the server answered with HTTP %1").arg(reply.statusCode));
     RemoteAnswer answer{sanitizeTranscript(answerText(reply.body)), elapsed};
     qCDebug(lcSpeech) << "server transcript of" << answer.text.size() << "characters in" << elapsed << "ms";
     co_return answer;

@@ -31,6 +31,12 @@ struct TranscriptionResult {
     std::optional<QString> detectedLanguage;
 };
 
+// The GPU an engine can compute on, or why there is none.
+struct GpuOffer {
+    std::optional<QString> device; // its name ("AMD Radeon RX 6600 (RADV NAVI23)")
+    QString whyNone;                // a sentence, when there is none
+};
+
 // Turns 16 kHz mono samples into text with one loaded model.
 class TranscriptionEngine {
 public:
@@ -41,6 +47,11 @@ public:
     // A recording has started; its transcription follows when it ends (the
     // engine may measure the machine meanwhile). Returns at once.
     virtual void dictationStarted() {}
+    // Compute on the GPU when there is one; takes effect at the next
+    // loadModel(), which loads a loaded model anew when its device changes.
+    virtual void setUseGpu(bool) {}
+    // Looked for off the GUI thread.
+    virtual QCoro::Task<GpuOffer> gpuOffer() { co_return GpuOffer{std::nullopt, QString()}; }
 
     // A whole dictation without context: its text.
     QCoro::Task<QString> transcribeText(std::vector<float> samples,

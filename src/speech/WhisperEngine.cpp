@@ -36,12 +36,12 @@ constexpr std::size_t oneWindowSamples = 30 * 16000;
 
 ScrivoError notLoaded()
 {
-    return ScrivoError(QStringLiteral("Scrivo.Transcription"), -1, QCoreApplication::translate("WhisperEngine", "No Whisper model is currently loaded."));
+    return ScrivoError(ErrorKind::modelNotLoaded, QCoreApplication::translate("WhisperEngine", "No Whisper model is currently loaded."));
 }
 
 ScrivoError loadFailed(const QString &id)
 {
-    return ScrivoError(QStringLiteral("Scrivo.Transcription"), -2,
+    return ScrivoError(ErrorKind::modelUnusable,
                        QCoreApplication::translate("WhisperEngine", "The Whisper model \"%1\" could not be loaded. Choose another model in Settings → Models, or delete this one there and dictate again to download it anew.").arg(id));
 }
 
@@ -94,17 +94,26 @@ std::optional<QString> WhisperEngine::loadedModelId() const
 
 QCoro::Task<void> WhisperEngine::loadModel(QString id)
 {
-    {
-        std::lock_guard lock(m_state->mutex);
-        if (m_state->pipe && m_state->loadedModelId == id && m_state->pipe->askedForGpu == m_state->useGpu)
-            co_return;
-    }
-    co_await unloadModel();
+    Context loaded;
     bool useGpu = false;
     {
         std::lock_guard lock(m_state->mutex);
+        if (m_state->loadedModelId == id)
+            loaded = m_state->pipe;
         useGpu = m_state->useGpu;
     }
+    if (loaded) {
+        if (loaded->askedForGpu == useGpu)
+            co_return;
+        // Switched: load anew only when that moves the model to another device.
+        QCoro::Task<std::optional<QString>> asking = m_executor.run([useGpu] { return useGpu ? GpuBackend::device() : std::nullopt; });
+        const std::optional<QString> wanted = co_await asking;
+        if (wanted == loaded->gpu) {
+            loaded->askedForGpu = useGpu; // read on this thread only
+            co_return;
+        }
+    }
+    co_await unloadModel();
 
     const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
     if (!folder)
@@ -114,11 +123,11 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
         CpuBackend::ensureLoaded();
         const auto file = ModelFiles::modelFileIn(folder, id);
         if (!file)
-            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -3,
+            throw ScrivoError(ErrorKind::modelUnusable,
                               QCoreApplication::translate("WhisperEngine", "There is no model file for \"%1\" in %2.").arg(id, folder));
         // A damaged file would abort the process inside whisper.cpp.
         if (const auto problem = ggmlModelProblem(*file))
-            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -5,
+            throw ScrivoError(ErrorKind::modelUnusable,
                               QCoreApplication::translate("WhisperEngine", "The model file %1 is damaged (%2). Delete it in Settings → Models, "
                                              "then dictate again to download it anew.").arg(*file, *problem));
         const QByteArray path = QFile::encodeName(*file);
@@ -167,7 +176,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
         if (!context->state) // a renewal failed: try again
             context->state = whisper_init_state(context->context);
         if (!context->state)
-            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -6,
+            throw ScrivoError(ErrorKind::transcriptionFailed,
                               QStringLiteral("Transcription failed: not enough memory for the model's working space."));
         whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
         QByteArray languageStorage;
@@ -178,7 +187,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
         auto decode = [&](const float *audio, std::size_t count) {
             params.audio_ctx = EncoderWindow::forTranscription(count, whisper_model_n_audio_layer(context->context), options.language);
             if (whisper_full_with_state(context->context, context->state, params, audio, int(count)) != 0)
-                throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -4, QCoreApplication::translate("WhisperEngine", "Transcription failed."));
+                throw ScrivoError(ErrorKind::transcriptionFailed, QCoreApplication::translate("WhisperEngine", "Transcription failed."));
             return decodedSegments(context->context, context->state);
         };
         std::vector<DecodedSegment> segments = decode(samples.data(), samples.size());
@@ -224,6 +233,12 @@ void WhisperEngine::setUseGpu(bool use)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->useGpu = use;
+}
+
+QCoro::Task<GpuOffer> WhisperEngine::gpuOffer()
+{
+    QCoro::Task<GpuOffer> asking = m_executor.run([] { return GpuBackend::offer(); });
+    co_return co_await asking;
 }
 
 std::optional<QString> WhisperEngine::loadedOnGpu() const

@@ -33,8 +33,10 @@ public:
     void dictationStarted() override;
 
     // Compute on the GPU when one is there (GpuBackend); takes effect at the
-    // next load, and a loaded model is loaded anew by the next loadModel().
-    void setUseGpu(bool use);
+    // next load, and a loaded model is loaded anew by the next loadModel()
+    // when that changes where it computes.
+    void setUseGpu(bool use) override;
+    QCoro::Task<GpuOffer> gpuOffer() override;
     // Where the loaded model computes: the GPU's name, or none for the CPU.
     std::optional<QString> loadedOnGpu() const;
 

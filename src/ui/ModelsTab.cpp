@@ -3,6 +3,7 @@
 #include "ui/ThemedIcon.h"
 #include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
+#include "ui/GpuSection.h"
 #include "ui/Pickers.h"
 #include "ui/ScrollingPage.h"
 #include "ui/TranscriptionServerSection.h"
@@ -197,6 +198,7 @@ ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
     ThemeColours::useSecondaryText(note);
     languageForm->addRow(note);
     column->addWidget(languageBox);
+    column->addWidget(new GpuSection(appState, content));
 
     auto group = [&](const QString &title, const QList<WhisperModelInfo> &models) {
         auto *box = new QGroupBox(title, content);

@@ -17,12 +17,12 @@ using json = nlohmann::json;
 
 ScrivoError malformed(const QString &what)
 {
-    return ScrivoError(QStringLiteral("Scrivo.Updates"), 1, QCoreApplication::translate("ReleaseFeed", "the release information is malformed (%1)").arg(what));
+    return ScrivoError(ErrorKind::updateFeed, QCoreApplication::translate("ReleaseFeed", "the release information is malformed (%1)").arg(what));
 }
 
 ScrivoError unsigned_()
 {
-    return ScrivoError(QStringLiteral("Scrivo.Updates"), 2,
+    return ScrivoError(ErrorKind::updateFeed,
                        QCoreApplication::translate("ReleaseFeed", "the release information is not signed with Scrivo's release key"));
 }
 
@@ -107,7 +107,7 @@ QByteArray sign(const QByteArray &releaseJson, const QByteArray &privateKey)
         || EVP_DigestSign(context.get(), signature, &length, reinterpret_cast<const unsigned char *>(releaseJson.constData()),
                           size_t(releaseJson.size()))
                != 1)
-        throw ScrivoError(QStringLiteral("Scrivo.Updates"), 3, QCoreApplication::translate("ReleaseFeed", "the release could not be signed"));
+        throw ScrivoError(ErrorKind::updateFeed, QCoreApplication::translate("ReleaseFeed", "the release could not be signed"));
     const json feed = {{"format", format},
                        {"release", releaseJson.toStdString()},
                        {"signature", QByteArray(reinterpret_cast<const char *>(signature), qsizetype(length)).toBase64().toStdString()}};

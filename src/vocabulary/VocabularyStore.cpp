@@ -18,18 +18,18 @@ namespace {
 // More than anyone types by hand; a bigger file is not a word list.
 constexpr qint64 maxFileSize = 4 * 1024 * 1024;
 
-ScrivoError fileError(int code, const QString &message)
+ScrivoError fileError(const QString &message)
 {
-    return ScrivoError(QStringLiteral("Scrivo.Vocabulary"), code, message);
+    return ScrivoError(ErrorKind::vocabularyFile, message);
 }
 
 QString readText(const QString &file)
 {
     QFile in(file);
     if (in.size() > maxFileSize)
-        throw fileError(1, QStringLiteral("%1 is larger than 4 MB; that is not a word list.").arg(file));
+        throw fileError(QStringLiteral("%1 is larger than 4 MB; that is not a word list.").arg(file));
     if (!in.open(QIODevice::ReadOnly))
-        throw fileError(2, QStringLiteral("%1 could not be read: %2").arg(file, in.errorString()));
+        throw fileError(QStringLiteral("%1 could not be read: %2").arg(file, in.errorString()));
     QString text = QString::fromUtf8(in.readAll());
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
@@ -41,7 +41,7 @@ void writeText(const QString &file, const QString &text)
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
-        throw fileError(3, QStringLiteral("%1 could not be written: %2").arg(file, out.errorString()));
+        throw fileError(QStringLiteral("%1 could not be written: %2").arg(file, out.errorString()));
 }
 
 QStringList csvRow(const QString &line)

@@ -7,15 +7,18 @@
 #include "dictation/PipelineFakes.h"
 #include "support/Async.h"
 #include "support/FakeAudioInput.h"
+#include "support/FakeDesktopServices.h"
 #include "support/FakeHudSurface.h"
 #include "support/FakeKeyboard.h"
 #include "support/FakePlatform.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 using namespace scrivo;
 using namespace scrivo::test;
@@ -47,6 +50,11 @@ struct Composition : ::testing::Test {
                 return r.line();
         return QStringLiteral("<no %1 check>").arg(check);
     }
+    static bool aWindowIsShown()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](QWidget *w) { return w->isVisible(); });
+    }
 };
 
 } // namespace
@@ -74,6 +82,71 @@ TEST_F(Composition, WithNothingAvailableItStartsAndSaysWhy)
     EXPECT_TRUE(findingOf(found, QStringLiteral("paste")).startsWith(QStringLiteral("fail paste: There is no window")));
     EXPECT_TRUE(findingOf(found, QStringLiteral("secret store")).startsWith(QStringLiteral("warn secret store: no Secret Service")))
         << findingOf(found, QStringLiteral("secret store")).toStdString();
+    EXPECT_TRUE(findingOf(found, QStringLiteral("tray")).startsWith(QStringLiteral("warn tray: this desktop shows no system tray")));
+    EXPECT_TRUE(findingOf(found, QStringLiteral("autostart")).startsWith(QStringLiteral("warn autostart")));
+    EXPECT_TRUE(aWindowIsShown()) << "without a tray the settings window opens, so Scrivo does not run unseen";
+    state.setStartsAtLogin(true); // nowhere to register it: harmless
+}
+
+// The tray, the notifications and the login switch are the platform's: the
+// icon follows the state, a click opens the popover, a failure nobody sees
+// goes beside the icon, and a dictation that quitting kept from its paste
+// reaches the desktop's notifications.
+TEST_F(Composition, TrayNotificationsAndAutostartAreThePlatforms)
+{
+    const QString models = ModelManager::defaultModelsDirectory();
+    installTinyModel(models, WhisperModelInfo::defaultModelId);
+    auto platform = std::make_unique<Platform>();
+    auto keyboard = std::make_shared<FakeKeyboard>();
+    auto microphone = std::make_shared<FakeAudioInput>();
+    auto tray = std::make_shared<FakeSystemTray>();
+    auto notifications = std::make_shared<FakeDesktopNotifications>();
+    auto autostart = std::make_shared<FakeAutostart>();
+    platform->keyboard = keyboard;
+    platform->shortcuts = keyboard;
+    platform->audio = microphone;
+    platform->pasteAccess = std::make_shared<FakePasteAccess>(true);
+    platform->textInjector = std::make_shared<FakeInjector>();
+    platform->tray = tray;
+    platform->notifications = notifications;
+    platform->autostart = autostart;
+    ScrivoApp app(preferences(), std::move(platform));
+    AppState &state = app.appState();
+    ASSERT_TRUE(tray->shown);
+    EXPECT_FALSE(aWindowIsShown()) << "with a tray nothing opens at start";
+    EXPECT_NE(tray->menu, nullptr);
+    EXPECT_GT(tray->icons, 0);
+    EXPECT_TRUE(tray->toolTip.startsWith(QStringLiteral("Scrivo — Hold"))) << tray->toolTip.toStdString();
+
+    tray->click();
+    EXPECT_TRUE(aWindowIsShown()) << "a click opens the popover";
+    tray->click();
+    EXPECT_FALSE(aWindowIsShown());
+
+    state.setStartsAtLogin(true);
+    ASSERT_TRUE(test::eventually([&] { return autostart->enabled.load(); }));
+
+    state.reportStatus(QStringLiteral("Something the user must see"));
+    ASSERT_TRUE(test::eventually([&] { return !tray->messages.isEmpty(); }));
+    EXPECT_EQ(tray->messages.last(), QStringLiteral("Something the user must see"));
+
+    ASSERT_TRUE(test::eventually([&] { return state.microphoneGranted() && state.accessibilityGranted(); }));
+    keyboard->deliver(MonitorScope::global, {KeyEvent::Kind::flagsChanged, KeyCode::rightAlt, ModifierFlag::option, std::nullopt});
+    ASSERT_TRUE(test::eventually([&] { return state.stateMachine().state().isRecording(); }));
+    ASSERT_TRUE(test::eventually([&] {
+        std::lock_guard lock(microphone->mutex);
+        return microphone->opens == 1;
+    }));
+    std::vector<float> words = readWav16k(dataPath("jfk.wav"));
+    words.resize(16000 * 3); // "And so, my fellow Americans"
+    microphone->play(words);
+    QTest::qWait(400); // held, not tapped
+    app.quit();
+    ASSERT_TRUE(test::eventually([&] { return !notifications->messages.isEmpty(); }, 20000))
+        << state.lastStatusMessage().value_or(QString()).toStdString();
+    // Kept in the history, or (on a busy machine) not finished within the quit's limit: told either way.
+    EXPECT_TRUE(notifications->messages.first().startsWith(QStringLiteral("Scrivo quit before")))
+        << notifications->messages.first().toStdString();
 }
 
 // The app takes every service from the platform it is given: keys from its

@@ -125,6 +125,21 @@ TEST_F(App, FreshPreferencesAndStoredSpellings)
     EXPECT_EQ(app->selectedModifier(), PushToTalkModifier::leftOption) << "holds after a restart";
 }
 
+TEST_F(App, UseTheGpuIsOnByDefaultKeptAndReachesTheEngine)
+{
+    make();
+    EXPECT_TRUE(app->useGpu());
+    EXPECT_EQ(engine->useGpu, true) << "applied at start";
+    app->setUseGpu(false);
+    EXPECT_EQ(engine->useGpu, false);
+    EXPECT_EQ(stored().value("scrivo.useGpu").toString(), QStringLiteral("false"));
+    app.reset();
+    engine->useGpu.reset();
+    make();
+    EXPECT_FALSE(app->useGpu()) << "holds after a restart";
+    EXPECT_EQ(engine->useGpu, false);
+}
+
 TEST_F(App, LanguageChoiceSwitchesOrExplains)
 {
     make();

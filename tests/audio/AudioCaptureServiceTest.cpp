@@ -119,13 +119,12 @@ TEST_F(Capture, LevelHandlerIsTheOneStoredAtStart)
 TEST_F(Capture, NoInputFailsTheStartAndLeavesNothingRunning)
 {
     test::await(service.startCapture(1));
-    input->failWith = ScrivoError(QStringLiteral("Scrivo.Audio"), -1, QStringLiteral("No active audio input device available."));
+    input->failWith = ScrivoError(ErrorKind::noAudioInput, QStringLiteral("No active audio input device available."));
     try {
         test::await(service.startCapture(2));
         FAIL() << "start succeeded";
     } catch (const ScrivoError &e) {
-        EXPECT_EQ(e.domain(), QStringLiteral("Scrivo.Audio"));
-        EXPECT_EQ(e.code(), -1);
+        EXPECT_EQ(e.kind(), ErrorKind::noAudioInput);
         EXPECT_EQ(e.description(), QStringLiteral("No active audio input device available."));
     }
     EXPECT_TRUE(input->streams[0]->stopped);

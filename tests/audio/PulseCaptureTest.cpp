@@ -47,8 +47,7 @@ void expectNoInputError(AudioCaptureService &service)
         test::await(service.startCapture(1));
         FAIL() << "start succeeded without an input";
     } catch (const ScrivoError &e) {
-        EXPECT_EQ(e.domain(), QStringLiteral("Scrivo.Audio"));
-        EXPECT_EQ(e.code(), -1);
+        EXPECT_EQ(e.kind(), ErrorKind::noAudioInput);
         EXPECT_EQ(e.description(), QStringLiteral("No active audio input device available."));
     }
 }

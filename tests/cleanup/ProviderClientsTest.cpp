@@ -22,7 +22,7 @@ QCoro::Task<std::optional<QString>> readKey(std::optional<QString> key) { co_ret
 
 QCoro::Task<std::optional<QString>> keyringNotAnswering()
 {
-    throw ScrivoError(QStringLiteral("Scrivo.Keyring"), 1, QStringLiteral("The system keyring did not answer in time."));
+    throw ScrivoError(ErrorKind::keyring, QStringLiteral("The system keyring did not answer in time."));
     co_return std::nullopt;
 }
 
@@ -125,7 +125,7 @@ TEST_F(Clients, NoServerGivesATransportErrorNotAPostProcessingError)
     const Result result = call(client);
     ASSERT_TRUE(result.error);
     EXPECT_FALSE(result.errorAs<PostProcessingError>());
-    EXPECT_EQ(result.errorAs<ScrivoError>()->domain(), QStringLiteral("Scrivo.Network"));
+    EXPECT_EQ(result.errorAs<ScrivoError>()->kind(), ErrorKind::network);
     EXPECT_EQ(result.description(), QStringLiteral("could not connect to 127.0.0.1"));
 
     OllamaPostProcessor unformable(QStringLiteral("not a url"), QStringLiteral("m"), &network);

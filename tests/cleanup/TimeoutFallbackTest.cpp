@@ -33,8 +33,8 @@ TEST(PostProcessingError, DescriptionsSayWhatFailed)
     EXPECT_EQ(PostProcessingError::httpError(500).description(), QStringLiteral("the server answered 500"));
     EXPECT_EQ(PostProcessingError::missingAPIKey().description(),
               QStringLiteral("no API key is saved for this provider; add one in Settings → AI Cleanup"));
-    EXPECT_EQ(PostProcessingError::missingAPIKey().code(), 1);
-    EXPECT_EQ(PostProcessingError::invalidResponse().code(), 2);
+    EXPECT_EQ(PostProcessingError::missingAPIKey().errorCase(), PostProcessingError::Case::missingAPIKey);
+    EXPECT_EQ(PostProcessingError::invalidResponse().kind(), ErrorKind::cleanup);
     EXPECT_EQ(PostProcessingError::timeout().description(), QStringLiteral("timed out after 8 s"));
     EXPECT_EQ(PostProcessingError::httpError(401).statusCode(), 401);
 }

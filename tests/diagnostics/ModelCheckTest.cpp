@@ -46,3 +46,33 @@ TEST(ModelCheck, TheLineNamesTheCpuModuleChosenForThisProcessor)
     }
     EXPECT_EQ(CpuBackend::ensureLoaded().level, best->level) << "the module the line names is the one loaded";
 }
+
+// Where "Use the GPU" is on and a GPU is there, the line names it for
+// Whisper's models; Parakeet's and a switched-off GPU leave the CPU module.
+TEST(ModelCheck, TheLineNamesTheGpuWhereOneComputes)
+{
+    const auto best = CpuBackend::bestModule(CpuBackend::moduleFolder());
+    ASSERT_TRUE(best);
+    const QString cpu = QStringLiteral("the engine runs on the CPU (%1)").arg(best->level);
+    const QString gpu = QStringLiteral("the engine runs on the GPU (Radeon RX 6600 (RADV NAVI23))");
+    const auto aGpu = [] { return std::optional<QString>(QStringLiteral("Radeon RX 6600 (RADV NAVI23)")); };
+    const auto noGpu = [] { return std::optional<QString>(); };
+    const struct {
+        const char *id;
+        bool useGpu;
+        bool gpuThere;
+        bool onGpu;
+    } cases[] = {
+        {"openai_whisper-base", true, true, true},
+        {"openai_whisper-base", false, true, false},
+        {"openai_whisper-base", true, false, false},
+        {"nvidia_parakeet-tdt-0.6b-v3-q8_0", true, true, false},
+    };
+    QTemporaryDir models; // nothing downloaded: the line still says where it would run
+    for (const auto &c : cases) {
+        const DiagnosticResult result = checkModel(QLatin1String(c.id), models.path(), c.useGpu,
+                                                   c.gpuThere ? std::function<std::optional<QString>()>(aGpu) : noGpu);
+        SCOPED_TRACE(result.line().toStdString());
+        EXPECT_TRUE(result.line().contains(c.onGpu ? gpu : cpu));
+    }
+}

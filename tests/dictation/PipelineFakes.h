@@ -49,7 +49,7 @@ public:
         timer.setSingleShot(true);
         timer.start(it->second);
         co_await timer;
-        throw ScrivoError(QStringLiteral("Scrivo.Audio"), -1, QStringLiteral("No active audio input device available."));
+        throw ScrivoError(ErrorKind::noAudioInput, QStringLiteral("No active audio input device available."));
     }
     QCoro::Task<std::vector<float>> stopCapture(std::optional<std::uint64_t> id) override
     {
@@ -112,7 +112,7 @@ public:
     QCoro::Task<std::vector<float>> probabilities(std::vector<float> samples) override
     {
         if (broken)
-            throw ScrivoError(QStringLiteral("Scrivo.Speech"), -1, QStringLiteral("The detector broke."));
+            throw ScrivoError(ErrorKind::transcriptionFailed, QStringLiteral("The detector broke."));
         waiting.insert(waiting.end(), samples.begin(), samples.end());
         std::vector<float> probs;
         while (waiting.size() >= std::size_t(frameSamples)) {
@@ -154,11 +154,15 @@ public:
         std::size_t contextSamples;
     };
     std::vector<Seen> requests;
+    std::optional<bool> useGpu; // as last set
+    GpuOffer offer{std::nullopt, QStringLiteral("No graphics card with a Vulkan driver was found.")};
     QCoro::Task<void> loadModel(QString id) override
     {
         calls << "load " + id;
         co_return;
     }
+    void setUseGpu(bool use) override { useGpu = use; }
+    QCoro::Task<GpuOffer> gpuOffer() override { co_return offer; }
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override
     {
         calls << "transcribe " + request.language.rawValue();
@@ -172,7 +176,7 @@ public:
         }
         if (failTranscription || failures > 0) {
             --failures;
-            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -1, QStringLiteral("No Whisper model is currently loaded."));
+            throw ScrivoError(ErrorKind::modelNotLoaded, QStringLiteral("No Whisper model is currently loaded."));
         }
         TranscriptionResult result;
         result.text = replies.isEmpty() ? transcript : replies.takeFirst();

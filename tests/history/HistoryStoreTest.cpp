@@ -188,7 +188,7 @@ TEST(HistoryStore, FilesThatAreNotAReadableHistoryFailToOpen)
             HistoryStore store(path);
             ADD_FAILURE() << "opened " << path.toStdString();
         } catch (const ScrivoError &e) {
-            EXPECT_EQ(e.domain(), QStringLiteral("SQLite"));
+            EXPECT_EQ(e.kind(), ErrorKind::history);
             EXPECT_TRUE(e.description().contains(QLatin1String(message))) << e.description().toStdString();
         }
     }

@@ -31,7 +31,7 @@ public:
     {
         calls << "load " + id;
         if (broken.contains(id))
-            throw ScrivoError(QStringLiteral("Scrivo.Transcription"), -2, QStringLiteral("cannot load ") + id);
+            throw ScrivoError(ErrorKind::modelUnusable, QStringLiteral("cannot load ") + id);
         co_return;
     }
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest) override { co_return TranscriptionResult{}; }
@@ -40,6 +40,7 @@ public:
         calls << QStringLiteral("unload");
         co_return;
     }
+    void setUseGpu(bool use) override { calls << (use ? QStringLiteral("gpu on") : QStringLiteral("gpu off")); }
 };
 
 struct Manager : ::testing::Test {
@@ -155,6 +156,35 @@ TEST_F(Manager, NoIdleUnloadWhileADictationIsUnderWay)
     manager.setDictationUnderWay(true);
     manager.setDictationUnderWay(false, 0.1);
     EXPECT_FALSE(manager.hasPendingIdleUnload()) << "nothing loaded, nothing to count down";
+}
+
+// "Use the GPU" reaches the engine and loads the loaded model again (the
+// engine keeps it where the device stays the same); a dictation under way
+// keeps its model until it ends.
+TEST_F(Manager, SwitchingTheGpuLoadsTheLoadedModelAgainOutsideADictation)
+{
+    putModel(base);
+    ModelManager manager(dir.path(), engine, nullptr);
+    manager.setUseGpu(true);
+    EXPECT_EQ(engine.calls, QStringList{QStringLiteral("gpu on")}) << "nothing loaded: nothing to load again";
+    test::await(manager.loadModel(base));
+    engine.calls.clear();
+
+    manager.setUseGpu(false);
+    waitUntil([&] { return engine.calls.size() == 2 && manager.status(base) == Status::loaded(); });
+    EXPECT_EQ(engine.calls, (QStringList{QStringLiteral("gpu off"), "load " + base}));
+    EXPECT_EQ(manager.status(base), Status::loaded());
+
+    engine.calls.clear();
+    manager.setDictationUnderWay(true);
+    manager.setUseGpu(true);
+    manager.setUseGpu(false);
+    manager.setUseGpu(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(engine.calls.isEmpty()) << engine.calls.join(", ").toStdString();
+    manager.setDictationUnderWay(false);
+    waitUntil([&] { return engine.calls.size() == 2 && manager.status(base) == Status::loaded(); });
+    EXPECT_EQ(engine.calls, (QStringList{QStringLiteral("gpu on"), "load " + base})) << "the last choice, once";
 }
 
 TEST_F(Manager, DeletingTheLoadedModelUnloadsItFirst)

@@ -48,7 +48,8 @@ ScrivoError errorOf(QCoro::Task<TranscriptionResult> task)
     } catch (const ScrivoError &e) {
         return e;
     }
-    return ScrivoError({}, 0, QStringLiteral("no error"));
+    ADD_FAILURE() << "the transcription did not fail";
+    return ScrivoError(ErrorKind::transcriptionFailed, {});
 }
 
 } // namespace
@@ -81,7 +82,7 @@ TEST(ParakeetEngine, TranscribesInTheLanguagesOfItsModel)
 
     // A language outside the model's list is refused with what to do.
     const ScrivoError japanese = errorOf(engine.transcribe({speech, DictationLanguage::japanese, {}}));
-    EXPECT_EQ(japanese.code(), -8);
+    EXPECT_EQ(japanese.kind(), ErrorKind::languageUnsupported);
     EXPECT_EQ(japanese.description(),
               QStringLiteral("Parakeet TDT v3 does not transcribe Japanese (日本語): choose Auto-Detect or a Whisper model."));
 

@@ -124,8 +124,7 @@ TEST(EngineLifecycle, LoadUnloadAndErrors)
         test::await(engine.transcribeText(std::vector<float>(1600, 0.0f)));
         FAIL() << "transcribed without a model";
     } catch (const ScrivoError &e) {
-        EXPECT_EQ(e.domain(), QStringLiteral("Scrivo.Transcription"));
-        EXPECT_EQ(e.code(), -1);
+        EXPECT_EQ(e.kind(), ErrorKind::modelNotLoaded);
         EXPECT_EQ(e.description(), QStringLiteral("No Whisper model is currently loaded."));
     }
     test::installTinyModel(dir.filePath(QStringLiteral("Models")), tinyId);
@@ -154,8 +153,15 @@ TEST(EngineLifecycle, WithoutAGpuAskingForItChangesNothing)
     EXPECT_FALSE(engine.loadedOnGpu());
     EXPECT_EQ(test::joinedWords(test::await(engine.transcribeText(test::speak("Thank you very much.")))),
               test::joinedWords("Thank you very much."));
-    // Asked again, the loaded model stays.
+    // Asked again, and with the GPU switched off, the loaded model stays: it computes where it did.
     QDir(*ModelFiles::localModelFolder(tinyId, engine.modelsDirectory())).removeRecursively();
     test::await(engine.loadModel(tinyId));
     EXPECT_EQ(engine.loadedModelId(), tinyId);
+    engine.setUseGpu(false);
+    test::await(engine.loadModel(tinyId));
+    EXPECT_EQ(engine.loadedModelId(), tinyId);
+    // The settings hear why there is no GPU.
+    const GpuOffer offer = test::await(engine.gpuOffer());
+    EXPECT_FALSE(offer.device);
+    EXPECT_FALSE(offer.whyNone.isEmpty());
 }

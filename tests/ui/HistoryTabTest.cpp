@@ -226,7 +226,7 @@ TEST_F(History, IncognitoSwitchIsTheAppSetting)
 TEST_F(History, AnUnusableHistorySaysSo)
 {
     opener = []() -> std::unique_ptr<HistoryStore> {
-        throw ScrivoError(QStringLiteral("SQLite"), 26, QStringLiteral("file is not a database"));
+        throw ScrivoError(ErrorKind::history, QStringLiteral("file is not a database"));
     };
     make();
     test::await(app->reloadRecentEntries());

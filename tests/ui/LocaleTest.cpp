@@ -4,6 +4,7 @@
 // in a light and a dark palette. With SCRIVO_SCREENSHOTS set, the German and
 // dark windows are saved there too.
 #include "appstate/AppState.h"
+#include "platform/xdg/XdgAutostart.h"
 #include "support/FakeAppServices.h"
 #include "dictation/PipelineFakes.h"
 #include "support/FakeKeyboard.h"
@@ -173,7 +174,7 @@ struct Locale : ::testing::Test {
     {
         AppServices s = fakeAppServices(dir.filePath(name + QStringLiteral("/preferences.ini")),
                                         dir.filePath(QStringLiteral("Models")), engine, keyboard, downloader.get());
-        s.autostartFile = dir.filePath(name + QStringLiteral("/autostart.desktop"));
+        s.autostart = std::make_shared<XdgAutostart>(dir.filePath(name + QStringLiteral("/autostart.desktop")));
         s.network = &network;
         s.updateChecker = std::make_unique<UpdateChecker>(
             network, UpdateSource{QUrl(QStringLiteral("https://updates.invalid/feed.json")), key.publicKey}, QStringLiteral("0.1.0"));

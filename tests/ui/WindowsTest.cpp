@@ -5,6 +5,7 @@
 #include "support/FakeAppServices.h"
 #include "audio/PrivatePulseServer.h"
 #include "platform/pulse/PulseAudioInput.h"
+#include "platform/xdg/XdgAutostart.h"
 #include "dictation/PipelineFakes.h"
 #include "support/FakeKeyboard.h"
 #include "support/FakeAudioInput.h"
@@ -116,8 +117,8 @@ struct Windows : ::testing::Test {
         soundServer->preferred = QStringLiteral("<unset>");
         s.microphone = soundServer;
         s.pasteAccess = paste;
-        s.autostartFile = dir.filePath(QStringLiteral("autostart/app.scrivo.Scrivo.desktop"));
-        s.launchCommand = QStringLiteral("/opt/Scrivo Test/scrivo");
+        s.autostart = std::make_shared<XdgAutostart>(dir.filePath(QStringLiteral("autostart/app.scrivo.Scrivo.desktop")),
+                                                     QStringLiteral("/opt/Scrivo Test/scrivo"));
         s.network = &network;
         s.updateChecker = std::move(updateChecker);
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
@@ -356,6 +357,42 @@ TEST_F(Windows, ModelsTabRowsFollowTheStatuses)
     for (QLabel *label : base->findChildren<QLabel *>())
         notDownloaded = notDownloaded || (label->isVisible() && label->text() == QStringLiteral("Chosen, Not Downloaded"));
     EXPECT_TRUE(notDownloaded) << "the row no longer says it is in use";
+}
+
+// "Use the GPU" is offered where there is a GPU; elsewhere it is off and says why.
+TEST_F(Windows, ModelsTabOffersTheGpuOnlyWhereThereIsOne)
+{
+    const struct {
+        std::optional<QString> gpu;
+        bool enabled;
+        const char *note;
+        const char *shot;
+    } cases[] = {
+        {std::nullopt, false, "No graphics card with a Vulkan driver was found.", "settings-models-no-gpu"},
+        {QStringLiteral("AMD Radeon RX 6600 (RADV NAVI23)"), true, "AMD Radeon RX 6600 (RADV NAVI23)", "settings-models-gpu"},
+    };
+    for (const auto &c : cases) {
+        engine->offer.device = c.gpu;
+        make();
+        SettingsView settings(*app, [] {});
+        settings.present(SettingsView::Tab::models);
+        auto *use = settings.findChild<QCheckBox *>(QStringLiteral("useGpu"));
+        auto *note = settings.findChild<QLabel *>(QStringLiteral("gpuNote"));
+        ASSERT_TRUE(use && note);
+        QTRY_VERIFY(!note->text().startsWith(QStringLiteral("Looking")));
+        EXPECT_EQ(use->isEnabled(), c.enabled);
+        EXPECT_EQ(use->isChecked(), c.enabled) << "on by default, and shown off where nothing can compute";
+        EXPECT_TRUE(note->text().contains(QLatin1String(c.note))) << note->text().toStdString();
+        if (auto *scroll = settings.findChild<QScrollArea *>())
+            scroll->ensureWidgetVisible(use);
+        screenshot(&settings, c.shot);
+        if (!c.enabled)
+            continue;
+        QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(8, use->height() / 2));
+        EXPECT_FALSE(app->useGpu());
+        EXPECT_EQ(engine->useGpu, false);
+        EXPECT_EQ(stored("scrivo.useGpu").toString(), QStringLiteral("false"));
+    }
 }
 
 TEST_F(Windows, ModelsTabChoosesAServerAndTestsTheConnection)
