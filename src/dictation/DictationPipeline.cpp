@@ -135,8 +135,12 @@ struct DictationPipeline::Stream {
     std::optional<Rehearing> rehearing;
     // The end of the last piece when it was cut in running speech.
     std::vector<float> overlap;
-    // Speech goes on after the last stretch: time to hear it again.
-    bool rehearingDue() const { return rehearing && !stopRequested && !useServer && segmenter.inSpeech(); }
+    // Speech went on after the last stretch: time to hear it again (before the next
+    // stretch, unless more wait: then they are heard with context at once).
+    bool rehearingDue() const
+    {
+        return rehearing && !stopRequested && !useServer && (segmenter.inSpeech() || pending.size() == 1);
+    }
     Notifier wake;     // the next look at the audio, or the release
     Notifier progress; // a segment is done, or the feeding ended
 };
@@ -275,7 +279,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
     QPointer<DictationPipeline> self(this);
     stream->transcribing = true;
     while (self && !stream->dropped && !stream->failure && (!stream->pending.empty() || stream->rehearingDue())) {
-        if (stream->pending.empty()) {
+        if (stream->rehearingDue()) {
             QCoro::Task<void> hearing = rehear(stream);
             co_await hearing;
             continue;
