@@ -53,14 +53,14 @@ for h in "${holds[@]}"; do
   for run in 1 2 3; do
     ms=$(timeout 60 taskset -c "$cpus" "$cli" -m "$model" -f "$audio/$h.wav" -l en -t "$threads" -bs 1 -bo 1 -nt 2>&1 >/dev/null |
       awk '/load time/ { load = $(NF-1) } /total time/ { total = $(NF-1) } END { printf "%.0f\n", total - load }')
-    [ -n "$ms" ] && [ "$ms" != 0 ] || { failed+=("whisper-cli on $h"); continue; }
+    [ -n "$ms" ] && [ "$ms" != 0 ] || { failed+=("whisper-cli on $h (run $run)"); break; }
     if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
   done
   cli_ms[$h]=$best
 done
 
 # 2. The long hold, on all CPUs.
-timeout 240 "$bench" --long-hold 15 --speed 8 --out "$work/texts" >"$work/long.txt" || failed+=("the long hold (exit $?)")
+timeout 300 "$bench" --long-hold 15 --speed 8 --out "$work/texts" >"$work/long.txt" || failed+=("the long hold (exit $?)")
 long="$(grep 'min hold:' "$work/long.txt")"
 long_ms=$(echo "$long" | sed -E 's/.*release -> text ([0-9]+) ms.*/\1/')
 long_rss=$(echo "$long" | sed -E 's/.*RSS ([0-9]+) MB warm -> ([0-9]+) MB after.*/\1 MB warm → \2 MB after/')
