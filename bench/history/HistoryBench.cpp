@@ -43,7 +43,7 @@ struct Fixture {
         for (int i = 0; i < words.size(); ++i)
             weights.push_back(1.0 / (i + 10));
         std::discrete_distribution<int> pick(weights.begin(), weights.end());
-        const TimePoint start = systemNow() - std::chrono::hours(24 * 365);
+        const WallTime start = wallNow() - std::chrono::hours(24 * 365);
         for (int i = 0; i < entryCount; ++i) {
             QStringList sentence;
             for (int w = 0; w < 18; ++w)

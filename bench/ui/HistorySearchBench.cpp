@@ -40,7 +40,7 @@ std::unique_ptr<HistoryStore> filledStore(int entries)
                                   "me", "to", "fix", "the", "bug", "in", "parser", "and", "then", "deploy", "it"};
     QRandomGenerator random(42);
     auto store = std::make_unique<HistoryStore>(true);
-    const TimePoint start = addSeconds(systemNow(), -60.0 * entries);
+    const WallTime start = addSeconds(wallNow(), -60.0 * entries);
     for (int i = 0; i < entries; ++i) {
         QStringList sentence;
         const int length = 6 + random.bounded(30);

@@ -69,6 +69,7 @@ AppState::AppState(AppServices services, QObject *parent)
     dictation.record = [this](DictationRecord record) { return m_history.save(std::move(record)); };
     dictation.keepPending = [this](DictationRecord record) { return m_history.keepPending(std::move(record)); };
     dictation.clock = m_services.clock;
+    dictation.wallClock = m_services.wallClock;
     dictation.onStage = m_services.onStage;
     m_pipeline = std::make_unique<DictationPipeline>(std::move(dictation));
     connect(m_pipeline.get(), &DictationPipeline::stateChanged, this, &AppState::stateChanged);
@@ -103,41 +104,45 @@ AppState::~AppState()
 
 void AppState::wireSettings()
 {
-    auto changed = [this](const auto &) { emit preferencesChanged(); };
-    m_settings.incognitoMode.onChange(changed);
-    m_settings.selectedModelId.onChange(changed);
-    m_settings.selectedLanguage.onChange(changed);
-    m_settings.hasCompletedOnboarding.onChange(changed);
+    // Each setting's change reaches its own signal.
+    auto announce = [this](auto &setting, auto signal) {
+        setting.onChange([this, signal](const auto &value) { emit(this->*signal)(value); });
+    };
+    announce(m_settings.incognitoMode, &AppState::incognitoModeChanged);
+    announce(m_settings.selectedModelId, &AppState::selectedModelIdChanged);
+    announce(m_settings.selectedLanguage, &AppState::selectedLanguageChanged);
+    announce(m_settings.hasCompletedOnboarding, &AppState::hasCompletedOnboardingChanged);
     m_settings.selectedModifier.onChange([this](const PushToTalkModifier &key) {
         m_services.hotkeyManager->selectedModifier = key;
-        emit preferencesChanged();
+        emit selectedModifierChanged(key);
+        emit holdKeyChanged();
     });
     m_settings.doubleTapToggleEnabled.onChange([this](const bool &enabled) {
         m_services.hotkeyManager->doubleTapToggleEnabled = enabled;
-        emit preferencesChanged();
+        emit doubleTapToggleEnabledChanged(enabled);
     });
-    m_settings.postProcessingSettings.onChange(changed);
-    m_settings.transcriptionEngine.onChange(changed);
-    m_settings.remoteTranscriptionURL.onChange(changed);
-    m_settings.remoteTranscriptionModel.onChange(changed);
-    m_settings.toggleDictationShortcut.onChange(changed);
-    m_settings.appProfiles.onChange(changed);
-    m_settings.spaceAfterDictation.onChange(changed);
+    announce(m_settings.postProcessingSettings, &AppState::postProcessingSettingsChanged);
+    announce(m_settings.transcriptionEngine, &AppState::transcriptionPlaceChanged);
+    announce(m_settings.remoteTranscriptionURL, &AppState::remoteTranscriptionURLChanged);
+    announce(m_settings.remoteTranscriptionModel, &AppState::remoteTranscriptionModelChanged);
+    announce(m_settings.toggleDictationShortcut, &AppState::toggleDictationShortcutChanged);
+    announce(m_settings.appProfiles, &AppState::appProfilesChanged);
+    announce(m_settings.spaceAfterDictation, &AppState::spaceAfterDictationChanged);
     m_services.modelManager->setIdleUnloadMinutes(idleUnloadMinutes());
     m_settings.idleUnloadMinutes.onChange([this](const int &minutes) {
         m_services.modelManager->setIdleUnloadMinutes(minutes);
-        emit preferencesChanged();
+        emit idleUnloadMinutesChanged(minutes);
     });
     m_services.modelManager->setUseGpu(useGpu());
     m_settings.useGpu.onChange([this](const bool &use) {
         m_services.modelManager->setUseGpu(use);
-        emit preferencesChanged();
+        emit useGpuChanged(use);
     });
-    connect(&m_loginItem, &LoginItem::changed, this, &AppState::preferencesChanged);
+    connect(&m_loginItem, &LoginItem::changed, this, [this] { emit startsAtLoginChanged(startsAtLogin()); });
     m_services.microphone->setPreferredSource(microphone());
     m_settings.microphone.onChange([this](const QString &name) {
         m_services.microphone->setPreferredSource(name);
-        emit preferencesChanged();
+        emit microphoneChanged(name);
     });
 }
 

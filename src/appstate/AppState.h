@@ -54,7 +54,8 @@ struct AppServices {
     std::shared_ptr<Autostart> autostart = std::make_shared<NoAutostart>(); // what the login switch turns on
     std::unique_ptr<UpdateChecker> updateChecker; // none: updates come from the package manager
     std::shared_ptr<VocabularyStore> vocabulary;  // none: dictation without a vocabulary
-    Clock clock = systemNow;
+    SteadyClock clock = steadyNow;
+    WallClock wallClock = wallNow;
     double cleanupTimeoutSeconds = 8.0;
     std::chrono::milliseconds noticeDuration{5000}; // how long a HUD notice stays
     RemoteTranscriptionLimits remoteTranscriptionLimits; // shorter in tests
@@ -112,7 +113,7 @@ public:
     void setHoldKeyName(const QString &name)
     {
         m_holdKeyName = name;
-        emit preferencesChanged();
+        emit holdKeyChanged();
     }
     // The microphone's level (0 to 1) for the setup's "say something", heard
     // between startMicrophoneLevel and stopMicrophoneLevel on a stream of its
@@ -239,7 +240,27 @@ public:
 signals:
     void stateChanged();
     void permissionsChanged();
-    void preferencesChanged();
+    // One signal per setting, with its new value, sent after every
+    // assignment (also of an equal value); views listen to what they show.
+    void incognitoModeChanged(bool on);
+    void selectedModelIdChanged(const QString &id);
+    void selectedLanguageChanged(const DictationLanguage &language);
+    void hasCompletedOnboardingChanged(bool completed);
+    void selectedModifierChanged(const PushToTalkModifier &key);
+    void doubleTapToggleEnabledChanged(bool enabled);
+    void postProcessingSettingsChanged(const PostProcessingSettings &settings);
+    void toggleDictationShortcutChanged(const QString &shortcut);
+    void idleUnloadMinutesChanged(int minutes);
+    void microphoneChanged(const QString &name);
+    void transcriptionPlaceChanged(TranscriptionPlace place);
+    void remoteTranscriptionURLChanged(const QString &url);
+    void remoteTranscriptionModelChanged(const QString &model);
+    void appProfilesChanged(const AppProfiles &profiles);
+    void spaceAfterDictationChanged(bool on);
+    void useGpuChanged(bool use);
+    void startsAtLoginChanged(bool on);
+    // The hold key's name: the chosen key, or the desktop's name for it.
+    void holdKeyChanged();
     void audioLevelChanged();
     void microphoneLevelChanged();
     void dictationActivityChanged();

@@ -16,7 +16,7 @@ constexpr quint32 magic = 0x53504431; // "SPD1"
 const QString prefix = QStringLiteral("scrivo-dictation-");
 const QString suffix = QStringLiteral(".journal");
 
-qint64 microseconds(TimePoint t) { return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count(); }
+qint64 microseconds(WallTime t) { return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count(); }
 
 void put(QDataStream &out, const std::optional<QString> &value)
 {
@@ -60,7 +60,7 @@ std::optional<DictationRecord> PendingDictations::decode(const QByteArray &bytes
     in >> us;
     if (tag != magic || in.status() != QDataStream::Ok)
         return std::nullopt;
-    record.createdAt = TimePoint(std::chrono::microseconds(us));
+    record.createdAt = WallTime(std::chrono::microseconds(us));
     return record;
 }
 

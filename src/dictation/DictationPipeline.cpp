@@ -527,7 +527,7 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
 {
     if (m_quitting)
         return;
-    const TimePoint now = m_services.clock();
+    const SteadyTime now = m_services.clock();
     const auto result = handle(Event::hotkeyDown(now, toggleMode));
     if (result.effect.kind != Effect::Kind::startRecording) {
         if (toggleMode && m_services.resetLatch)
@@ -643,11 +643,11 @@ QCoro::Task<void> DictationPipeline::startCapture(std::uint64_t sessionID)
 void DictationPipeline::triggerStopRecording(bool toggleMode)
 {
     const std::uint64_t sid = m_recordingSessionID;
-    const TimePoint now = m_services.clock();
+    const SteadyTime now = m_services.clock();
     const auto result = handle(toggleMode ? Event::toggleOff(now) : Event::hotkeyUp(now));
     if (result.effect.kind == Effect::Kind::stopRecordingAndTranscribe) {
         stage(PipelineStage::stopRequested);
-        const TimePoint startedAt = m_activeRecordingStartedAt.value_or(now);
+        const SteadyTime startedAt = m_activeRecordingStartedAt.value_or(now);
         const double duration = std::max(0.0, secondsBetween(startedAt, now));
         transcriptionFlow(sid, duration);
     } else if (result.effect.kind == Effect::Kind::discardShortRecording) {
@@ -818,7 +818,7 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
     if (settings.cleanup.isEnabled && preset)
         entry.presetName = preset->name;
     entry.incognito = settings.incognito;
-    entry.createdAt = m_services.clock();
+    entry.createdAt = m_services.wallClock();
     QCoro::Task<void> keeping = keepPending(entry);
     co_await keeping;
     if (!self)

@@ -64,7 +64,7 @@ struct DictationRecord {
     std::optional<QString> presetName;
     std::optional<QString> targetAppBundleId;
     bool incognito = false;
-    TimePoint createdAt;
+    WallTime createdAt;
 };
 
 // Everything the pipeline uses of the outside world.
@@ -93,7 +93,8 @@ struct DictationServices {
     // Keeps a finished transcript where a restart finds it until `record` has
     // saved it (a kill must not lose it); never called in incognito. Optional.
     std::function<QCoro::Task<void>(DictationRecord)> keepPending;
-    Clock clock = systemNow;
+    SteadyClock clock = steadyNow; // times the recording
+    WallClock wallClock = wallNow; // dates the record
     std::function<void(PipelineStage)> onStage; // optional, for timing
     // Finds the pauses, so that a dictation is transcribed piece by piece while
     // it is spoken; without it (or its model) each dictation is transcribed
@@ -209,7 +210,7 @@ private:
     QString m_activity;
     QString m_preview;
     std::shared_ptr<Stream> m_stream;
-    std::optional<TimePoint> m_activeRecordingStartedAt;
+    std::optional<SteadyTime> m_activeRecordingStartedAt;
     std::optional<QString> m_activeTargetBundleId;
     std::optional<TargetSettings> m_targetSettings; // of the application being dictated into
     std::optional<QString> m_lastTargetApplication;

@@ -61,7 +61,7 @@ Result DictationStateMachine::decide(const Event &event) const
         const Event::Kind ending = m_state.isToggleMode ? Event::Kind::toggleOff : Event::Kind::hotkeyUp;
         if (event.kind != ending)
             return unchanged;
-        if (secondsBetween(m_state.startedAt, event.now) < minimumRecordingDuration)
+        if (event.now - m_state.startedAt < minimumRecordingDuration)
             return {State::idle(), Effect::of(Effect::Kind::discardShortRecording)};
         return {State::transcribing(), Effect::of(Effect::Kind::stopRecordingAndTranscribe)};
     }

@@ -10,17 +10,17 @@ namespace scrivo {
 // phase and the single effect the caller must carry out. No I/O, no clock.
 class DictationStateMachine {
 public:
-    static constexpr double minimumRecordingDuration = 0.3;
+    static constexpr std::chrono::milliseconds minimumRecordingDuration{300};
 
     struct State {
         enum class Kind { idle, recording, transcribing, postProcessing, inserting };
         Kind kind = Kind::idle;
-        TimePoint startedAt{};   // recording
+        SteadyTime startedAt{};   // recording
         bool isToggleMode = false; // recording
         QString text;            // postProcessing: rawText, inserting: finalText
 
         static State idle() { return {}; }
-        static State recording(TimePoint startedAt, bool isToggleMode) { return {Kind::recording, startedAt, isToggleMode, {}}; }
+        static State recording(SteadyTime startedAt, bool isToggleMode) { return {Kind::recording, startedAt, isToggleMode, {}}; }
         static State transcribing() { return {Kind::transcribing, {}, false, {}}; }
         static State postProcessing(const QString &rawText) { return {Kind::postProcessing, {}, false, rawText}; }
         static State inserting(const QString &finalText) { return {Kind::inserting, {}, false, finalText}; }
@@ -36,14 +36,14 @@ public:
             cancelPressed, transcriptionFailed, insertionCompleted, retryRequested
         };
         Kind kind;
-        TimePoint now{};
+        SteadyTime now{};
         bool toggleMode = false;  // hotkeyDown
         QString text;             // transcriptionSucceeded, postProcessingFinished
         bool byokEnabled = false; // transcriptionSucceeded
 
-        static Event hotkeyDown(TimePoint now, bool toggleMode) { return {Kind::hotkeyDown, now, toggleMode, {}, false}; }
-        static Event hotkeyUp(TimePoint now) { return {Kind::hotkeyUp, now, false, {}, false}; }
-        static Event toggleOff(TimePoint now) { return {Kind::toggleOff, now, false, {}, false}; }
+        static Event hotkeyDown(SteadyTime now, bool toggleMode) { return {Kind::hotkeyDown, now, toggleMode, {}, false}; }
+        static Event hotkeyUp(SteadyTime now) { return {Kind::hotkeyUp, now, false, {}, false}; }
+        static Event toggleOff(SteadyTime now) { return {Kind::toggleOff, now, false, {}, false}; }
         static Event transcriptionSucceeded(const QString &text, bool byokEnabled) { return {Kind::transcriptionSucceeded, {}, false, text, byokEnabled}; }
         static Event postProcessingFinished(const QString &text) { return {Kind::postProcessingFinished, {}, false, text, false}; }
         static Event cancelPressed() { return {Kind::cancelPressed, {}, false, {}, false}; }

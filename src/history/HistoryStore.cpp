@@ -85,12 +85,12 @@ private:
 
 void exec(sqlite3 *db, const char *sql) { check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr)); }
 
-qint64 toMicroseconds(TimePoint t)
+qint64 toMicroseconds(WallTime t)
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
 }
 
-TimePoint fromMicroseconds(qint64 us) { return TimePoint(std::chrono::microseconds(us)); }
+WallTime fromMicroseconds(qint64 us) { return WallTime(std::chrono::microseconds(us)); }
 
 const char *selectColumns =
     "SELECT id, createdAt, rawText, cleanedText, durationSeconds, modelId, presetName, targetAppBundleId "
@@ -203,7 +203,7 @@ void HistoryStore::prepareSchema()
 
 void HistoryStore::save(const QString &rawText, const std::optional<QString> &cleanedText, double durationSeconds,
                         const QString &modelId, const std::optional<QString> &presetName,
-                        const std::optional<QString> &targetAppBundleId, bool incognito, TimePoint createdAt)
+                        const std::optional<QString> &targetAppBundleId, bool incognito, WallTime createdAt)
 {
     if (incognito)
         return;
@@ -241,7 +241,7 @@ void HistoryStore::transaction(const std::function<void()> &body)
     }
 }
 
-bool HistoryStore::containsEntryCreatedAt(TimePoint createdAt) const
+bool HistoryStore::containsEntryCreatedAt(WallTime createdAt) const
 {
     Statement query(m_db, "SELECT 1 FROM transcript_entry WHERE createdAt = ?1 LIMIT 1");
     query.bind(1, toMicroseconds(createdAt));

@@ -31,10 +31,10 @@ public:
 
     void save(const QString &rawText, const std::optional<QString> &cleanedText, double durationSeconds,
               const QString &modelId, const std::optional<QString> &presetName,
-              const std::optional<QString> &targetAppBundleId, bool incognito, TimePoint createdAt = systemNow());
+              const std::optional<QString> &targetAppBundleId, bool incognito, WallTime createdAt = wallNow());
     QList<TranscriptEntry> recent(int limit) const;
     // Whether an entry of that moment (to the microsecond) is stored.
-    bool containsEntryCreatedAt(TimePoint createdAt) const;
+    bool containsEntryCreatedAt(WallTime createdAt) const;
     QList<TranscriptEntry> all(const QString &searchQuery = {}) const;
     // The matches of `all`, newest first, `limit` of them after skipping
     // `offset` (a negative limit means all).

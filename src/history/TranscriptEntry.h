@@ -13,7 +13,7 @@ namespace scrivo {
 // record, that is when their ids match.
 struct TranscriptEntry {
     QUuid id;
-    TimePoint createdAt;
+    WallTime createdAt;
     QString rawText;
     std::optional<QString> cleanedText;
     double durationSeconds = 0;

@@ -8,7 +8,7 @@
 
 namespace scrivo {
 
-HotkeyManager::HotkeyManager(KeyboardMonitoring &monitoring, GlobalShortcutRegistry &shortcuts, Clock clock,
+HotkeyManager::HotkeyManager(KeyboardMonitoring &monitoring, GlobalShortcutRegistry &shortcuts, SteadyClock clock,
                              QObject *parent)
     : QObject(parent), m_monitoring(monitoring), m_shortcuts(shortcuts), m_clock(std::move(clock))
 {
@@ -71,11 +71,11 @@ void HotkeyManager::resetLatch()
     m_lastShortTapReleaseDate.reset();
 }
 
-HotkeyAction HotkeyManager::processModifierTransition(bool pressed, TimePoint now)
+HotkeyAction HotkeyManager::processModifierTransition(bool pressed, SteadyTime now)
 {
     if (pressed == m_isModifierPressed)
         return HotkeyAction::none();
-    if (m_lastEdgeDate && secondsBetween(*m_lastEdgeDate, now) < keyBounceThreshold)
+    if (m_lastEdgeDate && now - *m_lastEdgeDate < keyBounceThreshold)
         return HotkeyAction::none();
 
     m_isModifierPressed = pressed;
@@ -84,7 +84,7 @@ HotkeyAction HotkeyManager::processModifierTransition(bool pressed, TimePoint no
     if (!pressed) {
         if (m_isToggleLatched)
             return HotkeyAction::none();
-        const bool shortTap = m_lastPressDate && secondsBetween(*m_lastPressDate, now) < maxSingleTapHoldDuration;
+        const bool shortTap = m_lastPressDate && now - *m_lastPressDate < maxSingleTapHoldDuration;
         if (shortTap && !m_pressUsedInChord)
             m_lastShortTapReleaseDate = now;
         else
@@ -100,7 +100,7 @@ HotkeyAction HotkeyManager::processModifierTransition(bool pressed, TimePoint no
         return HotkeyAction::stop(true);
     }
     if (doubleTapToggleEnabled && m_lastShortTapReleaseDate
-        && secondsBetween(*m_lastShortTapReleaseDate, now) <= doubleTapGapWindow) {
+        && now - *m_lastShortTapReleaseDate <= doubleTapGapWindow) {
         m_lastShortTapReleaseDate.reset();
         m_lastPressDate = now;
         m_isToggleLatched = true;

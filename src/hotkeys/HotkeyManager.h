@@ -36,12 +36,12 @@ inline const QString toggleDictationShortcutName = QStringLiteral("toggleDictati
 class HotkeyManager : public QObject {
     Q_OBJECT
 public:
-    static constexpr double keyBounceThreshold = 0.015;
-    static constexpr double maxSingleTapHoldDuration = 0.3;
-    static constexpr double doubleTapGapWindow = 0.35;
+    static constexpr std::chrono::milliseconds keyBounceThreshold{15};
+    static constexpr std::chrono::milliseconds maxSingleTapHoldDuration{300};
+    static constexpr std::chrono::milliseconds doubleTapGapWindow{350};
 
     HotkeyManager(KeyboardMonitoring &monitoring, GlobalShortcutRegistry &shortcuts,
-                  Clock clock = systemNow, QObject *parent = nullptr);
+                  SteadyClock clock = steadyNow, QObject *parent = nullptr);
     ~HotkeyManager() override;
 
     PushToTalkModifier selectedModifier = PushToTalkModifier::rightOption;
@@ -56,7 +56,7 @@ public:
     // Returns a message for the user when it cannot be bound.
     std::optional<QString> setToggleShortcut(const QString &text);
     void resetLatch();
-    HotkeyAction processModifierTransition(bool pressed, TimePoint now);
+    HotkeyAction processModifierTransition(bool pressed, SteadyTime now);
 
     // The same four gestures from another source than this keyboard monitor
     // (the control interface a compositor's key bindings call): the
@@ -68,7 +68,7 @@ public:
 
     bool isToggleLatched() const { return m_isToggleLatched; }
     bool isModifierPressed() const { return m_isModifierPressed; }
-    std::optional<TimePoint> lastShortTapReleaseDate() const { return m_lastShortTapReleaseDate; }
+    std::optional<SteadyTime> lastShortTapReleaseDate() const { return m_lastShortTapReleaseDate; }
     bool hasInstalledMonitors() const;
 
 private:
@@ -79,13 +79,13 @@ private:
 
     KeyboardMonitoring &m_monitoring;
     GlobalShortcutRegistry &m_shortcuts;
-    Clock m_clock;
+    SteadyClock m_clock;
 
     std::optional<MonitorHandle> m_globalFlagsMonitor, m_localFlagsMonitor, m_globalKeyMonitor, m_localKeyMonitor;
     bool m_isModifierPressed = false;
-    std::optional<TimePoint> m_lastEdgeDate;
-    std::optional<TimePoint> m_lastPressDate;
-    std::optional<TimePoint> m_lastShortTapReleaseDate;
+    std::optional<SteadyTime> m_lastEdgeDate;
+    std::optional<SteadyTime> m_lastPressDate;
+    std::optional<SteadyTime> m_lastShortTapReleaseDate;
     bool m_isToggleLatched = false;
     // The held key was combined with another key (AltGr typing a character).
     bool m_pressUsedInChord = false;

@@ -34,7 +34,7 @@ struct KeyEvent {
     std::uint16_t keyCode = 0;
     std::uint64_t modifierFlags = 0;
     // When the key moved, if the platform knows; otherwise the time of handling.
-    std::optional<std::chrono::system_clock::time_point> time;
+    std::optional<std::chrono::steady_clock::time_point> time;
 };
 
 // Where a monitor listens: `global` sees keys typed into other applications,

@@ -6,12 +6,14 @@
 #include "insertion/PasteJournal.h"
 #include "insertion/PasteKey.h"
 #include "insertion/PasteboardSnapshot.h"
+#include "insertion/SecureFieldProbe.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace scrivo {
@@ -60,7 +62,9 @@ public:
         // After the delay, keep waiting up to this long for the target to read.
         std::chrono::milliseconds maxReadWait{2000};
         std::function<bool()> isAccessibilityTrusted;
-        std::function<bool()> isSecureFieldFocused;
+        // Asked before anything is written and again before a key after the
+        // paste, on the injector's worker.
+        std::shared_ptr<SecureFieldProbe> secureField = std::make_shared<NoSecureFieldProbe>();
         // The focused application's paste key, asked on the injector's worker
         // before anything is written; Control+V when absent.
         std::function<PasteTarget()> pasteTarget;

@@ -134,7 +134,7 @@ AICleanupTab::AICleanupTab(AppState &appState, QWidget *parent) : QWidget(parent
     presets->addRow(add);
     column->addStretch();
 
-    connect(&appState, &AppState::preferencesChanged, this, &AICleanupTab::syncFromSettings);
+    connect(&appState, &AppState::postProcessingSettingsChanged, this, &AICleanupTab::syncFromSettings);
     syncFromSettings();
     showKeyState();
 }

@@ -31,12 +31,13 @@ FloatingHUDView::FloatingHUDView(AppState &appState, QWidget *parent) : QWidget(
         m_levelAnimation.setEndValue(target);
         m_levelAnimation.start();
     });
-    for (auto signal : {&AppState::stateChanged, &AppState::preferencesChanged, &AppState::dictationActivityChanged,
+    for (auto signal : {&AppState::stateChanged, &AppState::holdKeyChanged, &AppState::dictationActivityChanged,
                         &AppState::hudNoticeChanged})
         connect(&appState, signal, this, [this] {
             m_shownBars = meterBars(m_shownLevel);
             followPreview();
         });
+    connect(&appState, &AppState::selectedLanguageChanged, this, [this] { update(); }); // the language badge
     // Screen readers find the state, the hint and the words so far as the window's description.
     setAccessibleName(tr("Scrivo dictation"));
     connect(&appState, &AppState::dictationPreviewChanged, this, [this] { followPreview(); });

@@ -51,7 +51,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
         modifier->setCurrentIndex(modifier->findData(appState.selectedModifier().rawValue()));
     };
     syncModifier();
-    connect(&appState, &AppState::preferencesChanged, modifier, syncModifier);
+    connect(&appState, &AppState::selectedModifierChanged, modifier, syncModifier);
     connect(modifier, &QComboBox::activated, this, [modifier, &appState](int index) {
         if (const auto key = PushToTalkModifier::fromRawValue(modifier->itemData(index).toString()))
             appState.setSelectedModifier(*key);
@@ -60,7 +60,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     auto *doubleTap = new QCheckBox(tr("&Double-tap the key for hands-free dictation"), content);
     doubleTap->setObjectName(QStringLiteral("doubleTap"));
     doubleTap->setChecked(appState.doubleTapToggleEnabled());
-    connect(&appState, &AppState::preferencesChanged, doubleTap, [doubleTap, &appState] {
+    connect(&appState, &AppState::doubleTapToggleEnabledChanged, doubleTap, [doubleTap, &appState] {
         const QSignalBlocker quiet(doubleTap);
         doubleTap->setChecked(appState.doubleTapToggleEnabled());
     });
@@ -85,7 +85,11 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     auto *check = formSection(tr("Microphone and Typing"), column, content);
     auto checkRow = [&](const QString &name, const QString &objectName, QLabel *&status, QPushButton *&fix,
                         const QString &fixText, std::function<void()> action) {
-        auto *row = new QHBoxLayout;
+        // In a widget of its own: a nested layout in a form row does not pass on
+        // the wrapped label's height, and a second line would be clipped.
+        auto *field = new QWidget(content);
+        auto *row = new QHBoxLayout(field);
+        row->setContentsMargins(0, 0, 0, 0);
         status = new QLabel(content);
         status->setObjectName(objectName + QStringLiteral("Status"));
         status->setWordWrap(true);
@@ -94,7 +98,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
         connect(fix, &QPushButton::clicked, this, std::move(action));
         row->addWidget(status, 1);
         row->addWidget(fix);
-        check->addRow(name, row);
+        check->addRow(name, field);
         status->setAccessibleName(name);
         fix->setAccessibleDescription(name);
     };

@@ -27,7 +27,7 @@ HistoryRowDelegate::HistoryRowDelegate(QListView *view) : QStyledItemDelegate(vi
 
 QString HistoryRowDelegate::detailsText(const TranscriptEntry &entry)
 {
-    return relativeTime(entry.createdAt, systemNow()) + QStringLiteral(" · ") + durationText(entry.durationSeconds);
+    return relativeTime(entry.createdAt, wallNow()) + QStringLiteral(" · ") + durationText(entry.durationSeconds);
 }
 
 QFont HistoryRowDelegate::captionFont() const

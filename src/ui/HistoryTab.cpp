@@ -68,7 +68,7 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
     m_incognito->setObjectName(QStringLiteral("incognito"));
     m_incognito->setChecked(appState.incognitoMode());
     connect(m_incognito, &QCheckBox::toggled, this, [this](bool on) { m_appState.setIncognitoMode(on); });
-    connect(&appState, &AppState::preferencesChanged, m_incognito, [this] {
+    connect(&appState, &AppState::incognitoModeChanged, m_incognito, [this] {
         const QSignalBlocker quiet(m_incognito);
         m_incognito->setChecked(m_appState.incognitoMode());
     });

@@ -221,9 +221,14 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     addButton(tr("&Quit Scrivo"), [] { QCoreApplication::quit(); });
     column->addLayout(row);
 
-    for (auto signal : {&AppState::stateChanged, &AppState::lastStatusMessageChanged, &AppState::preferencesChanged,
-                        &AppState::keptRecordingChanged})
+    for (auto signal : {&AppState::stateChanged, &AppState::lastStatusMessageChanged, &AppState::keptRecordingChanged})
         connect(&appState, signal, this, &MenuBarPopoverView::refresh);
+    // The settings it shows: incognito, the model and language, the cleanup preset, where it transcribes.
+    connect(&appState, &AppState::incognitoModeChanged, this, &MenuBarPopoverView::refresh);
+    connect(&appState, &AppState::selectedModelIdChanged, this, &MenuBarPopoverView::refresh);
+    connect(&appState, &AppState::selectedLanguageChanged, this, &MenuBarPopoverView::refresh);
+    connect(&appState, &AppState::postProcessingSettingsChanged, this, &MenuBarPopoverView::refresh);
+    connect(&appState, &AppState::transcriptionPlaceChanged, this, &MenuBarPopoverView::refresh);
     connect(&appState.modelManager(), &ModelManager::statusesChanged, this, &MenuBarPopoverView::refresh);
     connect(&appState, &AppState::recentEntriesChanged, this, &MenuBarPopoverView::rebuildRecent);
     refresh();

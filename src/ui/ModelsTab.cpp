@@ -137,7 +137,7 @@ ModelRow::ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent)
     connect(m_use, &QPushButton::clicked, this, [this] { m_appState.selectModel(m_model.id); });
     connect(m_delete, &QPushButton::clicked, this, &ModelRow::confirmDelete);
     connect(&appState.modelManager(), &ModelManager::statusesChanged, this, &ModelRow::refresh);
-    connect(&appState, &AppState::preferencesChanged, this, &ModelRow::refresh);
+    connect(&appState, &AppState::selectedModelIdChanged, this, &ModelRow::refresh);
     refresh();
 }
 

@@ -126,8 +126,9 @@ OnboardingView::OnboardingView(AppState &appState, std::function<void()> onFinis
             m_onFinish();
     });
 
-    for (auto signal : {&AppState::permissionsChanged, &AppState::preferencesChanged})
+    for (auto signal : {&AppState::permissionsChanged, &AppState::holdKeyChanged})
         connect(&appState, signal, this, &OnboardingView::refresh);
+    connect(&appState, &AppState::selectedModelIdChanged, this, &OnboardingView::refresh);
     connect(&appState.modelManager(), &ModelManager::statusesChanged, this, &OnboardingView::refresh);
     appState.refreshPermissions();
     refresh();

@@ -6,7 +6,7 @@
 
 namespace scrivo {
 
-QString relativeTime(TimePoint then, TimePoint now)
+QString relativeTime(WallTime then, WallTime now)
 {
     const auto age = std::chrono::duration_cast<std::chrono::seconds>(now - then).count();
     if (age < 60)

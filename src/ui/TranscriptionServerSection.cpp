@@ -130,7 +130,9 @@ TranscriptionServerSection::TranscriptionServerSection(AppState &appState, QWidg
                       m_server));
     column->addWidget(m_server);
 
-    connect(&appState, &AppState::preferencesChanged, this, &TranscriptionServerSection::syncFromSettings);
+    connect(&appState, &AppState::transcriptionPlaceChanged, this, &TranscriptionServerSection::syncFromSettings);
+    connect(&appState, &AppState::remoteTranscriptionURLChanged, this, &TranscriptionServerSection::syncFromSettings);
+    connect(&appState, &AppState::remoteTranscriptionModelChanged, this, &TranscriptionServerSection::syncFromSettings);
     syncFromSettings();
     refreshKeyState();
 }

@@ -7,14 +7,19 @@
 #include "hotkeys/ShortcutText.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
+#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,7 +29,6 @@ using Response = HttpTestServer::Response;
 
 namespace {
 
-const TimePoint t0 = TimePoint{} + std::chrono::hours(24 * 365 * 56);
 
 struct App : ::testing::Test {
     QTemporaryDir dir;
@@ -34,7 +38,7 @@ struct App : ::testing::Test {
     std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
-    TimePoint now = t0;
+    test::ManualClock time;
     std::unique_ptr<AppState> app;
     HistoryModel::Opener openHistory = [] { return std::make_unique<HistoryStore>(true); };
 
@@ -48,20 +52,21 @@ struct App : ::testing::Test {
         s.modelManager->setIdleUnloadMinutes(0);
         s.audioCapture = capture;
         s.textInjector = injector;
-        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard, [this] { return now; });
+        s.hotkeyManager = std::make_unique<HotkeyManager>(keyboard, keyboard, time.steadyClock());
         s.openHistory = openHistory;
         s.focus = std::make_shared<FakeFocusProbe>(QStringLiteral("org.example.Editor"));
         s.microphone = std::make_shared<FakeAudioInput>();
         s.pasteAccess = std::make_shared<FakePasteAccess>();
         s.network = &network;
-        s.clock = [this] { return now; };
+        s.clock = time.steadyClock();
+        s.wallClock = time.wallClock();
         s.cleanupTimeoutSeconds = 0.4;
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
         app = std::make_unique<AppState>(std::move(s));
         return *app;
     }
 
-    void advance(double seconds) { now = addSeconds(now, seconds); }
+    void advance(double seconds) { time.advance(seconds); }
     // Hold the key for `seconds`, let go, and wait for the dictation to finish.
     void dictate(double seconds = 2.0)
     {
@@ -123,6 +128,67 @@ TEST_F(App, FreshPreferencesAndStoredSpellings)
     app.reset();
     make();
     EXPECT_EQ(app->selectedModifier(), PushToTalkModifier::leftOption) << "holds after a restart";
+}
+
+// Views listen to the settings they show: a change reaches its own signal
+// with the new value and no other setting's.
+TEST_F(App, EachSettingChangeReachesItsOwnSignalOnly)
+{
+    AppState &state = make();
+    struct Signal {
+        const char *name;
+        std::unique_ptr<QSignalSpy> spy;
+    };
+    std::vector<Signal> signals_;
+    auto watch = [&](const char *name, auto signal) { signals_.push_back({name, std::make_unique<QSignalSpy>(&state, signal)}); };
+    watch("incognitoModeChanged", &AppState::incognitoModeChanged);
+    watch("selectedModelIdChanged", &AppState::selectedModelIdChanged);
+    watch("selectedLanguageChanged", &AppState::selectedLanguageChanged);
+    watch("hasCompletedOnboardingChanged", &AppState::hasCompletedOnboardingChanged);
+    watch("selectedModifierChanged", &AppState::selectedModifierChanged);
+    watch("holdKeyChanged", &AppState::holdKeyChanged);
+    watch("doubleTapToggleEnabledChanged", &AppState::doubleTapToggleEnabledChanged);
+    watch("postProcessingSettingsChanged", &AppState::postProcessingSettingsChanged);
+    watch("idleUnloadMinutesChanged", &AppState::idleUnloadMinutesChanged);
+    watch("microphoneChanged", &AppState::microphoneChanged);
+    watch("transcriptionPlaceChanged", &AppState::transcriptionPlaceChanged);
+    watch("remoteTranscriptionURLChanged", &AppState::remoteTranscriptionURLChanged);
+    watch("remoteTranscriptionModelChanged", &AppState::remoteTranscriptionModelChanged);
+    watch("appProfilesChanged", &AppState::appProfilesChanged);
+    watch("spaceAfterDictationChanged", &AppState::spaceAfterDictationChanged);
+    watch("useGpuChanged", &AppState::useGpuChanged);
+
+    struct Case { std::function<void()> change; std::set<std::string> expected; QVariant value; };
+    const Case cases[] = {
+        {[&] { state.setIncognitoMode(true); }, {"incognitoModeChanged"}, true},
+        {[&] { state.setSelectedModelId(QStringLiteral("openai_whisper-small")); }, {"selectedModelIdChanged"}, QStringLiteral("openai_whisper-small")},
+        {[&] { state.setSelectedLanguage(DictationLanguage::german); }, {"selectedLanguageChanged"}, {}},
+        {[&] { state.setHasCompletedOnboarding(true); }, {"hasCompletedOnboardingChanged"}, true},
+        {[&] { state.setSelectedModifier(PushToTalkModifier::leftOption); }, {"selectedModifierChanged", "holdKeyChanged"}, {}},
+        {[&] { state.setHoldKeyName(QStringLiteral("F9")); }, {"holdKeyChanged"}, {}},
+        {[&] { state.setDoubleTapToggleEnabled(false); }, {"doubleTapToggleEnabledChanged"}, false},
+        {[&] { state.setPostProcessingSettings(PostProcessingSettings{}); }, {"postProcessingSettingsChanged"}, {}},
+        {[&] { state.setIdleUnloadMinutes(15); }, {"idleUnloadMinutesChanged"}, 15},
+        {[&] { state.setMicrophone(QStringLiteral("usb-mic")); }, {"microphoneChanged"}, QStringLiteral("usb-mic")},
+        {[&] { state.setTranscriptionPlace(TranscriptionPlace::remote); }, {"transcriptionPlaceChanged"}, {}},
+        {[&] { state.setRemoteTranscriptionURL(QStringLiteral("http://127.0.0.1:9")); }, {"remoteTranscriptionURLChanged"}, QStringLiteral("http://127.0.0.1:9")},
+        {[&] { state.setRemoteTranscriptionModel(QStringLiteral("whisper-1")); }, {"remoteTranscriptionModelChanged"}, QStringLiteral("whisper-1")},
+        {[&] { state.setAppProfiles(AppProfiles{}); }, {"appProfilesChanged"}, {}},
+        {[&] { state.setSpaceAfterDictation(true); }, {"spaceAfterDictationChanged"}, true},
+        {[&] { state.setUseGpu(false); }, {"useGpuChanged"}, false},
+    };
+    for (const Case &c : cases) {
+        for (auto &s : signals_)
+            s.spy->clear();
+        c.change();
+        for (auto &s : signals_) {
+            const bool expected = c.expected.count(s.name) > 0;
+            EXPECT_EQ(s.spy->count(), expected ? 1 : 0) << s.name << " after changing " << *c.expected.begin();
+            if (expected && c.value.isValid() && s.spy->count() == 1) {
+                EXPECT_EQ(s.spy->at(0).at(0), c.value) << s.name;
+            }
+        }
+    }
 }
 
 TEST_F(App, UseTheGpuIsOnByDefaultKeptAndReachesTheEngine)

@@ -3,6 +3,7 @@
 #include "speech/ModelDownloader.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
+#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@ using namespace scrivo::test;
 
 namespace {
 
-const TimePoint t0 = TimePoint{} + std::chrono::hours(24 * 365 * 56);
 
 QCoro::Task<PostProcessingOutcome> answer(PostProcessingOutcome outcome) { co_return outcome; }
 
@@ -62,7 +62,7 @@ struct Dictation : ::testing::Test {
     QStringList hud; // what the HUD would do: it follows busy/idle
     QStringList messages;
     std::optional<QString> status;
-    TimePoint now = t0;
+    test::ManualClock time;
     std::unique_ptr<DictationPipeline> pipeline;
 
     QString modelsDir() const { return dir.filePath(QStringLiteral("Models")); }
@@ -96,7 +96,8 @@ struct Dictation : ::testing::Test {
         if (vocabulary)
             s.vocabulary = [this] { return words(*vocabulary); };
         s.record = [this](DictationRecord r) { return keep(&records, std::move(r)); };
-        s.clock = [this] { return now; };
+        s.clock = time.steadyClock();
+        s.wallClock = time.wallClock();
         s.voiceActivity = vad;
         s.streamingIntervalMs = 1;
         pipeline = std::make_unique<DictationPipeline>(std::move(s));
@@ -115,7 +116,7 @@ struct Dictation : ::testing::Test {
         return *pipeline;
     }
 
-    void advance(double seconds) { now = addSeconds(now, seconds); }
+    void advance(double seconds) { time.advance(seconds); }
     void dictate(double seconds = 2.0)
     {
         pipeline->triggerStartRecording(false);
@@ -146,7 +147,7 @@ TEST_F(Dictation, HoldToTalkPastesRecordsAndFinishes)
     EXPECT_EQ(records[0].durationSeconds, 2.0);
     EXPECT_EQ(records[0].modelId, WhisperModelInfo::defaultModelId);
     EXPECT_EQ(records[0].targetAppBundleId, QStringLiteral("org.example.Editor"));
-    EXPECT_EQ(records[0].createdAt, now);
+    EXPECT_EQ(records[0].createdAt, time.wall);
     EXPECT_FALSE(pipeline->stateMachine().state().isBusy());
     EXPECT_EQ(models->status(WhisperModelInfo::defaultModelId).kind, ModelManager::ModelStatus::Kind::loaded);
 }

@@ -13,8 +13,8 @@ using EK = Effect::Kind;
 
 namespace {
 
-const TimePoint t0 = TimePoint{} + std::chrono::hours(24 * 365 * 50);
-TimePoint at(double seconds) { return addSeconds(t0, seconds); }
+const SteadyTime t0 = SteadyTime{} + std::chrono::hours(1);
+SteadyTime at(double seconds) { return addSeconds(t0, seconds); }
 
 struct Row {
     const char *name;

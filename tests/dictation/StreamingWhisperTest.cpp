@@ -42,7 +42,7 @@ struct RealStreaming : ::testing::Test {
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
     std::unique_ptr<ModelManager> models;
     std::unique_ptr<DictationPipeline> pipeline;
-    TimePoint now{};
+    SteadyTime now{};
 
     void SetUp() override
     {

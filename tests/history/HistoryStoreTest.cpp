@@ -18,8 +18,8 @@ using namespace scrivo;
 
 namespace {
 
-const TimePoint t0 = TimePoint{} + std::chrono::hours(24 * 365 * 56);
-TimePoint at(double seconds) { return addSeconds(t0, seconds); }
+const WallTime t0 = WallTime{} + std::chrono::hours(24 * 365 * 56);
+WallTime at(double seconds) { return addSeconds(t0, seconds); }
 
 void add(HistoryStore &store, const QString &raw, std::optional<QString> cleaned, double t)
 {

@@ -10,8 +10,8 @@ using scrivo::test::FakeKeyboard;
 
 namespace {
 
-const TimePoint t0 = TimePoint{} + std::chrono::hours(24 * 365 * 50);
-TimePoint at(double seconds) { return addSeconds(t0, seconds); }
+const SteadyTime t0 = SteadyTime{} + std::chrono::hours(1);
+SteadyTime at(double seconds) { return addSeconds(t0, seconds); }
 
 struct Recorder {
     std::vector<std::string> calls;
@@ -25,7 +25,7 @@ struct Recorder {
 
 struct Fixture : ::testing::Test {
     FakeKeyboard keyboard;
-    TimePoint now = t0;
+    SteadyTime now = t0;
     HotkeyManager manager{keyboard, keyboard, [this] { return now; }};
     Recorder recorder;
 

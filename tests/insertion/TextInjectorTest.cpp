@@ -36,7 +36,13 @@ struct Injector : ::testing::Test {
     PasteTarget target;
     std::vector<PasteKey> keys;
     std::atomic<int> pastes{0};
-    bool trusted = true, secure = false;
+    bool trusted = true;
+    // A password field has the focus while it is on.
+    struct SwitchedProbe : SecureFieldProbe {
+        std::atomic<bool> on{false};
+        bool passwordFieldFocused() override { return on; }
+    };
+    std::shared_ptr<SwitchedProbe> secureField = std::make_shared<SwitchedProbe>();
     std::function<void()> duringPaste;
     QString journalPath;
 
@@ -48,7 +54,7 @@ struct Injector : ::testing::Test {
         options.restoreDelay = std::chrono::milliseconds(delayMs);
         options.maxReadWait = std::chrono::milliseconds(maxReadWaitMs);
         options.isAccessibilityTrusted = [this] { return trusted; };
-        options.isSecureFieldFocused = [this] { return secure; };
+        options.secureField = secureField;
         options.pasteTarget = [this] { return target; };
         options.primarySelection = [this]() -> Pasteboard & { return primary; };
         options.synthesizePaste = [this](PasteKey key) {
@@ -104,12 +110,12 @@ TEST_F(Injector, RefusalsInTheirOrder)
 {
     auto injector = make();
     pasteboard.contents = {item({{"text/plain", "mine"}})};
-    secure = true;
+    secureField->on = true;
     trusted = false;
     EXPECT_EQ(insert(injector, QString()), Case::emptyText);
     EXPECT_EQ(insert(injector, QStringLiteral("hi")), Case::secureFieldActive);
     EXPECT_TRUE(pasteboard.log.isEmpty()) << "nothing touched";
-    secure = false;
+    secureField->on = false;
     EXPECT_EQ(insert(injector, QStringLiteral("hi")), Case::accessibilityDeniedCopiedToClipboard);
     EXPECT_EQ(pasteboard.text(), QStringLiteral("hi")) << "left for a manual paste";
     EXPECT_FALSE(pasteboard.lastWriteTransient);

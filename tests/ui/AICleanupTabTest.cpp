@@ -10,6 +10,7 @@
 #include "platform/secret/SecretServiceKeychainStore.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
+#include "support/ManualClock.h"
 #include "support/Screenshot.h"
 #include "ui/AICleanupTab.h"
 
@@ -45,7 +46,7 @@ struct CleanupTab : ::testing::Test {
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     std::shared_ptr<KeychainStoring> keychain = std::make_shared<InMemoryKeychainStore>();
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
-    TimePoint now = systemNow();
+    test::ManualClock time;
     std::unique_ptr<AppState> app;
     std::unique_ptr<AICleanupTab> tab;
 
@@ -71,7 +72,8 @@ struct CleanupTab : ::testing::Test {
         s.microphone = std::make_shared<FakeAudioInput>();
         s.pasteAccess = std::make_shared<FakePasteAccess>();
         s.network = &network;
-        s.clock = [this] { return now; };
+        s.clock = time.steadyClock();
+        s.wallClock = time.wallClock();
         s.cleanupTimeoutSeconds = 2;
         app = std::make_unique<AppState>(std::move(s));
         tab = std::make_unique<AICleanupTab>(*app);
@@ -291,7 +293,7 @@ TEST_F(CleanupTab, SetUpInTheTabThenDictateGivesTheCleanedText)
     QTest::mouseClick(child<QCheckBox>("cleanupEnabled"), Qt::LeftButton, {}, QPoint(8, 8));
     ASSERT_TRUE(app->postProcessingSettings().isEnabled);
     app->triggerStartRecording(false);
-    now = addSeconds(now, 2);
+    time.advance(2);
     app->triggerStopRecording(false);
     test::await(app->waitUntilIdle());
     EXPECT_EQ(injector->pasted, QStringList{"Hello, world."});

@@ -31,7 +31,7 @@ using namespace scrivo::test;
 
 TEST(RelativeTime, AgesAndDurations)
 {
-    const TimePoint now = TimePoint{} + std::chrono::hours(24 * 365 * 56);
+    const WallTime now = WallTime{} + std::chrono::hours(24 * 365 * 56);
     const std::pair<double, const char *> ages[] = {
         {-30, "just now"}, {0, "just now"}, {59, "just now"}, {60, "1 min ago"}, {3599, "59 min ago"},
         {3600, "1 hr ago"}, {86399, "23 hr ago"}, {86400, "yesterday"}, {2 * 86400, "2 days ago"}, {6.9 * 86400, "6 days ago"},
@@ -82,7 +82,7 @@ struct History : ::testing::Test {
                 r.cleanedText = QStringLiteral("Cleaned newest note.");
                 r.presetName = QStringLiteral("Email Polish");
             }
-            r.createdAt = addSeconds(systemNow(), -3600.0 * (count - i));
+            r.createdAt = addSeconds(wallNow(), -3600.0 * (count - i));
             test::await(app->history().save(r));
         }
     }

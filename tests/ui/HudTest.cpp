@@ -9,7 +9,7 @@ using State = DictationStateMachine::State;
 
 TEST(Hud, TitlesAndHintsByPhase)
 {
-    const TimePoint t{};
+    const SteadyTime t{};
     const std::tuple<State, const char *, const char *> cases[] = {
         {State::recording(t, false), "Listening…", "Release Right Alt to transcribe · Esc to cancel"},
         {State::recording(t, true), "Listening (Hands-Free)…", "Tap Right Alt to transcribe · Esc to cancel"},

@@ -141,7 +141,7 @@ struct Windows : ::testing::Test {
             r.rawText = QStringLiteral("raw %1").arg(i);
             if (i == count - 1)
                 r.cleanedText = QStringLiteral("Cleaned newest.");
-            r.createdAt = TimePoint{} + std::chrono::hours(1000 + i);
+            r.createdAt = WallTime{} + std::chrono::hours(1000 + i);
             test::await(app->history().save(r));
         }
     }
