@@ -7,7 +7,8 @@
 // same audio (the whole recording at release, without detection) for
 // bench/speech/wer.py.
 //
-//   streaming_bench [--model tiny|base] [--speed S] [--runs N] [--busy N] [--oneshot] [--out DIR] [PREFIX...]
+//   streaming_bench [--model tiny|base] [--speed S] [--runs N] [--busy N] [--oneshot] [--out DIR]
+//                   [--longest S] [--overlap S] [PREFIX...]
 //   streaming_bench --idle-hold SECONDS       CPU while the key is held over silence
 //   streaming_bench --long-hold MINUTES [--speed S]   memory and release -> text after a long hold
 //
@@ -18,7 +19,9 @@
 // look, and the rest at release.
 // S > 1 plays faster than real time (the hold is shorter, the work the same).
 // Run it also under `taskset -c 0,1` for two CPUs; --busy N starts N busy
-// threads for the run and stops them at the end.
+// threads for the run and stops them at the end. --longest S cuts speech
+// without pauses before S seconds (instead of the app's own length); --overlap
+// S hears each such piece after S seconds of the one before it (0: none).
 #include "dictation/DictationPipeline.h"
 #include "dictation/PipelineFakes.h"
 #include "speech/ModelFiles.h"
@@ -89,9 +92,16 @@ struct Bench {
     double speed = 1.0;
     bool usesBase = false;
     bool traceMemory = false; // RSS after each minute of audio, printed as it goes
+    SpeechSegmenter::Tuning segmentation;
+    double cutOverlap = 1.0;
 
-    explicit Bench(bool wantsBase)
+    explicit Bench(bool wantsBase, double longest, double overlap)
     {
+        cutOverlap = overlap;
+        if (longest > 0) { // searched for the quietest moment over its last quarter, as the app does
+            segmentation.longestSeconds = longest;
+            segmentation.cutSearchSeconds = longest / 4;
+        }
         const QString folder = *ModelFiles::localModelFolder(modelId, dir.filePath(QStringLiteral("Models")));
         QDir().mkpath(folder);
         usesBase = wantsBase && QFile::exists(dataPath("ggml-base.bin"));
@@ -115,6 +125,8 @@ struct Bench {
         s.settings = [this] { return DictationSettings{modelId, DictationLanguage::english, {}, false}; };
         s.runPostProcessing = [](QString raw, QString, PostProcessingSettings) { return unused(std::move(raw)); };
         s.voiceActivity = std::move(vad);
+        s.segmentation = segmentation;
+        s.cutOverlapSeconds = cutOverlap;
         s.onStage = [this](PipelineStage stage) {
             if (stage == PipelineStage::stopRequested)
                 releasedAt = clock.nsecsElapsed();
@@ -184,7 +196,7 @@ int main(int argc, char **argv)
         model = args[i + 1];
         args.remove(i, 2);
     }
-    Bench bench(model != QStringLiteral("tiny"));
+    Bench bench(model != QStringLiteral("tiny"), option("--longest", 0), option("--overlap", DictationServices{}.cutOverlapSeconds));
     bench.speed = option("--speed", 1.0);
     const int runs = int(option("--runs", 1));
     const int busy = int(option("--busy", 0));
@@ -197,8 +209,8 @@ int main(int argc, char **argv)
         args.remove(i, 2);
     }
     QDir().mkpath(out);
-    std::printf("cores %d, busy threads %d, model %s, speed %.1fx\n", QThread::idealThreadCount(), busy,
-                bench.usesBase ? "base" : "tiny", bench.speed);
+    std::printf("cores %d, busy threads %d, model %s, speed %.1fx, pieces without pauses up to %.0f s\n", QThread::idealThreadCount(),
+                busy, bench.usesBase ? "base" : "tiny", bench.speed, bench.segmentation.longestSeconds);
     BusyLoad load(busy);
     // Warm: the model loaded, the detector too.
     bench.dictate(*bench.streaming, readWav16k(audioDir + QStringLiteral("/answer-00.wav")), true);

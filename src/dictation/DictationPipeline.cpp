@@ -27,6 +27,9 @@ namespace {
 // (streaming_bench, base, long dictations with pauses: 0.137 alone, 0.100 with
 // 10 s, 0.089 with 20 s, 0.065 one-shot); but with 20 s two CPUs fell behind
 // (a 60 s hold ended 3.7 s after the release instead of at once).
+// A stretch is first heard alone, which is quick, and again with its context
+// once the user speaks on: the stretch the key is released after costs no
+// more than a short dictation's.
 constexpr double contextSeconds = 10.0;
 
 // The last stretches of `stretches` that fit into `seconds`, one after the other.
@@ -121,6 +124,23 @@ struct DictationPipeline::Stream {
     // The stretches since the last cut in running speech (at most what
     // contextSeconds takes): heard again in front of the next one.
     std::deque<std::vector<float>> context;
+    // The last stretch, heard alone so far: heard again with its context when
+    // speech goes on (not after the release), its text then replacing the first.
+    struct Rehearing {
+        int index = 0;
+        std::vector<float> samples; // the context, then the stretch
+        std::size_t contextSamples = 0;
+        TranscriptJoiner before; // the text without it
+    };
+    std::optional<Rehearing> rehearing;
+    // The end of the last piece when it was cut in running speech.
+    std::vector<float> overlap;
+    // Speech went on after the last stretch: time to hear it again (before the next
+    // stretch, unless more wait: then they are heard with context at once).
+    bool rehearingDue() const
+    {
+        return rehearing && !stopRequested && !useServer && (segmenter.inSpeech() || pending.size() == 1);
+    }
     Notifier wake;     // the next look at the audio, or the release
     Notifier progress; // a segment is done, or the feeding ended
 };
@@ -232,6 +252,8 @@ QCoro::Task<void> DictationPipeline::streamAudio(std::shared_ptr<Stream> stream)
                 break;
             for (SpeechSegment &segment : stream->segmenter.add(samples, probabilities))
                 enqueue(stream, std::move(segment));
+            if (!stream->transcribing && stream->rehearingDue())
+                transcribeSegments(stream);
             if (broke)
                 break;
         }
@@ -256,13 +278,20 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
 {
     QPointer<DictationPipeline> self(this);
     stream->transcribing = true;
-    while (self && !stream->dropped && !stream->failure && !stream->pending.empty()) {
+    while (self && !stream->dropped && !stream->failure && (!stream->pending.empty() || stream->rehearingDue())) {
+        if (stream->rehearingDue()) {
+            QCoro::Task<void> hearing = rehear(stream);
+            co_await hearing;
+            continue;
+        }
         // The samples stay here until the segment is done: a failed try is
         // repeated from them once.
         const SpeechSegment segment = std::move(stream->pending.front());
         stream->pending.pop_front();
         TranscriptionResult result;
         std::exception_ptr failure;
+        bool overlapped = false;
+        bool withContext = false;
         int attempt = 0;
         while (++attempt <= 2) {
             failure = nullptr;
@@ -292,14 +321,17 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                     stream->targetKnown = true;
                 }
                 TranscriptionRequest request;
-                // The stretch before it as context (not on a retry, and not to a server, which
-                // has nothing to tell the words apart by).
-                if (attempt == 1 && !server) {
-                    // Less when stretches wait behind it, so that a slow machine catches up.
-                    const double seconds = contextSeconds / double(1 + stream->pending.size());
-                    request.samples = contextWithin(stream->context, seconds);
-                    request.contextSamples = request.samples.size();
-                }
+                // The last stretch so far is heard alone first (its context comes with
+                // rehear()); one with stretches waiting behind it is not the last, and is
+                // heard with its context at once (less of it the more wait, so that a slow
+                // machine catches up). After a cut, after the end of the piece before it.
+                overlapped = !server && !stream->overlap.empty();
+                withContext = attempt == 1 && !server && !stream->pending.empty() && !stream->stopRequested;
+                if (overlapped)
+                    request.samples = stream->overlap;
+                else if (withContext)
+                    request.samples = contextWithin(stream->context, contextSeconds / double(1 + stream->pending.size()));
+                request.contextSamples = withContext && !overlapped ? request.samples.size() : 0;
                 request.samples.insert(request.samples.end(), segment.samples.begin(), segment.samples.end());
                 request.language = stream->language;
                 // No earlier text as the decoder's prompt: on long speech without pauses whisper
@@ -345,8 +377,25 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
             stream->failedSamples = segment.samples;
             break;
         }
+        // The stretch before it as context, to hear it again with (not to a server, which
+        // has nothing to tell the words apart by).
+        const TranscriptJoiner before = stream->joiner;
+        stream->rehearing.reset();
+        if (!stream->useServer && !stream->context.empty() && !withContext) {
+            Stream::Rehearing again{segment.index, contextWithin(stream->context, contextSeconds), 0, before};
+            again.contextSamples = again.samples.size();
+            if (again.contextSamples > 0) {
+                again.samples.insert(again.samples.end(), segment.samples.begin(), segment.samples.end());
+                stream->rehearing = std::move(again);
+            }
+        }
+        stream->overlap.clear();
         if (!segment.endsAtPause) {
             stream->context.clear(); // the next one starts in running speech: no boundary to split at
+            // Heard again in front of the next piece, so that a word the cut split is heard
+            // whole once; the joiner drops the words heard twice.
+            const std::size_t overlap = std::min(segment.samples.size(), std::size_t(m_services.cutOverlapSeconds * 16000));
+            stream->overlap.assign(segment.samples.end() - std::ptrdiff_t(overlap), segment.samples.end());
         } else {
             stream->context.push_back(segment.samples);
             std::size_t kept = 0;
@@ -360,13 +409,41 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
             if (const auto heard = DictationLanguage::fromRawValue(*result.detectedLanguage))
                 stream->language = *heard;
         }
-        if (!stream->joiner.append(result.text) && !result.text.trimmed().isEmpty())
+        const bool added = overlapped ? stream->joiner.appendOverlapping(result.text) : stream->joiner.append(result.text);
+        if (!added && !result.text.trimmed().isEmpty())
             qCDebug(lcDictation) << "segment" << segment.index << "dropped: it repeats the text before it";
         if (m_stream == stream)
             setPreview(stream->joiner.text());
     }
     stream->transcribing = false;
     stream->progress.notify();
+}
+
+QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
+{
+    QPointer<DictationPipeline> self(this);
+    Stream::Rehearing again = std::move(*stream->rehearing);
+    stream->rehearing.reset();
+    TranscriptionRequest request;
+    request.samples = std::move(again.samples);
+    request.contextSamples = again.contextSamples;
+    request.language = stream->language;
+    request.prompt = stream->vocabulary.decoderPrompt();
+    try {
+        QCoro::Task<TranscriptionResult> transcribing = m_services.transcriptionEngine->transcribe(std::move(request));
+        const TranscriptionResult result = co_await transcribing;
+        if (!self || stream->dropped)
+            co_return;
+        // Only while it is still the last piece (the joiner copy holds the text before it).
+        stream->joiner = std::move(again.before);
+        if (!stream->joiner.append(result.text) && !result.text.trimmed().isEmpty())
+            qCDebug(lcDictation) << "segment" << again.index << "dropped: it repeats the text before it";
+        if (m_stream == stream)
+            setPreview(stream->joiner.text());
+    } catch (...) {
+        // The text heard alone stays.
+        qCWarning(lcSpeech).noquote() << "Segment" << again.index << "could not be heard again:" << describeError(std::current_exception());
+    }
 }
 
 QCoro::Task<void> DictationPipeline::finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail)

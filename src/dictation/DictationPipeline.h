@@ -96,6 +96,11 @@ struct DictationServices {
     std::shared_ptr<VoiceActivityDetecting> voiceActivity;
     int streamingIntervalMs = 200; // how often the audio heard so far is looked at
     SpeechSegmenter::Tuning segmentation;
+    // A piece cut in running speech is heard after this much of the piece before
+    // it, the words heard twice dropped by the joiner. Off: with 1 s the pause-free
+    // dictations came out worse (streaming_bench, base: 0.162 against 0.153), the
+    // half-words in front confusing whisper about the rest of the piece.
+    double cutOverlapSeconds = 0.0;
 };
 
 // Carries each dictation from key press to pasted text: the state machine
@@ -187,6 +192,7 @@ private:
     QCoro::Task<void> readVocabulary(std::shared_ptr<Stream> stream);
     void enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment segment);
     QCoro::Task<void> transcribeSegments(std::shared_ptr<Stream> stream);
+    QCoro::Task<void> rehear(std::shared_ptr<Stream> stream);
     QCoro::Task<void> finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail);
     // The release's end of a dictation: the tail transcribed, then the paste,
     // or the failure with the recording kept.

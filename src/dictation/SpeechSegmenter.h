@@ -45,6 +45,8 @@ public:
     std::optional<SpeechSegment> finish();
 
     bool heardSpeech() const { return m_emitted > 0 || m_open; }
+    // A stretch with speech is open.
+    bool inSpeech() const { return m_open; }
     std::size_t bufferedSamples() const { return m_samples.size(); }
 
 private:

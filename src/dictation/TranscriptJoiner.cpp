@@ -50,6 +50,49 @@ QString withoutLeadingWords(const QString &text, int count)
 
 } // namespace
 
+bool TranscriptJoiner::appendOverlapping(const QString &rawPiece)
+{
+    QString piece = rawPiece.trimmed();
+    if (piece.isEmpty() || m_text.isEmpty())
+        return append(piece);
+    const QStringList before = foldedWords(m_text);
+    const QStringList words = foldedWords(piece);
+    // The longest run of the piece's opening words (after at most one word of
+    // remains) that ends the text, or the text without its last word.
+    constexpr int longestOverlap = 6;
+    int bestLength = 0, bestSkipped = 0, bestReplaced = 0;
+    for (int skipped = 0; skipped <= 1; ++skipped) {
+        for (int replaced = 0; replaced <= 1; ++replaced) {
+            const int shortest = skipped + replaced > 0 ? 2 : 1;
+            for (int n = std::min<int>(longestOverlap, int(words.size()) - skipped); n >= shortest && n > bestLength; --n) {
+                const qsizetype end = before.size() - replaced;
+                if (end < n || (replaced > 0 && skipped + n >= words.size()))
+                    continue; // (a replaced word needs its replacement)
+                bool same = true;
+                for (int i = 0; i < n && same; ++i)
+                    same = before[end - n + i] == words[skipped + i];
+                if (same) {
+                    bestLength = n;
+                    bestSkipped = skipped;
+                    bestReplaced = replaced;
+                    break;
+                }
+            }
+        }
+    }
+    if (bestLength == 0)
+        return append(piece);
+    if (bestReplaced > 0) {
+        static const QRegularExpression lastWord(QStringLiteral("[\\w']+[^\\w']*$"), QRegularExpression::UseUnicodePropertiesOption);
+        m_text.remove(lastWord);
+        m_text = m_text.trimmed();
+    }
+    piece = withoutLeadingWords(piece, bestSkipped + bestLength);
+    if (piece.isEmpty())
+        return bestReplaced > 0;
+    return append(piece);
+}
+
 bool TranscriptJoiner::append(const QString &rawPiece)
 {
     QString piece = rawPiece.trimmed();

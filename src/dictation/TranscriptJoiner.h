@@ -15,6 +15,12 @@ public:
 
     // Adds the next piece; false when it was dropped as a repeat (or empty).
     bool append(const QString &piece);
+    // Adds a piece heard with the end of the piece before it in front (a cut in
+    // running speech): its opening words that the text already ends with are
+    // dropped, from one word on. Where the text's last word was misheard (the
+    // cut split it) the piece's version replaces it, and a first word made of
+    // a split word's remains is dropped.
+    bool appendOverlapping(const QString &piece);
     const QString &text() const { return m_text; }
     // The end of the text, at most `maxCharacters` long and starting at a word:
     // the decoder prompt for the next segment.

@@ -567,29 +567,48 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     QObject listening; // goes before `previews`: the pipeline outlives this body
     QObject::connect(pipeline.get(), &DictationPipeline::previewChanged, &listening,
                      [&] { previews << pipeline->preview(); });
-    engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("and talked."), QStringLiteral("then we left.")};
-    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.5), fakeSilence(1.0)});
-    // Two stretches closed by their pauses, transcribed before the release.
-    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(2); }, 2000)) << engine->requests.size();
-    ASSERT_TRUE(test::eventually([&] { return pipeline->preview() == QStringLiteral("We met at noon and talked."); }))
+    engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("and talk."), QStringLiteral("and talked."),
+                       QStringLiteral("then we left."), QStringLiteral("home.")};
+    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.5), fakeSilence(1.0), fakeSpeech(1.2), fakeSilence(1.0)});
+    // Three stretches closed by their pauses, transcribed before the release; the second
+    // heard again with the first in front once the user spoke on.
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(4); }, 2000)) << engine->requests.size();
+    ASSERT_TRUE(test::eventually([&] { return pipeline->preview() == QStringLiteral("We met at noon and talked. Then we left."); }))
         << pipeline->preview().toStdString();
     EXPECT_TRUE(injector->pasted.isEmpty());
     capture->samples = joined({fakeSpeech(0.8), fakeSilence(0.1)});
     release();
-    EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
-    ASSERT_EQ(engine->requests.size(), 3u);
-    // Each stretch with its padding, after the stretch before it as context audio, and without
-    // the text before it as a prompt (whisper copied it).
+    EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left. Home."});
+    ASSERT_EQ(engine->requests.size(), 5u) << "the stretches after the last pause are heard alone only";
+    // Each stretch with its padding, first alone, and without the text before it as a
+    // prompt (whisper copied it).
     EXPECT_NEAR(engine->requests[0].samples / 16000.0, 1.0 + 0.25, 0.05) << "nothing before the first words to pad with";
-    EXPECT_EQ(engine->requests[0].contextSamples, 0u);
-    EXPECT_EQ(engine->requests[1].contextSamples, engine->requests[0].samples);
-    EXPECT_NEAR((engine->requests[1].samples - engine->requests[1].contextSamples) / 16000.0, 1.5 + 0.5, 0.05);
-    EXPECT_EQ(engine->requests[2].contextSamples, engine->requests[1].samples) << "both stretches before it";
+    for (const std::size_t alone : {0, 1, 3, 4})
+        EXPECT_EQ(engine->requests[alone].contextSamples, 0u) << alone;
+    EXPECT_NEAR(engine->requests[1].samples / 16000.0, 1.5 + 0.5, 0.05);
+    EXPECT_EQ(engine->requests[2].contextSamples, engine->requests[0].samples) << "again, after the stretch before it";
+    EXPECT_EQ(engine->requests[2].samples, engine->requests[0].samples + engine->requests[1].samples);
     for (const auto &request : engine->requests)
         EXPECT_EQ(request.prompt, QString());
-    EXPECT_EQ(previews.first(), QStringLiteral("We met at noon"));
+    EXPECT_EQ(previews.mid(0, 3), (QStringList{"We met at noon", "We met at noon and talk.", "We met at noon and talked."}));
     EXPECT_EQ(pipeline->preview(), QString()) << "the preview goes with the dictation";
     EXPECT_EQ(records.size(), 1);
+}
+
+// Behind, a stretch with others waiting is not the last: heard once, with its context.
+TEST_F(Streaming, AStretchWithOthersWaitingIsHeardWithItsContextAtOnce)
+{
+    make();
+    engine->delayMs = 100;
+    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0), fakeSilence(1.0)});
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(3); })) << engine->requests.size();
+    capture->samples = fakeSilence(0.1);
+    release();
+    ASSERT_EQ(engine->requests.size(), 3u);
+    EXPECT_EQ(engine->requests[0].contextSamples, 0u);
+    EXPECT_EQ(engine->requests[1].contextSamples, engine->requests[0].samples);
+    EXPECT_EQ(engine->requests[2].contextSamples, 0u) << "the last: alone, and not again after the release";
+    EXPECT_EQ(injector->pasted.size(), 1);
 }
 
 TEST_F(Streaming, AHoldWithoutSpeechTranscribesAndPastesNothing)
@@ -647,13 +666,15 @@ TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionF
     capture->samples = fakeSilence(0.5);
     release();
     std::size_t heard = 0;
+    const double longest = SpeechSegmenter::Tuning{}.longestSeconds;
     for (const auto &request : engine->requests) {
-        EXPECT_LE(request.samples, std::size_t(24 * 16000)) << "each piece fits one encoder window";
-        EXPECT_EQ(request.contextSamples, 0u) << "a cut in running speech gives no context: the words would overlap";
+        EXPECT_LE(request.samples, std::size_t((longest + 1.0) * 16000)) << "each piece fits one encoder window";
+        EXPECT_EQ(request.contextSamples, 0u) << "words of the piece before are dropped as text, not by their time";
         heard += request.samples;
     }
-    // Cuts without a pause leave no gap and no overlap: the speech and the padding at its two ends.
-    EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25, 0.07);
+    // Cuts without a pause leave no gap: the speech, the padding at its two ends, and
+    // each later piece after the last second of the one before it.
+    EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25 + double(engine->requests.size() - 1) * DictationServices{}.cutOverlapSeconds, 0.07);
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 
@@ -679,20 +700,23 @@ TEST_F(Streaming, AFailedStretchIsTriedOnceMoreThenFailsTheDictation)
     release();
     EXPECT_EQ(engine->requests.size(), 3u) << "the first stretch twice, the second once";
     EXPECT_EQ(engine->requests[0].samples, engine->requests[1].samples);
-    EXPECT_GT(engine->requests[2].contextSamples, 0u);
     EXPECT_EQ(injector->pasted, QStringList{"um hello world um hello world"});
 
-    // A retry is heard from the stretch's own samples, without context.
+    // Heard again with context, a failure keeps the text heard alone.
     engine->requests.clear();
-    hold({fakeSpeech(1.0), fakeSilence(1.0)});
-    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(1); }));
+    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0), fakeSilence(1.0)});
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(2); })) << engine->requests.size();
     engine->failures = 1;
-    capture->samples = fakeSpeech(1.0);
+    capture->live.push_back(fakeSpeech(0.5)); // speech goes on
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(3); })) << engine->requests.size();
+    capture->samples = joined({fakeSpeech(0.5), fakeSilence(0.1)});
     release();
-    ASSERT_EQ(engine->requests.size(), 3u);
-    EXPECT_GT(engine->requests[1].contextSamples, 0u);
-    EXPECT_EQ(engine->requests[2].contextSamples, 0u);
-    EXPECT_EQ(engine->requests[2].samples, engine->requests[1].samples - engine->requests[1].contextSamples);
+    ASSERT_EQ(engine->requests.size(), 4u);
+    EXPECT_GT(engine->requests[2].contextSamples, 0u) << "heard again once, not retried";
+    EXPECT_EQ(engine->requests[3].contextSamples, 0u);
+    EXPECT_EQ(injector->pasted.last(), QStringLiteral("um hello world um hello world um hello world"));
+    EXPECT_EQ(records.size(), 2);
+    EXPECT_EQ(status, std::nullopt) << "nothing lost, nothing to say";
     injector->pasted.clear();
     records.clear();
 

@@ -84,6 +84,34 @@ TEST(SpeechSegmenter, CutsSpeechWithoutPausesAtItsQuietestMoment)
     EXPECT_NEAR(total, 50.2, 0.1) << "every sample of speech in exactly one piece";
 }
 
+// A piece after a cut in running speech, heard with the end of the piece before it.
+TEST(TranscriptJoiner, DropsTheWordsHeardTwiceAtACut)
+{
+    struct Case {
+        const char *before, *piece, *text;
+    };
+    const Case cases[] = {
+        {"We will meet at the", "the coffee shop at noon.", "We will meet at the coffee shop at noon."},
+        {"We will meet at the", "at the coffee shop.", "We will meet at the coffee shop."},
+        // The cut split a word: lost, or misheard, before it.
+        {"Remember to buy", "to buy milk and bread.", "Remember to buy milk and bread."},
+        {"Remember to buy mi", "to buy milk and bread.", "Remember to buy milk and bread."},
+        {"Remember to buy", "uy milk and bread.", "Remember to buy uy milk and bread."}, // remains alone: kept
+        {"Remember to buy", "ber to buy milk.", "Remember to buy milk."},
+        // Nothing heard twice (whisper left the overlap out), or heard differently: all kept.
+        {"We will meet at the", "coffee shop.", "We will meet at the coffee shop."},
+        {"The weather is fine.", "And tomorrow too.", "The weather is fine. And tomorrow too."},
+        {"Please call", "all of them.", "Please call all of them."},
+        {"Remember to buy", "to buy", "Remember to buy"},
+    };
+    for (const Case &c : cases) {
+        TranscriptJoiner joiner;
+        joiner.append(QString::fromUtf8(c.before));
+        joiner.appendOverlapping(QString::fromUtf8(c.piece));
+        EXPECT_EQ(joiner.text(), QString::fromUtf8(c.text)) << c.before << " | " << c.piece;
+    }
+}
+
 TEST(TranscriptJoiner, JoinsPiecesAndDropsRepeats)
 {
     struct Case {
