@@ -653,4 +653,9 @@ GERMAN.update({
 'The Vulkan loader (libvulkan1) is not installed.': 'Der Vulkan-Lader (libvulkan1) ist nicht installiert.',
 'No graphics card with a Vulkan driver was found.': 'Es wurde keine Grafikkarte mit Vulkan-Treiber gefunden.',
 'GPU (%1)': 'GPU (%1)',
+# Parakeet engine
+'The Parakeet model "%1" could not be loaded.': 'Das Parakeet-Modell „%1“ konnte nicht geladen werden.',
+'The model file %1 is not a Parakeet model Scrivo can read.': 'Die Modelldatei %1 ist kein Parakeet-Modell, das Scrivo lesen kann.',
+'No Parakeet model is currently loaded.': 'Zurzeit ist kein Parakeet-Modell geladen.',
+'%1 does not transcribe %2: choose Auto-Detect or a Whisper model.': '%1 wandelt %2 nicht um: Wählen Sie „Automatisch erkennen“ oder ein Whisper-Modell.',
 })

@@ -694,6 +694,33 @@
         </message>
     </context>
     <context>
+        <name>ParakeetEngine</name>
+        <message>
+            <source>The Parakeet model "%1" could not be loaded.</source>
+            <translation>Das Parakeet-Modell „%1“ konnte nicht geladen werden.</translation>
+        </message>
+        <message>
+            <source>The model file %1 could not be loaded: %2.</source>
+            <translation>Die Modelldatei %1 konnte nicht geladen werden: %2.</translation>
+        </message>
+        <message>
+            <source>The model file %1 is not a Parakeet model Scrivo can read.</source>
+            <translation>Die Modelldatei %1 ist kein Parakeet-Modell, das Scrivo lesen kann.</translation>
+        </message>
+        <message>
+            <source>No Parakeet model is currently loaded.</source>
+            <translation>Zurzeit ist kein Parakeet-Modell geladen.</translation>
+        </message>
+        <message>
+            <source>%1 does not transcribe %2: choose Auto-Detect or a Whisper model.</source>
+            <translation>%1 wandelt %2 nicht um: Wählen Sie „Automatisch erkennen“ oder ein Whisper-Modell.</translation>
+        </message>
+        <message>
+            <source>Transcription failed.</source>
+            <translation>Die Umwandlung ist fehlgeschlagen.</translation>
+        </message>
+    </context>
+    <context>
         <name>Pickers</name>
         <message>
             <source>Never</source>

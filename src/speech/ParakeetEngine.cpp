@@ -1,20 +1,19 @@
 #include "speech/ParakeetEngine.h"
 
 #include "base/Error.h"
-#include "speech/CpuBackend.h"
 #include "speech/DecodingOptions.h"
+#include "speech/LoadedModel.h"
 #include "speech/ModelFileCheck.h"
 #include "speech/ModelFiles.h"
 #include "speech/WhisperModelInfo.h"
 
 #include <parakeet.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
-#include <malloc.h>
 #include <algorithm>
-#include <mutex>
 
 namespace scrivo {
 
@@ -32,9 +31,7 @@ using Context = std::shared_ptr<parakeet_context>;
 } // namespace
 
 struct ParakeetEngine::State {
-    mutable std::mutex mutex; // guards both fields for loadedModelId()
-    Context context;
-    std::optional<QString> loadedModelId;
+    LoadedModel<parakeet_context> loaded;
 };
 
 ParakeetEngine::ParakeetEngine(QString modelsDirectory)
@@ -45,59 +42,43 @@ ParakeetEngine::ParakeetEngine(QString modelsDirectory)
 
 ParakeetEngine::~ParakeetEngine() { m_executor.waitForIdle(); }
 
-std::optional<QString> ParakeetEngine::loadedModelId() const
-{
-    std::lock_guard lock(m_state->mutex);
-    return m_state->loadedModelId;
-}
+std::optional<QString> ParakeetEngine::loadedModelId() const { return m_state->loaded.id(); }
 
 QCoro::Task<void> ParakeetEngine::loadModel(QString id)
 {
-    {
-        std::lock_guard lock(m_state->mutex);
-        if (m_state->context && m_state->loadedModelId == id)
-            co_return;
-    }
+    if (m_state->loaded.ifLoaded(id))
+        co_return;
     co_await unloadModel();
 
     const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory);
     if (!folder)
-        throw parakeetError(ErrorKind::modelUnusable, QStringLiteral("The Parakeet model \"%1\" could not be loaded.").arg(id));
+        throw parakeetError(ErrorKind::modelUnusable, QCoreApplication::translate("ParakeetEngine", "The Parakeet model \"%1\" could not be loaded.").arg(id));
     QCoro::Task<Context> loading = m_executor.run([id, folder = *folder] {
-        CpuBackend::ensureLoaded();
-        const auto file = ModelFiles::modelFileIn(folder, id);
-        if (!file)
-            throw parakeetError(ErrorKind::modelUnusable, QStringLiteral("There is no model file for \"%1\" in %2.").arg(id, folder));
-        if (const auto problem = parakeetModelProblem(*file))
-            throw parakeetError(ErrorKind::modelUnusable, QStringLiteral("The model file %1 could not be loaded: %2.").arg(*file, *problem));
-        const QByteArray path = QFile::encodeName(*file);
+        const QString file = modelFileToLoad(folder, id);
+        if (const auto problem = parakeetModelProblem(file))
+            throw parakeetError(ErrorKind::modelUnusable, QCoreApplication::translate("ParakeetEngine", "The model file %1 could not be loaded: %2.").arg(file, *problem));
+        const QByteArray path = QFile::encodeName(file);
         parakeet_context_params params = parakeet_context_default_params();
         params.use_gpu = false;
         parakeet_context *context = parakeet_init_from_file_with_params(path.constData(), params);
         if (!context)
-            throw parakeetError(ErrorKind::modelUnusable, QStringLiteral("The model file %1 is not a Parakeet model Scrivo can read.").arg(*file));
+            throw parakeetError(ErrorKind::modelUnusable, QCoreApplication::translate("ParakeetEngine", "The model file %1 is not a Parakeet model Scrivo can read.").arg(file));
         return Context(context, parakeet_free);
     });
     Context context = co_await loading;
-    std::lock_guard lock(m_state->mutex);
-    m_state->context = std::move(context);
-    m_state->loadedModelId = id;
+    m_state->loaded.set(std::move(context), id);
 }
 
 QCoro::Task<TranscriptionResult> ParakeetEngine::transcribe(TranscriptionRequest request)
 {
-    Context context;
-    std::optional<QString> modelId;
-    {
-        std::lock_guard lock(m_state->mutex);
-        context = m_state->context;
-        modelId = m_state->loadedModelId;
-    }
+    const LoadedModel<parakeet_context>::Current loaded = m_state->loaded.current();
+    const Context context = loaded.model;
+    const std::optional<QString> modelId = loaded.id;
     if (!context)
-        throw parakeetError(ErrorKind::modelNotLoaded, QStringLiteral("No Parakeet model is currently loaded."));
+        throw parakeetError(ErrorKind::modelNotLoaded, QCoreApplication::translate("ParakeetEngine", "No Parakeet model is currently loaded."));
     const auto info = modelId ? WhisperModelInfo::info(*modelId) : std::nullopt;
     if (info && !info->supports(request.language))
-        throw parakeetError(ErrorKind::languageUnsupported, QStringLiteral("%1 does not transcribe %2: choose Auto-Detect or a Whisper model.")
+        throw parakeetError(ErrorKind::languageUnsupported, QCoreApplication::translate("ParakeetEngine", "%1 does not transcribe %2: choose Auto-Detect or a Whisper model.")
                                     .arg(info->displayName, request.language.displayName()));
 
     // Parakeet cannot tell the context's words apart: it hears only the new audio.
@@ -108,7 +89,7 @@ QCoro::Task<TranscriptionResult> ParakeetEngine::transcribe(TranscriptionRequest
         params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke
         params.no_context = true;
         if (parakeet_full(context.get(), params, samples.data(), int(samples.size())) != 0)
-            throw parakeetError(ErrorKind::transcriptionFailed, QStringLiteral("Transcription failed."));
+            throw parakeetError(ErrorKind::transcriptionFailed, QCoreApplication::translate("ParakeetEngine", "Transcription failed."));
         QStringList texts;
         for (int i = 0, n = parakeet_full_n_segments(context.get()); i < n; ++i)
             texts << QString::fromUtf8(parakeet_full_get_segment_text(context.get(), i));
@@ -126,19 +107,7 @@ void ParakeetEngine::dictationStarted()
 
 QCoro::Task<void> ParakeetEngine::unloadModel()
 {
-    Context released;
-    {
-        std::lock_guard lock(m_state->mutex);
-        released = std::move(m_state->context);
-        m_state->context.reset();
-        m_state->loadedModelId.reset();
-    }
-    if (!released)
-        co_return;
-    QCoro::Task<void> freeing = m_executor.run([context = std::move(released)]() mutable {
-        context.reset();
-        malloc_trim(0); // hand the model's memory back to the system now
-    });
+    QCoro::Task<void> freeing = freeModelOn(m_executor, m_state->loaded.take());
     co_await freeing;
 }
 

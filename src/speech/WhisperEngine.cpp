@@ -2,9 +2,9 @@
 
 #include "base/Error.h"
 #include "speech/ContextAudio.h"
-#include "speech/CpuBackend.h"
 #include "speech/EncoderWindow.h"
 #include "speech/GpuBackend.h"
+#include "speech/LoadedModel.h"
 #include "speech/ModelFileCheck.h"
 #include "speech/ModelFiles.h"
 #include "speech/NonSpeechFilter.h"
@@ -16,7 +16,7 @@
 #include <QFileInfo>
 
 #include <malloc.h>
-#include <mutex>
+#include <atomic>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -71,10 +71,8 @@ using Context = std::shared_ptr<Model>;
 } // namespace
 
 struct WhisperEngine::State {
-    mutable std::mutex mutex; // guards the two fields for loadedModelId()
-    Context pipe;
-    std::optional<QString> loadedModelId;
-    bool useGpu = false;
+    LoadedModel<Model> loaded;
+    std::atomic<bool> useGpu = false;
 };
 
 WhisperEngine::WhisperEngine(QString modelsDirectory)
@@ -86,22 +84,12 @@ WhisperEngine::WhisperEngine(QString modelsDirectory)
 
 WhisperEngine::~WhisperEngine() { m_executor.waitForIdle(); }
 
-std::optional<QString> WhisperEngine::loadedModelId() const
-{
-    std::lock_guard lock(m_state->mutex);
-    return m_state->loadedModelId;
-}
+std::optional<QString> WhisperEngine::loadedModelId() const { return m_state->loaded.id(); }
 
 QCoro::Task<void> WhisperEngine::loadModel(QString id)
 {
-    Context loaded;
-    bool useGpu = false;
-    {
-        std::lock_guard lock(m_state->mutex);
-        if (m_state->loadedModelId == id)
-            loaded = m_state->pipe;
-        useGpu = m_state->useGpu;
-    }
+    const Context loaded = m_state->loaded.ifLoaded(id);
+    const bool useGpu = m_state->useGpu;
     if (loaded) {
         if (loaded->askedForGpu == useGpu)
             co_return;
@@ -120,17 +108,13 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
         throw loadFailed(id);
     // Looking for the file touches the disk: on the worker too.
     QCoro::Task<Context> loading = m_executor.run([id, folder = *folder, useGpu] {
-        CpuBackend::ensureLoaded();
-        const auto file = ModelFiles::modelFileIn(folder, id);
-        if (!file)
-            throw ScrivoError(ErrorKind::modelUnusable,
-                              QCoreApplication::translate("WhisperEngine", "There is no model file for \"%1\" in %2.").arg(id, folder));
+        const QString file = modelFileToLoad(folder, id);
         // A damaged file would abort the process inside whisper.cpp.
-        if (const auto problem = ggmlModelProblem(*file))
+        if (const auto problem = ggmlModelProblem(file))
             throw ScrivoError(ErrorKind::modelUnusable,
                               QCoreApplication::translate("WhisperEngine", "The model file %1 is damaged (%2). Delete it in Settings → Models, "
-                                             "then dictate again to download it anew.").arg(*file, *problem));
-        const QByteArray path = QFile::encodeName(*file);
+                                             "then dictate again to download it anew.").arg(file, *problem));
+        const QByteArray path = QFile::encodeName(file);
         const std::optional<QString> gpu = useGpu ? GpuBackend::device() : std::nullopt;
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = gpu.has_value();
@@ -151,20 +135,14 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
     Context context = co_await loading;
     if (!context)
         throw loadFailed(id);
-    std::lock_guard lock(m_state->mutex);
-    m_state->pipe = std::move(context);
-    m_state->loadedModelId = id;
+    m_state->loaded.set(std::move(context), id);
 }
 
 QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest request)
 {
-    Context context;
-    std::optional<QString> modelId;
-    {
-        std::lock_guard lock(m_state->mutex);
-        context = m_state->pipe;
-        modelId = m_state->loadedModelId;
-    }
+    const LoadedModel<Model>::Current loaded = m_state->loaded.current();
+    const Context context = loaded.model;
+    const std::optional<QString> modelId = loaded.id;
     if (!context)
         throw notLoaded();
     const DecodingOptions options = makeDecodingOptions(request.language, modelId);
@@ -229,11 +207,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
     co_return result;
 }
 
-void WhisperEngine::setUseGpu(bool use)
-{
-    std::lock_guard lock(m_state->mutex);
-    m_state->useGpu = use;
-}
+void WhisperEngine::setUseGpu(bool use) { m_state->useGpu = use; }
 
 QCoro::Task<GpuOffer> WhisperEngine::gpuOffer()
 {
@@ -243,8 +217,8 @@ QCoro::Task<GpuOffer> WhisperEngine::gpuOffer()
 
 std::optional<QString> WhisperEngine::loadedOnGpu() const
 {
-    std::lock_guard lock(m_state->mutex);
-    return m_state->pipe ? m_state->pipe->gpu : std::nullopt;
+    const Context model = m_state->loaded.current().model;
+    return model ? model->gpu : std::nullopt;
 }
 
 void WhisperEngine::dictationStarted()
@@ -254,20 +228,7 @@ void WhisperEngine::dictationStarted()
 
 QCoro::Task<void> WhisperEngine::unloadModel()
 {
-    Context released;
-    {
-        std::lock_guard lock(m_state->mutex);
-        released = std::move(m_state->pipe);
-        m_state->pipe.reset();
-        m_state->loadedModelId.reset();
-    }
-    if (!released)
-        co_return;
-    // Free it on the worker, after any transcription still using it.
-    QCoro::Task<void> freeing = m_executor.run([context = std::move(released)]() mutable {
-        context.reset();
-        malloc_trim(0); // hand the model's memory back to the system now
-    });
+    QCoro::Task<void> freeing = freeModelOn(m_executor, m_state->loaded.take());
     co_await freeing;
 }
 

@@ -52,6 +52,7 @@ ApplicationsTab::ApplicationsTab(AppState &appState, QWidget *parent) : QWidget(
     m_addLast = new QPushButton(tr("Add the applicati&on I used last"), box);
     m_addLast->setObjectName(QStringLiteral("addLastApplication"));
     m_lastName = new QLabel(box);
+    m_lastName->setWordWrap(true); // the hint is long in some languages: it must not widen the tab
     ThemeColours::useSecondaryText(m_lastName);
     lastRow->addWidget(m_addLast);
     lastRow->addWidget(m_lastName, 1);

@@ -85,7 +85,11 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     auto *check = formSection(tr("Microphone and Typing"), column, content);
     auto checkRow = [&](const QString &name, const QString &objectName, QLabel *&status, QPushButton *&fix,
                         const QString &fixText, std::function<void()> action) {
-        auto *row = new QHBoxLayout;
+        // In a widget of its own: a nested layout in a form row does not pass on
+        // the wrapped label's height, and a second line would be clipped.
+        auto *field = new QWidget(content);
+        auto *row = new QHBoxLayout(field);
+        row->setContentsMargins(0, 0, 0, 0);
         status = new QLabel(content);
         status->setObjectName(objectName + QStringLiteral("Status"));
         status->setWordWrap(true);
@@ -94,7 +98,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
         connect(fix, &QPushButton::clicked, this, std::move(action));
         row->addWidget(status, 1);
         row->addWidget(fix);
-        check->addRow(name, row);
+        check->addRow(name, field);
         status->setAccessibleName(name);
         fix->setAccessibleDescription(name);
     };

@@ -7,6 +7,7 @@
 #include "speech/TranscriptionEngine.h"
 #include "speech/VoiceActivity.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
@@ -155,14 +156,20 @@ public:
     };
     std::vector<Seen> requests;
     std::optional<bool> useGpu; // as last set
-    GpuOffer offer{std::nullopt, QStringLiteral("No graphics card with a Vulkan driver was found.")};
+    GpuOffer offer{std::nullopt, {}}; // why none: GpuBackend's words, in the language at the time asked
     QCoro::Task<void> loadModel(QString id) override
     {
         calls << "load " + id;
         co_return;
     }
     void setUseGpu(bool use) override { useGpu = use; }
-    QCoro::Task<GpuOffer> gpuOffer() override { co_return offer; }
+    QCoro::Task<GpuOffer> gpuOffer() override
+    {
+        GpuOffer answer = offer; // a copy: GCC 12 moves a returned member out
+        if (!answer.device && answer.whyNone.isEmpty())
+            answer.whyNone = QCoreApplication::translate("GpuBackend", "No graphics card with a Vulkan driver was found.");
+        co_return answer;
+    }
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override
     {
         calls << "transcribe " + request.language.rawValue();

@@ -157,6 +157,7 @@ struct Locale : ::testing::Test {
     TestSigningKey key;
     QLocale before;
     QStringList clashes; // mnemonics shared within a window, found by walk()
+    QStringList unwrapped; // long labels that do not wrap, found by walk()
 
     void SetUp() override
     {
@@ -190,6 +191,11 @@ struct Locale : ::testing::Test {
         QStringList texts;
         auto shot = [&](QWidget *w, const QString &name) {
             clashes << mnemonicClashes(w, QLatin1String(prefix) + QLatin1Char(' ') + name);
+            // A sentence on one line sets the window's least width: with a large font or a longer
+            // language it runs past the screen, where the tabs cut it off.
+            for (QLabel *label : w->findChildren<QLabel *>())
+                if (label->isVisible() && !label->wordWrap() && label->fontMetrics().horizontalAdvance(label->text()) > 480)
+                    unwrapped << QLatin1String(prefix) + QLatin1Char(' ') + name + QStringLiteral(": ") + label->text();
             if (save)
                 screenshot(w, qPrintable(QLatin1String(prefix) + QLatin1Char('-') + name));
         };
@@ -284,6 +290,7 @@ TEST_F(Locale, EveryWindowInGermanHasNoEnglishLeft)
         if (!untranslated.contains(text))
             untranslated << text;
     }
+    EXPECT_TRUE(unwrapped.isEmpty()) << "long labels that do not wrap:\n  " << unwrapped.join(QStringLiteral("\n  ")).toStdString();
     EXPECT_TRUE(untranslated.isEmpty()) << "English left in the German windows:\n  "
                                         << untranslated.join(QStringLiteral("\n  ")).toStdString();
     EXPECT_TRUE(germanTexts.contains(QStringLiteral("Willkommen bei Scrivo")));
