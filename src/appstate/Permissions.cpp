@@ -2,7 +2,6 @@
 
 #include "base/Logging.h"
 
-#include <QPointer>
 
 namespace scrivo {
 
@@ -40,15 +39,10 @@ void Permissions::setGrants(std::optional<bool> microphone, std::optional<bool> 
 
 QCoro::Task<void> Permissions::refresh()
 {
-    QPointer<Permissions> self(this);
-    QCoro::Task<bool> injection = pasteAvailable();
+    QCoro::Task<bool> injection = m_tasks(pasteAvailable());
     const bool accessibility = co_await injection;
-    if (!self)
-        co_return;
-    QCoro::Task<bool> microphoneCheck = microphoneAvailable();
+    QCoro::Task<bool> microphoneCheck = m_tasks(microphoneAvailable());
     const bool microphone = co_await microphoneCheck;
-    if (!self)
-        co_return;
     if (!microphone)
         qCWarning(lcAudio) << "No microphone: the sound server is unreachable or has no input source";
     if (!accessibility)
@@ -58,11 +52,8 @@ QCoro::Task<void> Permissions::refresh()
 
 QCoro::Task<void> Permissions::requestMicrophone()
 {
-    QPointer<Permissions> self(this);
-    QCoro::Task<bool> microphoneCheck = microphoneAvailable();
+    QCoro::Task<bool> microphoneCheck = m_tasks(microphoneAvailable());
     const bool microphone = co_await microphoneCheck;
-    if (!self)
-        co_return;
     setGrants(microphone, std::nullopt);
     if (!microphone)
         m_microphone->openSettings();
@@ -81,11 +72,8 @@ QCoro::Task<void> Permissions::pollOnce()
     if (m_pollInFlight)
         co_return; // a slow check is not stacked behind another
     m_pollInFlight = true;
-    QPointer<Permissions> self(this);
-    QCoro::Task<bool> injection = pasteAvailable();
+    QCoro::Task<bool> injection = m_tasks(pasteAvailable());
     const bool granted = co_await injection;
-    if (!self)
-        co_return;
     m_pollInFlight = false;
     setGrants(std::nullopt, granted);
     if (granted)

@@ -2,6 +2,7 @@
 
 #include "audio/AudioInput.h"
 #include "base/SerialExecutor.h"
+#include "base/TaskScope.h"
 #include "insertion/PasteAccess.h"
 
 #include <QCoro/QCoroTask>
@@ -50,6 +51,7 @@ private:
     bool m_pollInFlight = false;
     QTimer m_poll;
     SerialExecutor m_executor;
+    TaskScope m_tasks; // the checks' coroutines end with this object
 };
 
 } // namespace scrivo

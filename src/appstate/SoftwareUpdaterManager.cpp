@@ -1,6 +1,5 @@
 #include "appstate/SoftwareUpdaterManager.h"
 
-#include <QPointer>
 
 namespace scrivo {
 
@@ -18,15 +17,12 @@ void SoftwareUpdaterManager::checkForUpdates()
 
 QCoro::Task<void> SoftwareUpdaterManager::run()
 {
-    QPointer<SoftwareUpdaterManager> self(this);
     m_checking = true;
     UpdateCheckResult result{UpdateCheckResult::Outcome::fromPackageManager, std::nullopt, {}};
     if (m_checker) {
-        QCoro::Task<UpdateCheckResult> checking = m_checker->check();
+        QCoro::Task<UpdateCheckResult> checking = m_tasks(m_checker->check());
         result = co_await checking;
     }
-    if (!self)
-        co_return;
     m_checking = false;
     m_lastResult = result;
     emit checkFinished(result);

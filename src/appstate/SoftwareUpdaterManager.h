@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TaskScope.h"
 #include "updates/UpdateChecker.h"
 
 #include <QObject>
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<UpdateChecker> m_checker;
     std::optional<UpdateCheckResult> m_lastResult;
     bool m_checking = false;
+    TaskScope m_tasks; // a check under way ends with this object
 };
 
 } // namespace scrivo

@@ -19,8 +19,8 @@ TEST(PortalShortcuts, BindsOnceAndDeliversPressAndRelease)
 
     PortalGlobalShortcuts shortcuts;
     QStringList events;
-    shortcuts.onPressed = [&](const QString &id) { events << QStringLiteral("down ") + id; };
-    shortcuts.onReleased = [&](const QString &id) { events << QStringLiteral("up ") + id; };
+    QObject::connect(&shortcuts, &PortalGlobalShortcuts::pressed, [&](const QString &id) { events << QStringLiteral("down ") + id; });
+    QObject::connect(&shortcuts, &PortalGlobalShortcuts::released, [&](const QString &id) { events << QStringLiteral("up ") + id; });
     QSignalSpy ready(&shortcuts, &PortalGlobalShortcuts::ready);
     shortcuts.start();
     ASSERT_TRUE(ready.wait(10000));
@@ -62,7 +62,7 @@ TEST(PortalShortcuts, AClosedSessionIsBoundAgain)
 
     PortalGlobalShortcuts shortcuts;
     QStringList events;
-    shortcuts.onPressed = [&](const QString &id) { events << QStringLiteral("down ") + id; };
+    QObject::connect(&shortcuts, &PortalGlobalShortcuts::pressed, [&](const QString &id) { events << QStringLiteral("down ") + id; });
     QSignalSpy ready(&shortcuts, &PortalGlobalShortcuts::ready);
     QSignalSpy closed(&shortcuts, &PortalGlobalShortcuts::closed);
     shortcuts.start();
