@@ -133,7 +133,6 @@ public:
     const QList<TranscriptEntry> &recentEntries() const { return m_history.recentEntries(); }
     ModelManager &modelManager() { return *m_services.modelManager; }
     HistoryModel &history() { return m_history; }
-    Permissions &permissions() { return m_permissions; }
     AsyncKeychain &keychain() { return *m_keychain; }
     HotkeyManager &hotkeyManager() { return *m_services.hotkeyManager; }
     std::uint64_t recordingSessionID() const { return m_pipeline->recordingSessionID(); }

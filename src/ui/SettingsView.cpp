@@ -41,7 +41,7 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
     m_tabs->addTab(new ModelsTab(appState, m_tabs), themedIcon(QStringLiteral("cpu")), tr("&Models"));
     m_tabs->addTab(new AICleanupTab(appState, m_tabs),
                    themedIcon(QStringLiteral("tools-check-spelling")), tr("&AI Cleanup"));
-    m_tabs->addTab(new VocabularyTab(appState, m_tabs),
+    m_tabs->addTab(new VocabularyTab(appState.vocabulary(), m_tabs),
                    themedIcon(QStringLiteral("accessories-dictionary")), tr("&Vocabulary"));
     m_tabs->addTab(new ApplicationsTab(appState, m_tabs),
                    themedIcon(QStringLiteral("applications-other")), tr("Applicatio&ns"));
@@ -49,7 +49,7 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
                    themedIcon(QStringLiteral("document-open-recent")), tr("Hi&story"));
     // Without a release feed the package manager updates Scrivo: no tab for it.
     if (appState.softwareUpdater().isConfigured())
-        m_tabs->addTab(new UpdatesTab(appState, m_tabs),
+        m_tabs->addTab(new UpdatesTab(appState.softwareUpdater(), m_tabs),
                        themedIcon(QStringLiteral("system-software-update")), tr("&Updates"));
     column->addWidget(m_tabs);
 }

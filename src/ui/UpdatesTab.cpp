@@ -1,7 +1,7 @@
 #include "ui/UpdatesTab.h"
 
 #include "ui/ThemeColours.h"
-#include "appstate/AppState.h"
+#include "appstate/SoftwareUpdaterManager.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -10,7 +10,7 @@
 
 namespace scrivo {
 
-UpdatesTab::UpdatesTab(AppState &appState, QWidget *parent) : QWidget(parent)
+UpdatesTab::UpdatesTab(SoftwareUpdaterManager &updater, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("updatesTab"));
     auto *column = new QVBoxLayout(this);
@@ -18,9 +18,8 @@ UpdatesTab::UpdatesTab(AppState &appState, QWidget *parent) : QWidget(parent)
     auto *inner = new QVBoxLayout(box);
     auto *check = new QPushButton(tr("&Check for Updates…"), box);
     check->setObjectName(QStringLiteral("checkForUpdates"));
-    connect(check, &QPushButton::clicked, &appState, [&appState] { appState.softwareUpdater().checkForUpdates(); });
+    connect(check, &QPushButton::clicked, &updater, [&updater] { updater.checkForUpdates(); });
     inner->addWidget(check, 0, Qt::AlignLeft);
-    SoftwareUpdaterManager &updater = appState.softwareUpdater();
     auto *note = new QLabel(updater.isConfigured()
                                 ? tr("Scrivo %1 checks a signed release announcement from %2. It never "
                                      "downloads or installs anything itself.")

@@ -4,13 +4,13 @@
 
 namespace scrivo {
 
-class AppState;
+class SoftwareUpdaterManager;
 
 // "Updates": one button that starts the update check, and where updates come from.
 class UpdatesTab : public QWidget {
     Q_OBJECT
 public:
-    explicit UpdatesTab(AppState &appState, QWidget *parent = nullptr);
+    explicit UpdatesTab(SoftwareUpdaterManager &updater, QWidget *parent = nullptr);
 };
 
 } // namespace scrivo

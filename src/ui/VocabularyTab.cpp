@@ -1,7 +1,7 @@
 #include "ui/VocabularyTab.h"
 
-#include "appstate/AppState.h"
 #include "base/Error.h"
+#include "vocabulary/VocabularyStore.h"
 #include "ui/ScrollingPage.h"
 #include "ui/ThemeColours.h"
 
@@ -18,7 +18,7 @@
 
 namespace scrivo {
 
-VocabularyTab::VocabularyTab(AppState &appState, QWidget *parent) : QWidget(parent), m_store(appState.vocabulary())
+VocabularyTab::VocabularyTab(VocabularyStore *store, QWidget *parent) : QWidget(parent), m_store(store)
 {
     setObjectName(QStringLiteral("vocabularyTab"));
     QVBoxLayout *column = scrollingColumn(this);

@@ -12,7 +12,6 @@ class QTableWidget;
 
 namespace scrivo {
 
-class AppState;
 class VocabularyStore;
 
 // Edits the vocabulary file: words and names (add, remove), replacements
@@ -22,7 +21,8 @@ class VocabularyStore;
 class VocabularyTab : public QWidget {
     Q_OBJECT
 public:
-    explicit VocabularyTab(AppState &appState, QWidget *parent = nullptr);
+    // No store: the tab says there is no vocabulary file.
+    explicit VocabularyTab(VocabularyStore *store, QWidget *parent = nullptr);
 
     const Vocabulary &vocabulary() const { return m_vocabulary; }
     // Tests: the file dialogs' answers.
