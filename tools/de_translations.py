@@ -658,4 +658,6 @@ GERMAN.update({
 'The model file %1 is not a Parakeet model Scrivo can read.': 'Die Modelldatei %1 ist kein Parakeet-Modell, das Scrivo lesen kann.',
 'No Parakeet model is currently loaded.': 'Zurzeit ist kein Parakeet-Modell geladen.',
 '%1 does not transcribe %2: choose Auto-Detect or a Whisper model.': '%1 wandelt %2 nicht um: Wählen Sie „Automatisch erkennen“ oder ein Whisper-Modell.',
+'this session offers no way to start programs at login': 'diese Sitzung bietet keine Möglichkeit, Programme beim Anmelden zu starten',
+'start Scrivo yourself after logging in': 'Scrivo nach der Anmeldung selbst starten',
 })

@@ -402,6 +402,14 @@
             <source>GPU (%1)</source>
             <translation>GPU (%1)</translation>
         </message>
+        <message>
+            <source>this session offers no way to start programs at login</source>
+            <translation>diese Sitzung bietet keine Möglichkeit, Programme beim Anmelden zu starten</translation>
+        </message>
+        <message>
+            <source>start Scrivo yourself after logging in</source>
+            <translation>Scrivo nach der Anmeldung selbst starten</translation>
+        </message>
     </context>
     <context>
         <name>Error</name>
