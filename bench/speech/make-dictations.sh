@@ -61,10 +61,10 @@ say() { # say <wav> <voice> <speed> <text>
 }
 silence() { sox -n -r 16000 -c 1 -b 16 -e signed-integer "$1" trim 0 "$2"; }
 
-# make <name> <voice> <speed> <target seconds> <pause min> <pause max> <first sentence>
+# make <name> <voice> <speed> <target seconds> <pause min> <pause max> <first sentence> [last pause]
 # Sentences (each its own file) joined by pauses until the target length.
 make() {
-  local name="$1" voice="$2" speed="$3" target="$4" pmin="$5" pmax="$6" i="$7"
+  local name="$1" voice="$2" speed="$3" target="$4" pmin="$5" pmax="$6" i="$7" last="${8:-}"
   [ -f "$out/$name.wav" ] && return 0
   local parts=() text="" total=0 k=0
   silence "$tmp/lead.wav" 0.3
@@ -84,6 +84,10 @@ make() {
     total=$(awk -v t="$total" -v p="$pause" 'BEGIN { print t + p }')
     k=$((k + 1))
   done
+  if [ -n "$last" ]; then
+    silence "$tmp/last.wav" "$last"
+    parts[${#parts[@]}-1]="$tmp/last.wav"
+  fi
   sox "${parts[@]}" "$out/$name.wav"
   echo "${text# }" > "$out/$name.txt"
 }
@@ -114,8 +118,12 @@ done
 for j in $(seq 0 3); do
   flow "$(printf 'flow-%02d' "$j")" "${voices[$((j % 6))]}" "${speeds[$((j % 4))]}" "$(( 45 + j * 25 ))" "$((j * 5))"
 done
+# A hold ends 0.3 s after its last sentence (espeak's own quiet ending comes on
+# top: about 0.6 s in all), as a person lets go: a longer last pause would close
+# the last stretch before the release and flatter release -> text.
+[ -f "$out/.holds-end-after-0.3s" ] || { rm -f "$out"/hold-*s-pauses.*; touch "$out/.holds-end-after-0.3s"; }
 for seconds in 5 15 30 60 120; do
-  make "hold-${seconds}s-pauses" en-us 170 "$seconds" 1.0 2.0 3
+  make "hold-${seconds}s-pauses" en-us 170 "$seconds" 1.0 2.0 3 0.3
   flow "hold-${seconds}s-flow" en-us 170 "$seconds" 3
 done
 answers=("Yes." "No." "Thank you." "Okay." "Sure." "Thanks.")
