@@ -2429,6 +2429,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>the dictation shortcut</source>
             <translation>Ihr Diktierkürzel</translation>
         </message>
+        <message>
+            <source>Scrivo</source>
+            <translation>Scrivo</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::SettingsView</name>
