@@ -119,26 +119,90 @@
         </message>
     </context>
     <context>
-        <name>DictationPipeline</name>
+        <name>DictationMessages</name>
+        <message>
+            <source>Microphone error: %1 — what was heard until then is transcribed.</source>
+            <translation>Mikrofonfehler: %1 – das bis dahin Gehörte wird umgewandelt.</translation>
+        </message>
+        <message>
+            <source>Microphone lost — transcribing…</source>
+            <translation>Mikrofon verloren – wird umgewandelt …</translation>
+        </message>
+        <message>
+            <source>Microphone error: </source>
+            <translation>Mikrofonfehler: </translation>
+        </message>
+        <message>
+            <source>Still finishing the last dictation — speak again in a moment</source>
+            <translation>Das letzte Diktat wird noch abgeschlossen – gleich noch einmal sprechen</translation>
+        </message>
+        <message>
+            <source>Downloading model… %1 %</source>
+            <translation>Modell wird heruntergeladen … %1 %</translation>
+        </message>
+        <message>
+            <source>Loading model…</source>
+            <translation>Modell wird geladen …</translation>
+        </message>
+        <message>
+            <source>The server could not transcribe: %1. No model is on this computer to fall back on</source>
+            <translation>Der Server konnte nicht umwandeln: %1. Auf diesem Computer gibt es kein Modell als Ersatz</translation>
+        </message>
+        <message>
+            <source>Transcription failed: </source>
+            <translation>Umwandlung fehlgeschlagen: </translation>
+        </message>
+        <message>
+            <source> (part %1 of %2 of this dictation; nothing was pasted)</source>
+            <translation> (Teil %1 von %2 dieses Diktats; nichts wurde eingefügt)</translation>
+        </message>
+        <message>
+            <source> (part %1 of %2 of this dictation failed twice; nothing was pasted)</source>
+            <translation> (Teil %1 von %2 dieses Diktats ist zweimal fehlgeschlagen; nichts wurde eingefügt)</translation>
+        </message>
+        <message>
+            <source>The recording is kept — choose Retry to transcribe it again.</source>
+            <translation>Die Aufnahme ist aufbewahrt – wählen Sie „Erneut versuchen“, um sie noch einmal umzuwandeln.</translation>
+        </message>
+        <message>
+            <source>Server unreachable — transcribed on this computer</source>
+            <translation>Server nicht erreichbar – auf diesem Computer umgewandelt</translation>
+        </message>
+        <message>
+            <source>%1 is English-only. Download Small Multilingual (~216 MB) for %2.</source>
+            <translation>%1 versteht nur Englisch. Laden Sie Small Multilingual (~216 MB) für %2 herunter.</translation>
+        </message>
+        <message>
+            <source>AI cleanup fell back to raw transcript (%1).</source>
+            <translation>Die KI-Überarbeitung ist fehlgeschlagen, der Text wurde unverändert eingefügt (%1).</translation>
+        </message>
         <message>
             <source>Skipped paste into secure password field.</source>
             <translation>Nicht in ein Passwortfeld eingefügt.</translation>
-        </message>
-        <message>
-            <source>Paste error: </source>
-            <translation>Fehler beim Einfügen: </translation>
         </message>
         <message>
             <source>Can't type into this application — transcript copied to clipboard. "Check This Computer" in the settings (or scrivo --doctor) says why.</source>
             <translation>Scrivo kann in diese Anwendung nicht schreiben – der Text liegt in der Zwischenablage. „Diesen Computer prüfen“ in den Einstellungen (oder scrivo --doctor) sagt, warum.</translation>
         </message>
         <message>
+            <source>Not pasted: your clipboard holds something Scrivo could not copy whole (too large, or its program did not answer), so Scrivo left it alone. Incognito mode is on, so the text was not kept; turn it off to find such dictations in the history.</source>
+            <translation>Nicht eingefügt: Ihre Zwischenablage enthält etwas, das Scrivo nicht vollständig kopieren konnte (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen. Der Inkognito-Modus ist an, daher wurde der Text nicht aufbewahrt; schalten Sie ihn aus, um solche Diktate im Verlauf wiederzufinden.</translation>
+        </message>
+        <message>
             <source>Not pasted: your clipboard holds something Scrivo could not copy whole (too large, or its program did not answer), so Scrivo left it alone. The text is in the history; copy it from there.</source>
             <translation>Nicht eingefügt: Ihre Zwischenablage enthält etwas, das Scrivo nicht vollständig kopieren konnte (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen. Der Text steht im Verlauf; kopieren Sie ihn von dort.</translation>
         </message>
         <message>
-            <source>Not pasted: your clipboard holds something Scrivo could not copy whole (too large, or its program did not answer), so Scrivo left it alone. Incognito mode is on, so the text was not kept; turn it off to find such dictations in the history.</source>
-            <translation>Nicht eingefügt: Ihre Zwischenablage enthält etwas, das Scrivo nicht vollständig kopieren konnte (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen. Der Inkognito-Modus ist an, daher wurde der Text nicht aufbewahrt; schalten Sie ihn aus, um solche Diktate im Verlauf wiederzufinden.</translation>
+            <source>Paste error: </source>
+            <translation>Fehler beim Einfügen: </translation>
+        </message>
+        <message>
+            <source>There is no dictation to paste yet.</source>
+            <translation>Es gibt noch kein Diktat zum Einfügen.</translation>
+        </message>
+        <message>
+            <source>A dictation is in progress; paste the last one again when it has finished.</source>
+            <translation>Ein Diktat läuft gerade; fügen Sie das letzte erneut ein, wenn es fertig ist.</translation>
         </message>
         <message>
             <source>Scrivo quit before it could paste your dictation. Incognito mode is on, so the text was not kept.</source>
@@ -1803,73 +1867,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>After the te&amp;xt, press:</source>
             <translation>Nach dem Te&amp;xt drücken:</translation>
-        </message>
-    </context>
-    <context>
-        <name>scrivo::DictationPipeline</name>
-        <message>
-            <source>Microphone error: %1 — what was heard until then is transcribed.</source>
-            <translation>Mikrofonfehler: %1 – das bis dahin Gehörte wird umgewandelt.</translation>
-        </message>
-        <message>
-            <source>Microphone lost — transcribing…</source>
-            <translation>Mikrofon verloren – wird umgewandelt …</translation>
-        </message>
-        <message>
-            <source>Microphone error: </source>
-            <translation>Mikrofonfehler: </translation>
-        </message>
-        <message>
-            <source>Downloading model… %1 %</source>
-            <translation>Modell wird heruntergeladen … %1 %</translation>
-        </message>
-        <message>
-            <source>Loading model…</source>
-            <translation>Modell wird geladen …</translation>
-        </message>
-        <message>
-            <source>Transcription failed: </source>
-            <translation>Umwandlung fehlgeschlagen: </translation>
-        </message>
-        <message>
-            <source>%1 is English-only. Download Small Multilingual (~216 MB) for %2.</source>
-            <translation>%1 versteht nur Englisch. Laden Sie Small Multilingual (~216 MB) für %2 herunter.</translation>
-        </message>
-        <message>
-            <source>AI cleanup fell back to raw transcript (%1).</source>
-            <translation>Die KI-Überarbeitung ist fehlgeschlagen, der Text wurde unverändert eingefügt (%1).</translation>
-        </message>
-        <message>
-            <source>Still finishing the last dictation — speak again in a moment</source>
-            <translation>Das letzte Diktat wird noch abgeschlossen – gleich noch einmal sprechen</translation>
-        </message>
-        <message>
-            <source> (part %1 of %2 of this dictation failed twice; nothing was pasted)</source>
-            <translation> (Teil %1 von %2 dieses Diktats ist zweimal fehlgeschlagen; nichts wurde eingefügt)</translation>
-        </message>
-        <message>
-            <source>The server could not transcribe: %1. No model is on this computer to fall back on</source>
-            <translation>Der Server konnte nicht umwandeln: %1. Auf diesem Computer gibt es kein Modell als Ersatz</translation>
-        </message>
-        <message>
-            <source> (part %1 of %2 of this dictation; nothing was pasted)</source>
-            <translation> (Teil %1 von %2 dieses Diktats; nichts wurde eingefügt)</translation>
-        </message>
-        <message>
-            <source>The recording is kept — choose Retry to transcribe it again.</source>
-            <translation>Die Aufnahme ist aufbewahrt – wählen Sie „Erneut versuchen“, um sie noch einmal umzuwandeln.</translation>
-        </message>
-        <message>
-            <source>Server unreachable — transcribed on this computer</source>
-            <translation>Server nicht erreichbar – auf diesem Computer umgewandelt</translation>
-        </message>
-        <message>
-            <source>There is no dictation to paste yet.</source>
-            <translation>Es gibt noch kein Diktat zum Einfügen.</translation>
-        </message>
-        <message>
-            <source>A dictation is in progress; paste the last one again when it has finished.</source>
-            <translation>Ein Diktat läuft gerade; fügen Sie das letzte erneut ein, wenn es fertig ist.</translation>
         </message>
     </context>
     <context>
