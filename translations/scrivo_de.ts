@@ -2,6 +2,60 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
     <context>
+        <name>AppStateMessages</name>
+        <message>
+            <source>%1 can't be seen by applications on this desktop, so Scrivo now listens to %2 instead.</source>
+            <translation>Anwendungen können %1 in dieser Arbeitsumgebung nicht sehen, daher reagiert Scrivo jetzt stattdessen auf %2.</translation>
+        </message>
+        <message>
+            <source>The hands-free shortcut %1 is not available: %2</source>
+            <translation>Das Tastenkürzel für freihändiges Diktieren %1 ist nicht verfügbar: %2</translation>
+        </message>
+        <message numerus="yes">
+            <source>Scrivo was stopped before it had saved your last dictation; it is in the history now.</source>
+            <translation>
+                <numerusform>Scrivo wurde beendet, bevor es Ihr letztes Diktat gespeichert hatte; es steht jetzt im Verlauf.</numerusform>
+                <numerusform>Scrivo wurde beendet, bevor es Ihre letzten %n Diktate gespeichert hatte; sie stehen jetzt im Verlauf.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>The speech model is still downloading (%1).</source>
+            <translation>Das Sprachmodell wird noch heruntergeladen (%1).</translation>
+        </message>
+        <message>
+            <source>No speech model on this computer yet.</source>
+            <translation>Noch kein Sprachmodell auf diesem Computer.</translation>
+        </message>
+        <message>
+            <source>%1 is not on this computer: download it or choose another model in Settings → Models.</source>
+            <translation>%1 ist nicht auf diesem Computer: Laden Sie es herunter oder wählen Sie ein anderes Modell unter Einstellungen → Modelle.</translation>
+        </message>
+        <message>
+            <source>Switched model to %1 for %2.</source>
+            <translation>Modell für %2 auf %1 umgestellt.</translation>
+        </message>
+        <message>
+            <source>%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.</source>
+            <translation>%1 kann %2 nicht umwandeln. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
+        </message>
+        <message>
+            <source>%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.</source>
+            <translation>%1 versteht nur Englisch. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
+        </message>
+        <message>
+            <source>Ready: Small Multilingual (Fast) active for %1.</source>
+            <translation>Bereit: Small Multilingual (schnell) ist für %1 aktiv.</translation>
+        </message>
+        <message>
+            <source>Off</source>
+            <translation>Aus</translation>
+        </message>
+        <message>
+            <source>Enabled</source>
+            <translation>Eingeschaltet</translation>
+        </message>
+    </context>
+    <context>
         <name>ControlClient</name>
         <message>
             <source>Scrivo is not running (there is no session bus to reach it).</source>
@@ -1706,60 +1760,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>%1: the value of "%2" is not understood; the default is used.</source>
             <translation>%1: Der Wert von „%2“ ist unverständlich; die Voreinstellung wird verwendet.</translation>
-        </message>
-    </context>
-    <context>
-        <name>scrivo::AppState</name>
-        <message>
-            <source>%1 can't be seen by applications on this desktop, so Scrivo now listens to %2 instead.</source>
-            <translation>Anwendungen können %1 in dieser Arbeitsumgebung nicht sehen, daher reagiert Scrivo jetzt stattdessen auf %2.</translation>
-        </message>
-        <message>
-            <source>The hands-free shortcut %1 is not available: %2</source>
-            <translation>Das Tastenkürzel für freihändiges Diktieren %1 ist nicht verfügbar: %2</translation>
-        </message>
-        <message>
-            <source>Off</source>
-            <translation>Aus</translation>
-        </message>
-        <message>
-            <source>Enabled</source>
-            <translation>Eingeschaltet</translation>
-        </message>
-        <message>
-            <source>Switched model to %1 for %2.</source>
-            <translation>Modell für %2 auf %1 umgestellt.</translation>
-        </message>
-        <message>
-            <source>%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.</source>
-            <translation>%1 versteht nur Englisch. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
-        </message>
-        <message>
-            <source>Ready: Small Multilingual (Fast) active for %1.</source>
-            <translation>Bereit: Small Multilingual (schnell) ist für %1 aktiv.</translation>
-        </message>
-        <message>
-            <source>The speech model is still downloading (%1).</source>
-            <translation>Das Sprachmodell wird noch heruntergeladen (%1).</translation>
-        </message>
-        <message>
-            <source>No speech model on this computer yet.</source>
-            <translation>Noch kein Sprachmodell auf diesem Computer.</translation>
-        </message>
-        <message>
-            <source>%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.</source>
-            <translation>%1 kann %2 nicht umwandeln. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
-        </message>
-        <message numerus="yes">
-            <source>Scrivo was stopped before it had saved your last dictation; it is in the history now.</source>
-            <translation>
-                <numerusform>Scrivo wurde beendet, bevor es Ihr letztes Diktat gespeichert hatte; es steht jetzt im Verlauf.</numerusform>
-                <numerusform>Scrivo wurde beendet, bevor es Ihre letzten %n Diktate gespeichert hatte; sie stehen jetzt im Verlauf.</numerusform>
-            </translation>
-        </message>
-        <message>
-            <source>%1 is not on this computer: download it or choose another model in Settings → Models.</source>
-            <translation>%1 ist nicht auf diesem Computer: Laden Sie es herunter oder wählen Sie ein anderes Modell unter Einstellungen → Modelle.</translation>
         </message>
     </context>
     <context>

@@ -112,7 +112,8 @@ QSet<QString> sameInGerman()
             continue;
         if (xml.name() == QLatin1String("source"))
             source = xml.readElementText();
-        else if (xml.name() == QLatin1String("translation") && xml.readElementText() == source)
+        else if (xml.name() == QLatin1String("translation") // plural forms are elements of their own
+                 && xml.readElementText(QXmlStreamReader::IncludeChildElements) == source)
             same << QString(source).remove(QLatin1Char('&'));
     }
     return same;
