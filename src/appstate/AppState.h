@@ -9,6 +9,7 @@
 #include "audio/AudioInput.h"
 #include "audio/AudioLevelMeter.h"
 #include "cleanup/KeychainStoring.h"
+#include "cleanup/TimeoutFallbackPostProcessor.h"
 #include "diagnostics/Doctor.h"
 #include "dictation/DictationPipeline.h"
 #include "hotkeys/HotkeyManager.h"
@@ -56,7 +57,7 @@ struct AppServices {
     std::shared_ptr<VocabularyStore> vocabulary;  // none: dictation without a vocabulary
     SteadyClock clock = steadyNow;
     WallClock wallClock = wallNow;
-    double cleanupTimeoutSeconds = 8.0;
+    std::chrono::milliseconds cleanupTimeout = TimeoutFallbackPostProcessor::defaultTimeout;
     std::chrono::milliseconds noticeDuration{5000}; // how long a HUD notice stays
     RemoteTranscriptionLimits remoteTranscriptionLimits; // shorter in tests
     std::function<void(PipelineStage)> onStage; // optional, for timing

@@ -60,7 +60,7 @@ struct App : ::testing::Test {
         s.network = &network;
         s.clock = time.steadyClock();
         s.wallClock = time.wallClock();
-        s.cleanupTimeoutSeconds = 0.4;
+        s.cleanupTimeout = std::chrono::milliseconds(400);
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
         app = std::make_unique<AppState>(std::move(s));
         return *app;

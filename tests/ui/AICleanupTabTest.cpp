@@ -74,7 +74,7 @@ struct CleanupTab : ::testing::Test {
         s.network = &network;
         s.clock = time.steadyClock();
         s.wallClock = time.wallClock();
-        s.cleanupTimeoutSeconds = 2;
+        s.cleanupTimeout = std::chrono::seconds(2);
         app = std::make_unique<AppState>(std::move(s));
         tab = std::make_unique<AICleanupTab>(*app);
         tab->resize(640, 900);
