@@ -135,9 +135,7 @@ public:
     ModelManager &modelManager() { return *m_services.modelManager; }
     HistoryModel &history() { return m_history; }
     AsyncKeychain &keychain() { return *m_keychain; }
-    HotkeyManager &hotkeyManager() { return *m_services.hotkeyManager; }
     std::uint64_t recordingSessionID() const { return m_pipeline->recordingSessionID(); }
-    Preferences &preferences() { return *m_services.preferences; }
     SoftwareUpdaterManager &softwareUpdater() { return m_softwareUpdater; }
     // The vocabulary file; none in a state built without one.
     VocabularyStore *vocabulary() { return m_services.vocabulary.get(); }
