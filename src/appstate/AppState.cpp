@@ -157,7 +157,7 @@ QCoro::Task<void> AppState::startMicrophoneLevel()
 {
     if (!m_services.levelMeter)
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<AppState> self(this); // the level comes from the sound library's thread
     const quint64 run = ++m_microphoneLevelRun;
     auto handler = [self, run](float level) {
         // The sound library's thread: the value goes to the main thread.
@@ -171,12 +171,12 @@ QCoro::Task<void> AppState::startMicrophoneLevel()
     const std::shared_ptr<AudioLevelMeter> meter = m_services.levelMeter;
     QString problem;
     try {
-        QCoro::Task<void> starting = meter->start(handler);
+        QCoro::Task<void> starting = m_tasks(meter->start(handler));
         co_await starting;
     } catch (const ScrivoError &error) {
         problem = error.description();
     }
-    if (!self || self->m_microphoneLevelRun != run)
+    if (m_microphoneLevelRun != run)
         co_return;
     if (!problem.isEmpty())
         qCWarning(lcAudio).noquote() << "The microphone level could not be shown:" << problem;
@@ -218,21 +218,18 @@ std::optional<QString> AppState::setToggleDictationShortcut(const QString &value
 
 QCoro::Task<QList<DiagnosticResult>> AppState::checkThisComputer()
 {
-    QPointer<AppState> self(this);
     if (m_doctorRunning) {
-        while (self && m_doctorRunning)
-            co_await m_doctorDone.wait();
-        QList<DiagnosticResult> earlier;
-        if (self)
-            earlier = m_doctorResults;
+        while (m_doctorRunning) {
+            QCoro::Task<void> done = m_tasks(m_doctorDone);
+            co_await done;
+        }
+        QList<DiagnosticResult> earlier = m_doctorResults; // a copy: GCC 12 and members in co_return
         co_return earlier;
     }
     m_doctorRunning = true;
     m_doctor = std::make_unique<Doctor>(m_services.diagnosticChecks ? m_services.diagnosticChecks->make() : QList<DiagnosticCheck>());
-    QCoro::Task<QList<DiagnosticResult>> running = m_doctor->run();
+    QCoro::Task<QList<DiagnosticResult>> running = m_tasks(m_doctor->run());
     const QList<DiagnosticResult> results = co_await running;
-    if (!self)
-        co_return results;
     m_doctorResults = results;
     m_doctorRunning = false;
     m_doctorDone.notify();
@@ -241,10 +238,9 @@ QCoro::Task<QList<DiagnosticResult>> AppState::checkThisComputer()
 
 QCoro::Task<void> AppState::refreshAndWatchPermissions()
 {
-    QPointer<AppState> self(this);
-    QCoro::Task<void> refreshing = m_permissions.refresh();
+    QCoro::Task<void> refreshing = m_tasks(m_permissions.refresh());
     co_await refreshing;
-    if (self && !accessibilityGranted())
+    if (!accessibilityGranted())
         startAccessibilityPolling();
 }
 
@@ -331,11 +327,10 @@ void AppState::selectModel(const QString &modelId)
 
 QCoro::Task<void> AppState::downloadAndActivateRecommendedMultilingualModel()
 {
-    QPointer<AppState> self(this);
     const QString id = WhisperModelInfo::recommendedMultilingualModelId;
-    QCoro::Task<void> downloading = m_services.modelManager->downloadModel(id);
+    QCoro::Task<void> downloading = m_tasks(m_services.modelManager->downloadModel(id));
     co_await downloading;
-    if (!self || !m_services.modelManager->isModelAvailableLocally(id))
+    if (!m_services.modelManager->isModelAvailableLocally(id))
         co_return;
     setSelectedModelId(id);
     m_status.set(AppStateMessages::multilingualModelReady(selectedLanguage().displayName()));
@@ -343,16 +338,13 @@ QCoro::Task<void> AppState::downloadAndActivateRecommendedMultilingualModel()
 
 QCoro::Task<void> AppState::recoverAfterKill()
 {
-    QPointer<AppState> self(this);
     if (m_services.textInjector) {
-        QCoro::Task<bool> restoring = m_services.textInjector->recoverAfterKill();
+        QCoro::Task<bool> restoring = m_tasks(m_services.textInjector->recoverAfterKill());
         co_await restoring;
-        if (!self)
-            co_return;
     }
-    QCoro::Task<int> recovering = m_history.recoverPending();
+    QCoro::Task<int> recovering = m_tasks(m_history.recoverPending());
     const int added = co_await recovering;
-    if (self && added > 0)
+    if (added > 0)
         m_status.set(AppStateMessages::dictationsRecovered(added));
 }
 
