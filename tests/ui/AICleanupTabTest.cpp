@@ -80,7 +80,7 @@ struct CleanupTab : ::testing::Test {
         prefs = s.preferences.get();
         hotkeys = s.hotkeyManager.get();
         app = std::make_unique<AppState>(std::move(s));
-        tab = std::make_unique<AICleanupTab>(*app);
+        tab = std::make_unique<AICleanupTab>(*app, app->keychain());
         tab->resize(640, 900);
         tab->show();
         settle();
