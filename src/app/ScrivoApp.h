@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TaskScope.h"
 #include "app/ClipboardKeeper.h"
 #include "ui/OnboardingView.h"
 
@@ -73,6 +74,7 @@ private:
     bool m_remoteDesktopReopening = false; // the desktop closed the portal session; a new one is being asked for
     std::unique_ptr<QMenu> m_menu;
     QAction *m_dictationAction = nullptr;
+    TaskScope m_tasks; // last, so it goes first: the quit coroutine ends with the app
 };
 
 } // namespace scrivo

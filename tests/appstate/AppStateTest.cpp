@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace scrivo;
 using namespace scrivo::test;
@@ -337,6 +338,26 @@ TEST_F(App, HistoryThatNeverOpenedIsToldOnceWhenASaveComesFirst)
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0][0].toString().startsWith(QStringLiteral("History is unavailable: ")));
     EXPECT_EQ(history.problem(), told[0][0].toString());
+}
+
+// The history goes (the app quits) while a save runs on its worker: the row
+// is written, and the save's end touches nothing of the history.
+TEST_F(App, HistoryDestroyedWhileASaveRunsEndsTheSave)
+{
+    const QString file = dir.filePath(QStringLiteral("history.sqlite3"));
+    auto history = std::make_unique<HistoryModel>([file] {
+        QThread::msleep(100); // a slow disk: the save is still queued when the history goes
+        return std::make_unique<HistoryStore>(file);
+    });
+    int reloads = 0;
+    QObject::connect(history.get(), &HistoryModel::recentEntriesChanged, [&] { ++reloads; });
+    DictationRecord record;
+    record.rawText = QStringLiteral("hello");
+    QCoro::Task<void> saving = history->save(record);
+    history.reset(); // waits for its worker
+    EXPECT_THROW(test::await(std::move(saving)), TaskScope::OwnerGone);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(HistoryStore(file).recent(3).size(), 1);
 }
 
 TEST_F(App, CleanupSuccessFallbackAndChainRebuiltEachTime)
