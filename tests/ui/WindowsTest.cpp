@@ -16,6 +16,7 @@
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
 #include "support/Screenshot.h"
+#include "support/SettingsModelsFor.h"
 #include "support/TestSigningKey.h"
 #include "support/TlsTestIdentity.h"
 #include "ui/MenuBarPopoverView.h"
@@ -237,7 +238,7 @@ TEST_F(Windows, PopoverRecentListShowsThreeAndCopiesTheDisplayText)
 TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
 {
     make();
-    auto settings = std::make_unique<SettingsView>(*app, [] {});
+    auto settings = std::make_unique<SettingsView>(*app, test::settingsModelsFor(*app), [] {});
     settings->present(SettingsView::Tab::cleanup);
     settings->hide();
     settings->present();
@@ -301,7 +302,7 @@ TEST_F(Windows, ModelsTabRowsFollowTheStatuses)
 {
     putFakeModel(modelsDir(), QStringLiteral("openai_whisper-base"));
     make();
-    SettingsView settings(*app, [] {});
+    SettingsView settings(*app, test::settingsModelsFor(*app), [] {});
     settings.present(SettingsView::Tab::models);
     auto *base = settings.findChild<ModelRow *>(QStringLiteral("modelRow:openai_whisper-base"));
     auto *small = settings.findChild<ModelRow *>(QStringLiteral("modelRow:openai_whisper-small_216MB"));
@@ -378,7 +379,7 @@ TEST_F(Windows, ModelsTabOffersTheGpuOnlyWhereThereIsOne)
     for (const auto &c : cases) {
         engine->offer.device = c.gpu;
         make();
-        SettingsView settings(*app, [] {});
+        SettingsView settings(*app, test::settingsModelsFor(*app), [] {});
         settings.present(SettingsView::Tab::models);
         auto *use = settings.findChild<QCheckBox *>(QStringLiteral("useGpu"));
         auto *note = settings.findChild<QLabel *>(QStringLiteral("gpuNote"));
@@ -403,7 +404,7 @@ TEST_F(Windows, ModelsTabOffersTheGpuOnlyWhereThereIsOne)
 TEST_F(Windows, ModelsTabChoosesAServerAndTestsTheConnection)
 {
     make();
-    SettingsView settings(*app, [] {});
+    SettingsView settings(*app, test::settingsModelsFor(*app), [] {});
     settings.present(SettingsView::Tab::models);
     auto *section = settings.findChild<QWidget *>(QStringLiteral("transcriptionSection"));
     ASSERT_TRUE(section);
@@ -581,7 +582,7 @@ TEST_F(Windows, UpdatesFromTheTabAndThePopoverReachTheSameCheck)
                                                     QStringLiteral("0.1.0"));
     AppState &state = make();
     UpdateWindow window(state.softwareUpdater());
-    SettingsView settings(state, [] {});
+    SettingsView settings(state, test::settingsModelsFor(state), [] {});
     settings.present(SettingsView::Tab::updates);
     QTest::mouseClick(settings.findChild<QPushButton *>(QStringLiteral("checkForUpdates")), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible()) << "the window opens as the check starts";
@@ -606,7 +607,7 @@ TEST_F(Windows, UpdatesFromTheTabAndThePopoverReachTheSameCheck)
 TEST_F(Windows, WithoutAFeedThereIsNoUpdateWindowOrButton)
 {
     AppState &state = make();
-    SettingsView settings(state, [] {});
+    SettingsView settings(state, test::settingsModelsFor(state), [] {});
     settings.present();
     EXPECT_FALSE(settings.findChild<QWidget *>(QStringLiteral("updatesTab")));
     MenuBarPopoverView popover(state, state.modelManager(), [] {}, [] {}, {});
@@ -624,7 +625,8 @@ TEST_F(Windows, PastePermissionSaysWhatWorksInThisSession)
         "if you declined, restart Scrivo to be asked again. Push-to-talk comes from your desktop's global shortcuts where it "
         "offers them, or from key bindings: bind \"scrivo --start\" to the key's press and \"scrivo --stop\" to its release.");
     paste->text = pastePathDescription;
-    SettingsView wayland(make(), [] {});
+    AppState &state = make();
+    SettingsView wayland(state, test::settingsModelsFor(state), [] {});
     EXPECT_EQ(wayland.findChild<QLabel *>(QStringLiteral("pastePathDescription"))->text(), pastePathDescription);
     wayland.present();
     screenshot(&wayland, "settings-general-wayland");
@@ -641,7 +643,7 @@ TEST_F(Windows, PastePermissionSaysWhatWorksInThisSession)
 TEST_F(Windows, VocabularyTabEditsTheFileAndFollowsOtherEditors)
 {
     make();
-    auto settings = std::make_unique<SettingsView>(*app, [] {});
+    auto settings = std::make_unique<SettingsView>(*app, test::settingsModelsFor(*app), [] {});
     auto *tab = settings->findChild<VocabularyTab *>();
     ASSERT_TRUE(tab);
     settings->present(SettingsView::Tab::vocabulary);
@@ -713,7 +715,7 @@ TEST_F(Windows, ApplicationsTabAddsTheLastTargetAndEditsItsProfile)
                        QByteArray(R"([{"appId":"XTerm","after":"tab","theme":"dark"}])"));
     }
     make();
-    auto settings = std::make_unique<SettingsView>(*app, [] {});
+    auto settings = std::make_unique<SettingsView>(*app, test::settingsModelsFor(*app), [] {});
     auto *tab = settings->findChild<ApplicationsTab *>();
     ASSERT_TRUE(tab);
     settings->present(SettingsView::Tab::applications);
@@ -805,7 +807,8 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
     answers->findings = findings;
     diagnosticChecks = answers;
     const int &runs = answers->runs;
-    SettingsView settings(make(), [] {});
+    AppState &state = make();
+    SettingsView settings(state, test::settingsModelsFor(state), [] {});
     settings.resize(760, 900);
     settings.present();
     auto *button = settings.findChild<QPushButton *>(QStringLiteral("checkThisComputer"));
