@@ -1,5 +1,6 @@
 #include "appstate/AppState.h"
 
+#include "appstate/AppStateMessages.h"
 #include "base/Logging.h"
 #include "cleanup/CleanupChain.h"
 
@@ -30,8 +31,7 @@ AppState::AppState(AppServices services, QObject *parent)
     if (!PushToTalkModifier::selectableCases().contains(selectedModifier())) {
         const QString unseen = selectedModifier().displayName();
         setSelectedModifier(PushToTalkModifier::rightOption);
-        m_status.set(tr("%1 can't be seen by applications on this desktop, so Scrivo now listens to %2 instead.")
-                         .arg(unseen, selectedModifier().displayName()));
+        m_status.set(AppStateMessages::holdKeyUnseen(unseen, selectedModifier().displayName()));
     }
     connect(&m_status, &StatusLine::changed, this, &AppState::lastStatusMessageChanged);
     connect(&m_permissions, &Permissions::changed, this, &AppState::permissionsChanged);
@@ -93,7 +93,7 @@ AppState::AppState(AppServices services, QObject *parent)
     hotkeys.start();
     if (!toggleDictationShortcut().isEmpty())
         if (const auto problem = hotkeys.setToggleShortcut(toggleDictationShortcut()))
-            m_status.set(tr("The hands-free shortcut %1 is not available: %2").arg(toggleDictationShortcut(), *problem));
+            m_status.set(AppStateMessages::toggleShortcutUnavailable(toggleDictationShortcut(), *problem));
 }
 
 AppState::~AppState()
@@ -271,9 +271,9 @@ bool AppState::selectedModelSupports(const DictationLanguage &language) const
 QString AppState::activePresetName() const
 {
     if (!postProcessingSettings().isEnabled)
-        return tr("Off");
+        return AppStateMessages::cleanupOff();
     const auto preset = postProcessingSettings().activePreset();
-    return preset ? preset->name : tr("Enabled");
+    return preset ? preset->name : AppStateMessages::cleanupOn();
 }
 
 void AppState::triggerStartRecording(bool toggleMode)
@@ -289,14 +289,10 @@ void AppState::triggerStartRecording(bool toggleMode)
         return;
     }
     m_services.hotkeyManager->resetLatch();
-    m_hudNotice = status.kind == Kind::downloading
-                      ? tr("The speech model is still downloading (%1).")
-                            .arg(QLocale().toString(int(status.progress * 100)) + QLocale().percent())
-                      : tr("No speech model on this computer yet.");
-    m_status.set(status.kind == Kind::downloading
-                     ? m_hudNotice
-                     : tr("%1 is not on this computer: download it or choose another model in Settings → Models.")
-                           .arg(selectedModelDisplayName()));
+    m_hudNotice = status.kind == Kind::downloading ? AppStateMessages::modelStillDownloading(status.progress)
+                                                   : AppStateMessages::noModelYet();
+    m_status.set(status.kind == Kind::downloading ? m_hudNotice
+                                                  : AppStateMessages::modelNotOnThisComputer(selectedModelDisplayName()));
     qCWarning(lcApp).noquote() << "The dictation did not start:" << *m_status.message();
     m_hudNoticeTimer.start();
     emit hudNoticeChanged();
@@ -311,13 +307,11 @@ void AppState::selectLanguage(const DictationLanguage &language)
         if (const auto preferred = m_services.modelManager->preferredDownloadedMultilingualModelId()) {
             setSelectedModelId(*preferred);
             const auto info = WhisperModelInfo::info(*preferred);
-            m_status.set(tr("Switched model to %1 for %2.")
-                             .arg(info ? info->displayName : *preferred, language.displayName()));
+            m_status.set(AppStateMessages::switchedModel(info ? info->displayName : *preferred, language.displayName()));
         } else {
-            const QString message = isSelectedModelMultilingual()
-                                        ? tr("%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.")
-                                        : tr("%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.");
-            m_status.set(message.arg(selectedModelDisplayName(), language.displayName()), StatusKind::englishOnlyWarning);
+            m_status.set(AppStateMessages::modelLacksLanguage(isSelectedModelMultilingual(), selectedModelDisplayName(),
+                                                              language.displayName()),
+                         StatusKind::englishOnlyWarning);
         }
         return;
     }
@@ -339,7 +333,7 @@ QCoro::Task<void> AppState::downloadAndActivateRecommendedMultilingualModel()
     if (!m_services.modelManager->isModelAvailableLocally(id))
         co_return;
     setSelectedModelId(id);
-    m_status.set(tr("Ready: Small Multilingual (Fast) active for %1.").arg(selectedLanguage().displayName()));
+    m_status.set(AppStateMessages::multilingualModelReady(selectedLanguage().displayName()));
 }
 
 QCoro::Task<void> AppState::recoverAfterKill()
@@ -351,8 +345,7 @@ QCoro::Task<void> AppState::recoverAfterKill()
     QCoro::Task<int> recovering = m_tasks(m_history.recoverPending());
     const int added = co_await recovering;
     if (added > 0)
-        m_status.set(tr("Scrivo was stopped before it had saved your last dictation; it is in the history now.",
-                        nullptr, added));
+        m_status.set(AppStateMessages::dictationsRecovered(added));
 }
 
 QCoro::Task<RemoteAnswer> AppState::testRemoteTranscription()

@@ -17,7 +17,7 @@ struct HistoryModel::Shared {
     HistoryStore &require() const
     {
         if (!store)
-            throw ScrivoError(ErrorKind::history, openError.value_or(QStringLiteral("there is no history store")));
+            throw ScrivoError(ErrorKind::history, openError.value_or(QCoreApplication::translate("HistoryModel", "there is no history store")));
         return *store;
     }
 };
