@@ -55,6 +55,8 @@ HistoryModel::~HistoryModel() { m_executor.waitForIdle(); }
 void HistoryModel::report(Failure kind, const QString &message)
 {
     qCWarning(lcHistory).noquote() << message;
+    // A failed open and a failed save can say the same thing, in either order.
+    const bool toldAlready = !m_reported.isEmpty() && m_problem == message;
     if (m_problem != message) {
         m_problem = message;
         emit problemChanged();
@@ -62,7 +64,8 @@ void HistoryModel::report(Failure kind, const QString &message)
     if (m_reported.contains(kind))
         return;
     m_reported.insert(kind);
-    emit problemReported(message);
+    if (!toldAlready)
+        emit problemReported(message);
 }
 
 void HistoryModel::recovered(Failure kind)
