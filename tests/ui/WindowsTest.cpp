@@ -390,9 +390,15 @@ TEST_F(Windows, ModelsTabOffersTheGpuOnlyWhereThereIsOne)
         if (auto *scroll = settings.findChild<QScrollArea *>())
             scroll->ensureWidgetVisible(use);
         screenshot(&settings, c.shot);
+        // By keyboard: Tab from the language goes to the box where it can be ticked, else past it.
+        QApplication::setActiveWindow(&settings);
+        auto *language = settings.findChild<QComboBox *>(QStringLiteral("dictationLanguage"));
+        language->setFocus();
+        QTest::keyClick(language, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget() == use, c.enabled);
         if (!c.enabled)
             continue;
-        QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(8, use->height() / 2));
+        QTest::keyClick(use, Qt::Key_Space);
         EXPECT_FALSE(app->useGpu());
         EXPECT_EQ(engine->useGpu, false);
         EXPECT_EQ(stored("scrivo.useGpu").toString(), QStringLiteral("false"));
