@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Logging.h"
+#include "dictation/DictationMessages.h"
 #include "dictation/TranscriptJoiner.h"
 
 #include <QCoreApplication>
@@ -58,30 +59,6 @@ const char *stageName(PipelineStage s)
     case PipelineStage::finished: return "finished";
     }
     return "";
-}
-
-QString pasteFailureMessage(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TextInjectionError &e) {
-        if (e.errorCase() == TextInjectionError::Case::secureFieldActive)
-            return QCoreApplication::translate("DictationPipeline", "Skipped paste into secure password field.");
-        if (e.errorCase() == TextInjectionError::Case::accessibilityDeniedCopiedToClipboard)
-            // No way to paste here: the text waits on the clipboard, and the
-            // checks of this computer say what this desktop needs.
-            return QCoreApplication::translate("DictationPipeline",
-                                               "Can't type into this application — transcript copied to clipboard. "
-                                               "\"Check This Computer\" in the settings (or scrivo --doctor) says why.");
-        if (e.errorCase() == TextInjectionError::Case::clipboardNotRestorable)
-            return QCoreApplication::translate("DictationPipeline",
-                                               "Not pasted: your clipboard holds something Scrivo could not copy whole "
-                                               "(too large, or its program did not answer), so Scrivo left it alone. "
-                                               "The text is in the history; copy it from there.");
-        return QCoreApplication::translate("DictationPipeline", "Paste error: ") + e.description();
-    } catch (...) {
-        return QCoreApplication::translate("DictationPipeline", "Paste error: ") + describeError(std::current_exception());
-    }
 }
 
 } // namespace
@@ -171,10 +148,10 @@ void DictationPipeline::captureBroke(std::uint64_t sessionID, const QString &rea
     // Only the recording in progress ends; what it heard is transcribed as usual.
     if (sessionID != m_recordingSessionID || !m_stateMachine.state().isRecording())
         return;
-    const QString message = tr("Microphone error: %1 — what was heard until then is transcribed.").arg(reason);
+    const QString message = DictationMessages::microphoneLost(reason);
     qCWarning(lcAudio).noquote() << message;
     m_captureLostMessage = message;
-    setActivity(tr("Microphone lost — transcribing…"));
+    setActivity(DictationMessages::microphoneLostActivity());
     emit statusMessage(message, StatusKind::problem);
     const bool toggleMode = m_stateMachine.state().isToggleMode;
     if (m_services.resetLatch)
@@ -539,7 +516,7 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
             m_services.resetLatch();
         // Said at once, in the HUD that is still up: what is spoken now is not recorded.
         if (m_stateMachine.state().isBusy() && !m_stateMachine.state().isRecording())
-            setActivity(tr("Still finishing the last dictation — speak again in a moment"));
+            setActivity(DictationMessages::stillFinishing());
         return;
     }
     m_recordingSessionID = m_recordingSessionID == std::numeric_limits<std::uint64_t>::max() ? 0 : m_recordingSessionID + 1;
@@ -637,7 +614,7 @@ QCoro::Task<void> DictationPipeline::startCapture(std::uint64_t sessionID)
     }
     if (!failure || m_recordingSessionID != sessionID)
         co_return; // a failure of an older session changes nothing
-    const QString message = tr("Microphone error: ") + describeError(failure);
+    const QString message = DictationMessages::microphoneFailed(failure);
     qCWarning(lcAudio).noquote() << message;
     handle(Event::cancelPressed());
     if (m_services.resetLatch)
@@ -687,9 +664,9 @@ void DictationPipeline::followModelProgress(const QString &modelId)
     m_modelProgress = connect(m_services.modelManager, &ModelManager::statusesChanged, this, [this, modelId] {
         const auto status = m_services.modelManager->status(modelId);
         if (status.kind == ModelManager::ModelStatus::Kind::downloading)
-            setActivity(tr("Downloading model… %1 %").arg(int(std::floor(status.progress * 100))));
+            setActivity(DictationMessages::downloadingModel(int(std::floor(status.progress * 100))));
         else if (status.kind == ModelManager::ModelStatus::Kind::loading)
-            setActivity(tr("Loading model…"));
+            setActivity(DictationMessages::loadingModel());
     });
 }
 
@@ -758,23 +735,8 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
     setActivity({});
     stage(PipelineStage::transcribed);
     if (stream->failure) {
-        QString message;
-        if (stream->serverProblem) {
-            QString reason = *stream->serverProblem;
-            if (reason.endsWith(QLatin1Char('.')))
-                reason.chop(1);
-            message = tr("The server could not transcribe: %1. No model is on this computer to fall back on").arg(reason);
-        }
-        else
-            message = tr("Transcription failed: ") + describeError(stream->failure);
-        if (stream->segments > 1)
-            message += (stream->serverProblem ? tr(" (part %1 of %2 of this dictation; nothing was pasted)")
-                                              : tr(" (part %1 of %2 of this dictation failed twice; nothing was pasted)"))
-                           .arg(stream->failedSegment + 1)
-                           .arg(stream->segments);
-        if (!message.endsWith(QLatin1Char('.')))
-            message += QLatin1Char('.');
-        message += QLatin1Char(' ') + tr("The recording is kept — choose Retry to transcribe it again.");
+        const QString message = DictationMessages::transcriptionFailed(
+            {stream->serverProblem, stream->failure, stream->failedSegment, stream->segments});
         qCWarning(lcSpeech).noquote() << message;
         std::vector<float> rest = std::move(stream->failedSamples);
         for (const SpeechSegment &later : stream->pending)
@@ -794,13 +756,13 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
     m_transcribedWith = serverOnly ? stream->remoteModel : stream->modelId;
     m_fallbackMessage.reset();
     if (stream->fellBack)
-        m_fallbackMessage = tr("Server unreachable — transcribed on this computer");
+        m_fallbackMessage = DictationMessages::transcribedLocallyInstead();
     dropStream();
     qCDebug(lcDictation) << "transcript of" << text.size() << "characters";
     if (!serverOnly && settings.language.requiresMultilingualModel() && !WhisperModelInfo::isMultilingualModel(settings.modelId)) {
         const auto info = WhisperModelInfo::info(settings.modelId);
-        emit statusMessage(tr("%1 is English-only. Download Small Multilingual (~216 MB) for %2.")
-                               .arg(info ? info->displayName : settings.modelId, settings.language.displayName()),
+        emit statusMessage(DictationMessages::englishOnlyModel(info ? info->displayName : settings.modelId,
+                                                             settings.language.displayName()),
                                StatusKind::englishOnlyWarning);
     }
 
@@ -860,7 +822,7 @@ QCoro::Task<void> DictationPipeline::cleanupStep(DictationRecord entry)
     stage(PipelineStage::cleanedUp);
     if (outcome.didFallbackToRaw && outcome.fallbackReason) {
         qCWarning(lcCleanup).noquote() << "cleanup fell back to the raw transcript:" << *outcome.fallbackReason;
-        emit statusMessage(tr("AI cleanup fell back to raw transcript (%1).").arg(*outcome.fallbackReason),
+        emit statusMessage(DictationMessages::cleanupFellBack(*outcome.fallbackReason),
                            StatusKind::problem);
     }
     const auto result = handle(Event::postProcessingFinished(outcome.text));
@@ -919,13 +881,7 @@ QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QStrin
             note = note ? *note + QLatin1Char(' ') + *m_fallbackMessage : *m_fallbackMessage;
         emit statusMessage(note, StatusKind::problem);
     } else {
-        QString message = pasteFailureMessage(failure);
-        if (entry.incognito && message.endsWith(QLatin1String("The text is in the history; copy it from there.")))
-            message = QCoreApplication::translate("DictationPipeline",
-                                                  "Not pasted: your clipboard holds something Scrivo could not copy "
-                                                  "whole (too large, or its program did not answer), so Scrivo left it "
-                                                  "alone. Incognito mode is on, so the text was not kept; turn it off "
-                                                  "to find such dictations in the history.");
+        const QString message = DictationMessages::pasteFailed(failure, entry.incognito);
         qCWarning(lcInsertion).noquote() << message;
         emit statusMessage(message, StatusKind::problem);
     }
@@ -941,11 +897,11 @@ QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QStrin
 QCoro::Task<void> DictationPipeline::pasteLastDictation()
 {
     if (!m_lastFinalText) {
-        emit statusMessage(tr("There is no dictation to paste yet."), StatusKind::problem);
+        emit statusMessage(DictationMessages::nothingToPasteAgain(), StatusKind::problem);
         co_return;
     }
     if (m_stateMachine.state().isBusy() || m_pastingAgain) {
-        emit statusMessage(tr("A dictation is in progress; paste the last one again when it has finished."), StatusKind::problem);
+        emit statusMessage(DictationMessages::busyForPasteAgain(), StatusKind::problem);
         co_return;
     }
     m_pastingAgain = true;
@@ -963,7 +919,7 @@ QCoro::Task<void> DictationPipeline::pasteLastDictation()
     }
     m_pastingAgain = false;
     if (failure) {
-        const QString message = pasteFailureMessage(failure);
+        const QString message = DictationMessages::pasteFailed(failure, false);
         qCWarning(lcInsertion).noquote() << message;
         emit statusMessage(message, StatusKind::problem);
     } else {
@@ -997,12 +953,7 @@ QCoro::Task<void> DictationPipeline::keepUnpasted(DictationRecord entry)
     const bool incognito = entry.incognito;
     QCoro::Task<void> saving = m_tasks(saveRecord(std::move(entry)));
     co_await saving;
-    m_quitMessage = incognito ? QCoreApplication::translate("DictationPipeline",
-                                                            "Scrivo quit before it could paste your dictation. Incognito "
-                                                            "mode is on, so the text was not kept.")
-                              : QCoreApplication::translate("DictationPipeline",
-                                                            "Scrivo quit before it could paste your dictation. The text "
-                                                            "is in the history: open Settings → History to copy it.");
+    m_quitMessage = DictationMessages::quitBeforePaste(incognito);
     qCWarning(lcDictation).noquote() << *m_quitMessage;
     emit statusMessage(m_quitMessage, StatusKind::problem);
     handle(Event::insertionCompleted());
@@ -1035,9 +986,7 @@ QCoro::Task<std::optional<QString>> DictationPipeline::finishForQuit(std::chrono
                                << "ms of the quit; it is given up";
         // Its words exist nowhere else: the user hears of it rather than finding nothing.
         if (!m_quitMessage)
-            m_quitMessage = QCoreApplication::translate("DictationPipeline",
-                                                        "Scrivo quit before it had finished transcribing your "
-                                                        "dictation, so its words were lost.");
+            m_quitMessage = DictationMessages::quitBeforeTranscribed();
     }
     std::optional<QString> message = m_quitMessage; // a copy: GCC 12 and members in co_return
     co_return message;

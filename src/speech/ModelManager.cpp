@@ -83,9 +83,9 @@ std::optional<QString> damagedFileProblem(const QString &id, const QString &mode
     if (!file.exists())
         return std::nullopt;
     if (file.size() == 0)
-        return QStringLiteral("it is empty");
+        return QCoreApplication::translate("ModelManager", "it is empty");
     if (!ModelFiles::hasGgmlHeader(file.filePath()))
-        return QStringLiteral("it is not a Whisper model file");
+        return QCoreApplication::translate("ModelManager", "it is not a Whisper model file");
     return std::nullopt;
 }
 

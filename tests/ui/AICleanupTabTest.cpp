@@ -48,6 +48,8 @@ struct CleanupTab : ::testing::Test {
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
     test::ManualClock time;
     std::unique_ptr<AppState> app;
+    Preferences *prefs = nullptr; // owned by app
+    HotkeyManager *hotkeys = nullptr; // owned by app
     std::unique_ptr<AICleanupTab> tab;
 
     void SetUp() override
@@ -59,7 +61,7 @@ struct CleanupTab : ::testing::Test {
     {
         tab.reset();
         if (app)
-            app->preferences().flush();
+            prefs->flush();
     }
     QString prefsPath() const { return dir.filePath(QStringLiteral("preferences.ini")); }
 
@@ -74,7 +76,9 @@ struct CleanupTab : ::testing::Test {
         s.network = &network;
         s.clock = time.steadyClock();
         s.wallClock = time.wallClock();
-        s.cleanupTimeoutSeconds = 2;
+        s.cleanupTimeout = std::chrono::seconds(2);
+        prefs = s.preferences.get();
+        hotkeys = s.hotkeyManager.get();
         app = std::make_unique<AppState>(std::move(s));
         tab = std::make_unique<AICleanupTab>(*app);
         tab->resize(640, 900);
@@ -209,6 +213,30 @@ TEST_F(CleanupTab, TrialCleanupReportsCleanedTextOrTheFallback)
     screenshot(tab.get(), "ai-cleanup-tab");
 }
 
+// The tab is closed while its trial cleanup waits for a slow server: the
+// answer that comes later finds no tab to write into, and the app goes on.
+TEST_F(CleanupTab, ClosedWhileTheTrialCleanupWaits)
+{
+    HttpTestServer server;
+    server.handler = [](const HttpTestServer::Request &) {
+        HttpTestServer::Response r;
+        r.body = R"({"message":{"role":"assistant","content":"We should ship Scrivo today."},"done":true})";
+        r.chunkBytes = 16;
+        r.chunkDelayMs = 40;
+        return r;
+    };
+    open();
+    auto *url = child<QLineEdit>("ollamaBaseURL");
+    url->selectAll();
+    QTest::keyClicks(url, server.baseUrl());
+    QTest::mouseClick(child<QPushButton>("testCleanup"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.isEmpty(); }, 3000));
+    tab.reset();
+    QTest::qWait(600); // the answer arrives and the cleanup ends
+    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(app->history().recentEntries().isEmpty());
+}
+
 TEST_F(CleanupTab, PresetEditingIsStoredAtOnce)
 {
     open();
@@ -239,7 +267,7 @@ TEST_F(CleanupTab, PresetEditingIsStoredAtOnce)
     EXPECT_EQ(child<QComboBox>("activePreset")->currentText(), QStringLiteral("Email"));
 
     chooseProvider(AIProvider::anthropic); // another edit must not undo these
-    app->preferences().flush();
+    prefs->flush();
     const auto stored = PostProcessingSettings::decode(
         QSettings(prefsPath(), QSettings::IniFormat).value(QStringLiteral("scrivo.postProcessingSettings")).toByteArray());
     ASSERT_TRUE(stored);
