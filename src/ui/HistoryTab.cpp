@@ -54,7 +54,8 @@ QWidget *emptyStateView(QWidget *parent)
 
 } // namespace
 
-HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m_appState(appState)
+HistoryTab::HistoryTab(AppState &appState, HistoryModel &history, QWidget *parent)
+    : QWidget(parent), m_appState(appState), m_history(history)
 {
     setObjectName(QStringLiteral("historyTab"));
     auto *column = new QVBoxLayout(this);
@@ -93,7 +94,7 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
     m_problem->setTextFormat(Qt::PlainText);
     m_problem->setContentsMargins(12, 0, 12, 8);
     column->addWidget(m_problem);
-    connect(&appState.history(), &HistoryModel::problemChanged, this, &HistoryTab::showProblem);
+    connect(&m_history, &HistoryModel::problemChanged, this, &HistoryTab::showProblem);
     showProblem();
 
     auto *divider = new QFrame(this);
@@ -156,7 +157,7 @@ void HistoryTab::showEvent(QShowEvent *event)
 
 void HistoryTab::showProblem()
 {
-    m_problem->setText(m_appState.history().problem());
+    m_problem->setText(m_history.problem());
     m_problem->setVisible(!m_problem->text().isEmpty());
 }
 
@@ -175,7 +176,7 @@ QCoro::Task<void> HistoryTab::loadMore()
     const quint64 generation = m_generation;
     m_loading = true;
     QCoro::Task<std::optional<QList<TranscriptEntry>>> fetch =
-        m_tasks(m_appState.history().searchPage(m_search->text(), int(m_model->entries().size()), pageSize));
+        m_tasks(m_history.searchPage(m_search->text(), int(m_model->entries().size()), pageSize));
     const std::optional<QList<TranscriptEntry>> page = co_await fetch;
     if (generation != m_generation)
         co_return; // the query changed meanwhile; its own load is under way
@@ -200,7 +201,7 @@ void HistoryTab::copy(const TranscriptEntry &entry) { QGuiApplication::clipboard
 
 QCoro::Task<void> HistoryTab::remove(TranscriptEntry entry)
 {
-    QCoro::Task<bool> removing = m_tasks(m_appState.history().remove(entry)); // also refreshes the popover's list
+    QCoro::Task<bool> removing = m_tasks(m_history.remove(entry)); // also refreshes the popover's list
     const bool removed = co_await removing;
     if (!removed)
         co_return;
@@ -227,7 +228,7 @@ void HistoryTab::askToClearAll()
 
 QCoro::Task<void> HistoryTab::clearAll()
 {
-    QCoro::Task<bool> clearing = m_tasks(m_appState.history().clearAll()); // every entry, not only the matches
+    QCoro::Task<bool> clearing = m_tasks(m_history.clearAll()); // every entry, not only the matches
     co_await clearing;
     reload();
 }

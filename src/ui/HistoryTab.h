@@ -17,6 +17,7 @@ class QPushButton;
 namespace scrivo {
 
 class AppState;
+class HistoryModel;
 class HistoryListModel;
 class HistoryRowDelegate;
 
@@ -29,7 +30,7 @@ class HistoryTab : public QWidget {
 public:
     static constexpr int pageSize = 50;
 
-    explicit HistoryTab(AppState &appState, QWidget *parent = nullptr);
+    HistoryTab(AppState &appState, HistoryModel &history, QWidget *parent = nullptr);
 
     // The rows loaded so far (tests and the benchmark).
     const QList<TranscriptEntry> &entries() const;
@@ -58,6 +59,7 @@ private:
     void showProblem();
 
     AppState &m_appState;
+    HistoryModel &m_history;
     QCheckBox *m_incognito = nullptr;
     QLineEdit *m_search = nullptr;
     QPushButton *m_clearAll = nullptr;

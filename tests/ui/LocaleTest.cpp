@@ -217,7 +217,7 @@ struct Locale : ::testing::Test {
             texts << textsOf(&settings);
         }
         {
-            MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
+            MenuBarPopoverView popover(*app, app->modelManager(), [] {}, [] {}, {});
             popover.showNear(QRect(600, 0, 24, 24));
             // A language the English model cannot do: the warning box and status line.
             app->selectLanguage(DictationLanguage::spanish);
@@ -227,7 +227,7 @@ struct Locale : ::testing::Test {
             app->selectLanguage(DictationLanguage::english);
         }
         {
-            OnboardingView wizard(*app, [] {});
+            OnboardingView wizard(*app, app->modelManager(), [] {});
             wizard.setWindowTitle(OnboardingView::tr("Scrivo Setup"));
             wizard.show();
             for (int step = 0; step < 5; ++step) {
@@ -362,8 +362,8 @@ TEST_F(Locale, TextColoursAreReadableInLightAndDarkPalettes)
         QApplication::setPalette(palette);
         auto app = make(QString::fromLatin1(name));
         SettingsView settings(*app, [] {});
-        MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
-        OnboardingView wizard(*app, [] {});
+        MenuBarPopoverView popover(*app, app->modelManager(), [] {}, [] {}, {});
+        OnboardingView wizard(*app, app->modelManager(), [] {});
         app->selectLanguage(DictationLanguage::spanish); // the warning colours
         for (int tab = 0; tab < settings.tabs()->count(); ++tab) {
             settings.present(SettingsView::Tab(tab));

@@ -175,7 +175,7 @@ TEST_F(Windows, PopoverPickersWarningBoxRecentEntriesAndIncognito)
 {
     make();
     int onboarding = 0, settings = 0;
-    MenuBarPopoverView popover(*app, [&] { ++onboarding; }, [&] { ++settings; }, [] {});
+    MenuBarPopoverView popover(*app, app->modelManager(), [&] { ++onboarding; }, [&] { ++settings; }, {});
     popover.showNear(QRect(1200, 0, 24, 24));
     auto *warning = popover.findChild<QWidget *>(QStringLiteral("englishOnlyWarning"));
     ASSERT_TRUE(warning);
@@ -220,7 +220,7 @@ TEST_F(Windows, PopoverPickersWarningBoxRecentEntriesAndIncognito)
 TEST_F(Windows, PopoverRecentListShowsThreeAndCopiesTheDisplayText)
 {
     make();
-    MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
+    MenuBarPopoverView popover(*app, app->modelManager(), [] {}, [] {}, {});
     popover.showNear(QRect());
     auto entries = [&] { return popover.findChildren<QPushButton *>(QStringLiteral("recentEntry")); };
     EXPECT_TRUE(entries().isEmpty()) << "no section with an empty history";
@@ -469,7 +469,7 @@ TEST_F(Windows, PopoverOffersRetryForAKeptRecording)
 {
     putFakeModel(modelsDir(), WhisperModelInfo::defaultModelId);
     make();
-    MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
+    MenuBarPopoverView popover(*app, app->modelManager(), [] {}, [] {}, {});
     popover.showNear(QRect(1200, 0, 24, 24));
     auto *retry = popover.findChild<QPushButton *>(QStringLiteral("retryRecording"));
     ASSERT_TRUE(retry);
@@ -502,7 +502,7 @@ TEST_F(Windows, WizardStepsChooserAndDone)
 {
     make();
     OnboardingWindowController controller;
-    controller.show(*app);
+    controller.show(*app, app->modelManager());
     auto *view = qobject_cast<OnboardingView *>(controller.window());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Scrivo Setup"));
@@ -530,7 +530,7 @@ TEST_F(Windows, WizardStepsChooserAndDone)
 
     // Closing keeps the step; Done finishes and releases the window.
     view->close();
-    controller.show(*app);
+    controller.show(*app, app->modelManager());
     EXPECT_EQ(controller.window(), view);
     EXPECT_EQ(view->currentStep(), 3);
     QTest::mouseClick(buttonNamed(view, QStringLiteral("&Continue")), Qt::LeftButton);
@@ -538,7 +538,7 @@ TEST_F(Windows, WizardStepsChooserAndDone)
     EXPECT_TRUE(app->hasCompletedOnboarding());
     EXPECT_EQ(stored("scrivo.hasCompletedOnboarding").toBool(), true);
     ASSERT_TRUE(test::eventually([&] { return controller.window() == nullptr; }));
-    controller.show(*app);
+    controller.show(*app, app->modelManager());
     EXPECT_EQ(qobject_cast<OnboardingView *>(controller.window())->currentStep(), 0) << "a new wizard after Done";
 }
 
@@ -595,7 +595,7 @@ TEST_F(Windows, WizardByKeyboard)
 TEST_F(Windows, KeyboardReachesEveryControlInOrder)
 {
     make();
-    MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
+    MenuBarPopoverView popover(*app, app->modelManager(), [] {}, [] {}, {});
     popover.showNear(QRect());
     QApplication::setActiveWindow(&popover);
     popover.findChild<QComboBox *>(QStringLiteral("languagePicker"))->setFocus();
@@ -650,7 +650,7 @@ TEST_F(Windows, UpdatesFromTheTabAndThePopoverReachTheSameCheck)
     screenshot(&window, "update-available");
     window.close();
 
-    MenuBarPopoverView popover(state, [] {}, [] {}, [&state] { state.softwareUpdater().checkForUpdates(); });
+    MenuBarPopoverView popover(state, state.modelManager(), [] {}, [] {}, [&state] { state.softwareUpdater().checkForUpdates(); });
     popover.show();
     QTest::mouseClick(buttonNamed(&popover, QStringLiteral("Check for &Updates…")), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible());
@@ -666,7 +666,7 @@ TEST_F(Windows, WithoutAFeedThereIsNoUpdateWindowOrButton)
     SettingsView settings(state, [] {});
     settings.present();
     EXPECT_FALSE(settings.findChild<QWidget *>(QStringLiteral("updatesTab")));
-    MenuBarPopoverView popover(state, [] {}, [] {}, [] {});
+    MenuBarPopoverView popover(state, state.modelManager(), [] {}, [] {}, {});
     EXPECT_FALSE(buttonNamed(&popover, QStringLiteral("Check for &Updates…")));
     EXPECT_TRUE(settings.findChild<QLabel *>(QStringLiteral("version"))->text().contains(QStringLiteral("version")))
         << "the version is shown instead";
@@ -685,7 +685,7 @@ TEST_F(Windows, PastePermissionSaysWhatWorksInThisSession)
     EXPECT_EQ(wayland.findChild<QLabel *>(QStringLiteral("pastePathDescription"))->text(), pastePathDescription);
     wayland.present();
     screenshot(&wayland, "settings-general-wayland");
-    OnboardingView wizard(*app, [] {});
+    OnboardingView wizard(*app, app->modelManager(), [] {});
     bool shown = false;
     for (QLabel *label : wizard.findChildren<QLabel *>())
         shown = shown || label->text() == pastePathDescription;
@@ -929,7 +929,7 @@ TEST_F(Windows, WizardMicrophoneStepShowsTheLiveLevel)
     Voice voice(pulse);
     levelMeter = std::make_shared<AudioLevelMeter>(std::make_shared<PulseAudioInput>());
     make();
-    OnboardingView wizard(*app, [] {});
+    OnboardingView wizard(*app, app->modelManager(), [] {});
     wizard.show();
     auto *meter = wizard.findChild<QProgressBar *>(QStringLiteral("microphoneLevel"));
     auto *hint = wizard.findChild<QLabel *>(QStringLiteral("microphoneLevelHint"));
@@ -963,7 +963,7 @@ TEST_F(Windows, WizardMicrophoneStepSaysWhyItCannotListen)
     PrivatePulseServer pulse(std::nullopt); // speakers only
     levelMeter = std::make_shared<AudioLevelMeter>(std::make_shared<PulseAudioInput>());
     make();
-    OnboardingView wizard(*app, [] {});
+    OnboardingView wizard(*app, app->modelManager(), [] {});
     wizard.show();
     wizard.goTo(1);
     auto *hint = wizard.findChild<QLabel *>(QStringLiteral("microphoneLevelHint"));
