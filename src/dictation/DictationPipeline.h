@@ -101,6 +101,11 @@ struct DictationServices {
     // dictations came out worse (streaming_bench, base: 0.162 against 0.153), the
     // half-words in front confusing whisper about the rest of the piece.
     double cutOverlapSeconds = 0.0;
+    // A stretch still being spoken is transcribed once it is this long, and its
+    // words that surely ended become a piece of their own, so that the stretch
+    // open at the release stays short however long the user speaks without a
+    // pause (0: off; servers are not asked).
+    double splitOpenAfterSeconds = 8.0;
 };
 
 // Carries each dictation from key press to pasted text: the state machine
@@ -193,6 +198,8 @@ private:
     void enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment segment);
     QCoro::Task<void> transcribeSegments(std::shared_ptr<Stream> stream);
     QCoro::Task<void> rehear(std::shared_ptr<Stream> stream);
+    bool splitDue(const Stream &stream) const;
+    QCoro::Task<void> splitOpenStretch(std::shared_ptr<Stream> stream);
     QCoro::Task<void> finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail);
     // The release's end of a dictation: the tail transcribed, then the paste,
     // or the failure with the recording kept.

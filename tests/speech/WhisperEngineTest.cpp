@@ -165,3 +165,41 @@ TEST(EngineLifecycle, WithoutAGpuAskingForItChangesNothing)
     EXPECT_FALSE(offer.device);
     EXPECT_FALSE(offer.whyNone.isEmpty());
 }
+
+// A transcription given up (a second hearing at the release) stops, whether it
+// runs or waits its turn, and the next one is heard as usual.
+TEST_F(Engine, StopsAnAbandonedTranscription)
+{
+    std::vector<float> speech = test::readWav16k(test::dataPath("jfk.wav"));
+    const std::vector<float> once = speech;
+    speech.insert(speech.end(), once.begin(), once.end());
+    auto running = std::make_shared<std::atomic<bool>>(false);
+    auto waiting = std::make_shared<std::atomic<bool>>(false);
+    TranscriptionRequest first{speech, DictationLanguage::english, {}};
+    first.abandoned = running;
+    TranscriptionRequest second{speech, DictationLanguage::english, {}};
+    second.abandoned = waiting;
+    QCoro::Task<TranscriptionResult> a = engine->transcribe(std::move(first));
+    QCoro::Task<TranscriptionResult> b = engine->transcribe(std::move(second));
+    running->store(true);
+    waiting->store(true);
+    EXPECT_THROW(test::await(std::move(a)), CancelledError);
+    EXPECT_THROW(test::await(std::move(b)), CancelledError);
+    EXPECT_EQ(test::joinedWords(hear(test::speak("Please call me tomorrow morning."))), test::joinedWords("Please call me tomorrow morning."));
+}
+
+// A stretch still being spoken: only the words that ended a while before its
+// end come back, with where they end; the rest is heard with what follows.
+TEST_F(Engine, HearsOnlyTheWholeWordsOfAStretchStillSpoken)
+{
+    const std::vector<float> speech = test::speak("Please call me tomorrow morning, and send the report to the team.");
+    TranscriptionRequest request{speech, DictationLanguage::english, {}};
+    request.openEnded = true;
+    const double length = double(speech.size()) / 16000.0;
+    const TranscriptionResult result = test::await(engine->transcribe(std::move(request)));
+    EXPECT_GT(result.wordsEndSeconds, 1.0);
+    EXPECT_LE(result.wordsEndSeconds, length - 1.0);
+    const std::string words = test::joinedWords(result.text);
+    EXPECT_TRUE(words.starts_with(test::joinedWords("Please call me tomorrow"))) << words;
+    EXPECT_EQ(words.find("team"), std::string::npos) << words;
+}
