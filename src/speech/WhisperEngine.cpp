@@ -34,18 +34,20 @@ constexpr int transcriptionNiceness = 2;
 // Audio longer than one window is decoded window by window.
 constexpr std::size_t oneWindowSamples = 30 * 16000;
 
-// Of a stretch still being spoken, keeps the words (one segment each) before
-// the last one that starts this long before its end: that one may run past
-// the end. Where the kept words end, or 0 when none can be kept.
+// Of a stretch still being spoken, keeps the segments before the last one
+// that starts this long before its end: that one may run past the end (its
+// last word cut). Where the kept ones end, or 0 when none can be kept.
+// Whisper's own segments, not one per word (token times): cut at those, the
+// pause-free dictations came out better (streaming_bench, base).
 constexpr double openEndMarginSeconds = 1.0;
-double keepWordsBeforeTheEnd(std::vector<DecodedSegment> &words, double length)
+double keepSegmentsBeforeTheEnd(std::vector<DecodedSegment> &segments, double length)
 {
     std::size_t keep = 0;
-    for (std::size_t k = 1; k < words.size(); ++k)
-        if (words[k].startSeconds <= length - openEndMarginSeconds)
+    for (std::size_t k = 1; k < segments.size(); ++k)
+        if (segments[k].startSeconds <= length - openEndMarginSeconds)
             keep = k;
-    const double end = keep > 0 ? (words[keep - 1].endSeconds + words[keep].startSeconds) / 2 : 0.0;
-    words.resize(keep);
+    const double end = keep > 0 ? (segments[keep - 1].endSeconds + segments[keep].startSeconds) / 2 : 0.0;
+    segments.resize(keep);
     return end;
 }
 
@@ -180,12 +182,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
         if (!prompt.isEmpty())
             params.initial_prompt = prompt.constData();
         params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke
-        if (openEnded) { // one segment per word, with its times
-            params.token_timestamps = true;
-            params.max_len = 1;
-            params.split_on_word = true;
-        }
-        if (abandoned) { // checked between the graph's steps, in the encoder and the decoder
+        if (abandoned) { // checked after the encoder and at each decoder step
             params.abort_callback = [](void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load(); };
             params.abort_callback_user_data = const_cast<std::atomic<bool> *>(abandoned.get());
         }
@@ -210,7 +207,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
         }
         TranscriptionResult result;
         if (openEnded)
-            result.wordsEndSeconds = keepWordsBeforeTheEnd(segments, double(samples.size()) / 16000.0);
+            result.wordsEndSeconds = keepSegmentsBeforeTheEnd(segments, double(samples.size()) / 16000.0);
         if (!options.language) {
             const int id = whisper_full_lang_id_from_state(context->state);
             if (id >= 0)

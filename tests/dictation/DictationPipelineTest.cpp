@@ -63,6 +63,7 @@ struct Dictation : ::testing::Test {
     QStringList messages;
     std::optional<QString> status;
     test::ManualClock time;
+    double splitOpenAfter = 0;
     std::unique_ptr<DictationPipeline> pipeline;
 
     QString modelsDir() const { return dir.filePath(QStringLiteral("Models")); }
@@ -100,6 +101,7 @@ struct Dictation : ::testing::Test {
         s.wallClock = time.wallClock();
         s.voiceActivity = vad;
         s.streamingIntervalMs = 1;
+        s.splitOpenAfterSeconds = splitOpenAfter;
         pipeline = std::make_unique<DictationPipeline>(std::move(s));
         QObject::connect(pipeline.get(), &DictationPipeline::stateChanged, pipeline.get(), [this] {
             const bool busy = pipeline->stateMachine().state().isBusy();
@@ -731,6 +733,7 @@ TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionF
 // that surely ended become a piece, so that little is left at the release.
 TEST_F(Streaming, ALongStretchWithoutPausesIsSplitAtItsWholeWordsWhileHeld)
 {
+    splitOpenAfter = 8.0;
     make();
     engine->wordsEndSeconds = 6.0;
     engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("at noon and talked"), QStringLiteral("for an hour.")};
@@ -741,7 +744,7 @@ TEST_F(Streaming, ALongStretchWithoutPausesIsSplitAtItsWholeWordsWhileHeld)
     capture->samples = fakeSpeech(0.5);
     release();
     ASSERT_EQ(engine->requests.size(), 3u);
-    const double after = DictationServices{}.splitOpenAfterSeconds;
+    const double after = splitOpenAfter;
     for (const int split : {0, 1}) {
         EXPECT_TRUE(engine->requests[std::size_t(split)].openEnded);
         EXPECT_NEAR(engine->requests[std::size_t(split)].samples / 16000.0, after, 0.3) << "heard once it is long enough";
@@ -755,6 +758,7 @@ TEST_F(Streaming, ALongStretchWithoutPausesIsSplitAtItsWholeWordsWhileHeld)
 // At the release a second hearing or a split under way is given up, not waited for.
 TEST_F(Streaming, TheReleaseAbandonsWorkWhoseTextIsNoLongerNeeded)
 {
+    splitOpenAfter = 8.0;
     make();
     engine->delayMs = 300;
     hold({fakeSilence(0.5)});
