@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QListView>
 #include <QSignalBlocker>
@@ -173,13 +172,12 @@ QCoro::Task<void> HistoryTab::loadMore()
 {
     if (m_loading)
         co_return;
-    QPointer<HistoryTab> self(this);
     const quint64 generation = m_generation;
     m_loading = true;
     QCoro::Task<std::optional<QList<TranscriptEntry>>> fetch =
-        m_appState.history().searchPage(m_search->text(), int(m_model->entries().size()), pageSize);
+        m_tasks(m_appState.history().searchPage(m_search->text(), int(m_model->entries().size()), pageSize));
     const std::optional<QList<TranscriptEntry>> page = co_await fetch;
-    if (!self || generation != m_generation)
+    if (generation != m_generation)
         co_return; // the query changed meanwhile; its own load is under way
     m_loading = false;
     if (!page)
@@ -202,10 +200,9 @@ void HistoryTab::copy(const TranscriptEntry &entry) { QGuiApplication::clipboard
 
 QCoro::Task<void> HistoryTab::remove(TranscriptEntry entry)
 {
-    QPointer<HistoryTab> self(this);
-    QCoro::Task<bool> removing = m_appState.history().remove(entry); // also refreshes the popover's list
+    QCoro::Task<bool> removing = m_tasks(m_appState.history().remove(entry)); // also refreshes the popover's list
     const bool removed = co_await removing;
-    if (!self || !removed)
+    if (!removed)
         co_return;
     m_model->remove(entry); // the next page then starts one row earlier
     showEmptyStateIfNeeded();
@@ -230,11 +227,9 @@ void HistoryTab::askToClearAll()
 
 QCoro::Task<void> HistoryTab::clearAll()
 {
-    QPointer<HistoryTab> self(this);
-    QCoro::Task<bool> clearing = m_appState.history().clearAll(); // every entry, not only the matches
+    QCoro::Task<bool> clearing = m_tasks(m_appState.history().clearAll()); // every entry, not only the matches
     co_await clearing;
-    if (self)
-        reload();
+    reload();
 }
 
 } // namespace scrivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TaskScope.h"
 #include "history/TranscriptEntry.h"
 
 #include <QCoro/QCoroTask>
@@ -69,6 +70,7 @@ private:
     QTimer m_ageTicker;
     quint64 m_generation = 0;
     bool m_loading = false;
+    TaskScope m_tasks; // last, so it goes first: the coroutines end with the view
 };
 
 } // namespace scrivo
