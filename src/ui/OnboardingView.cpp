@@ -293,6 +293,7 @@ QWidget *OnboardingView::testStep()
     box->setObjectName(QStringLiteral("liveTestBox"));
     box->setAccessibleName(tr("Test field"));
     box->setMinimumHeight(110);
+    box->setTabChangesFocus(true); // Tab leaves the field, to Back and Done
     box->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid rgba(128,128,128,90); border-radius: 8px; padding: 6px; }"));
     column->addWidget(box);
     column->addStretch();
@@ -382,7 +383,9 @@ void OnboardingView::goTo(int step)
 void OnboardingView::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_testBox->hasFocus()) {
-        m_next->click();
+        // Enter presses the focused button (Back goes back); elsewhere it is Continue.
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        (focused ? focused : m_next)->click();
         return;
     }
     QWidget::keyPressEvent(event);

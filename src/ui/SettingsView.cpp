@@ -15,8 +15,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace scrivo {
 
@@ -73,6 +76,9 @@ void SettingsView::present(Tab tab)
         // As large as the content asks, within the screen (large fonts, scale 2).
         m_sized = true;
         QSize wanted = sizeHint().expandedTo(QSize(720, 560) * logicalDpiY() / 96.0);
+        // The tab widget's hint leaves its tab bar out (it scrolls): make room for every tab's name.
+        const QMargins margins = layout()->contentsMargins();
+        wanted.setWidth(std::max(wanted.width(), m_tabs->tabBar()->sizeHint().width() + margins.left() + margins.right() + 8));
         if (const QScreen *shown = screen())
             wanted = wanted.boundedTo(shown->availableGeometry().size() * 0.9);
         resize(wanted);

@@ -42,6 +42,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QKeySequence>
+#include <QScreen>
 #include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,6 +211,10 @@ struct Locale : ::testing::Test {
                 QTest::qWait(50);
                 shot(&settings, QStringLiteral("settings-%1").arg(settings.tabs()->widget(tab)->objectName()));
             }
+            // Every tab's name shows where the screen has room for them all.
+            const QTabBar *bar = settings.tabs()->tabBar();
+            if (bar->sizeHint().width() < settings.screen()->availableGeometry().width() * 0.8)
+                EXPECT_GE(bar->width(), bar->sizeHint().width()) << prefix << ": the settings window cuts its tabs off";
             texts << textsOf(&settings);
         }
         {
@@ -270,7 +275,7 @@ struct Locale : ::testing::Test {
 // purpose or it is a name (Scrivo, a model, a folder).
 TEST_F(Locale, EveryWindowInGermanHasNoEnglishLeft)
 {
-    const QStringList englishTexts = walk("en");
+    const QStringList englishTexts = walk("en", true);
     const QSet<QString> english(englishTexts.begin(), englishTexts.end());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_TRUE(Translations::install(QLocale())) << "the German translation is compiled in";

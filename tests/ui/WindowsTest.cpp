@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -389,12 +390,20 @@ TEST_F(Windows, ModelsTabOffersTheGpuOnlyWhereThereIsOne)
         EXPECT_EQ(use->isEnabled(), c.enabled);
         EXPECT_EQ(use->isChecked(), c.enabled) << "on by default, and shown off where nothing can compute";
         EXPECT_TRUE(note->text().contains(QLatin1String(c.note))) << note->text().toStdString();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(use)->text(QAccessible::Description).toStdString(), note->text().toStdString())
+            << "a screen reader says why with the box";
         if (auto *scroll = settings.findChild<QScrollArea *>())
             scroll->ensureWidgetVisible(use);
         screenshot(&settings, c.shot);
+        // By keyboard: Tab from the language goes to the box where it can be ticked, else past it.
+        QApplication::setActiveWindow(&settings);
+        auto *language = settings.findChild<QComboBox *>(QStringLiteral("dictationLanguage"));
+        language->setFocus();
+        QTest::keyClick(language, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget() == use, c.enabled);
         if (!c.enabled)
             continue;
-        QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(8, use->height() / 2));
+        QTest::keyClick(use, Qt::Key_Space);
         EXPECT_FALSE(app->useGpu());
         EXPECT_EQ(engine->useGpu, false);
         EXPECT_EQ(stored("scrivo.useGpu").toString(), QStringLiteral("false"));
@@ -532,6 +541,54 @@ TEST_F(Windows, WizardStepsChooserAndDone)
     ASSERT_TRUE(test::eventually([&] { return controller.window() == nullptr; }));
     controller.show(*app, app->modelManager());
     EXPECT_EQ(qobject_cast<OnboardingView *>(controller.window())->currentStep(), 0) << "a new wizard after Done";
+}
+
+// The wizard by keyboard alone: Enter presses the focused button (Back goes
+// back), elsewhere it means Continue; Tab leaves the test field instead of
+// typing a tab into it; every control Tab reaches is on screen with a name.
+TEST_F(Windows, WizardByKeyboard)
+{
+    make();
+    OnboardingWindowController controller;
+    controller.show(*app);
+    auto *view = qobject_cast<OnboardingView *>(controller.window());
+    ASSERT_TRUE(view);
+    QApplication::setActiveWindow(view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    for (int step = 0; step <= 4; ++step) {
+        view->goTo(step);
+        for (int i = 0; i < 8; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus) << "step " << step;
+            EXPECT_TRUE(focus->isVisible() && view->isAncestorOf(focus)) << "step " << step << ": focus on a hidden control";
+            const auto *button = qobject_cast<QAbstractButton *>(focus);
+            EXPECT_FALSE((button ? button->text() : focus->accessibleName()).isEmpty())
+                << "step " << step << ": " << focus->metaObject()->className() << " without a name";
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+    }
+
+    auto *field = view->findChild<QPlainTextEdit *>(QStringLiteral("liveTestBox"));
+    view->goTo(4);
+    ASSERT_TRUE(field->hasFocus()) << "ready for the dictation";
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+
+    const struct {
+        int step;
+        const char *focus;
+        int then;
+    } presses[] = {{1, "&Back", 0}, {1, "&Continue", 2}, {3, nullptr, 4}};
+    for (const auto &p : presses) {
+        view->goTo(p.step);
+        if (p.focus)
+            buttonNamed(view, QString::fromLatin1(p.focus))->setFocus();
+        else
+            view->findChild<QButtonGroup *>()->checkedButton()->setFocus(); // a model choice
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(view->currentStep(), p.then) << "Enter on " << (p.focus ? p.focus : "a choice") << " at step " << p.step;
+    }
 }
 
 // Every control of the popover is reached with Tab, in
