@@ -45,7 +45,7 @@ SettingsView::SettingsView(AppState &appState, SettingsModels models, std::funct
     m_tabs->addTab(new ModelsTab(appState, models.models, models.keychain, m_tabs), themedIcon(QStringLiteral("cpu")), tr("&Models"));
     m_tabs->addTab(new AICleanupTab(appState, models.keychain, m_tabs),
                    themedIcon(QStringLiteral("tools-check-spelling")), tr("&AI Cleanup"));
-    m_tabs->addTab(new VocabularyTab(appState.vocabulary(), m_tabs),
+    m_tabs->addTab(new VocabularyTab(models.vocabulary, m_tabs),
                    themedIcon(QStringLiteral("accessories-dictionary")), tr("&Vocabulary"));
     m_tabs->addTab(new ApplicationsTab(appState, m_tabs),
                    themedIcon(QStringLiteral("applications-other")), tr("Applicatio&ns"));

@@ -14,12 +14,14 @@ class AsyncKeychain;
 class HistoryModel;
 class ModelManager;
 class SoftwareUpdaterManager;
+class VocabularyStore;
 
 // What the settings tabs show besides the preferences, handed in by whoever builds the window.
 struct SettingsModels {
     ModelManager &models;
     HistoryModel &history;
     AsyncKeychain &keychain;
+    VocabularyStore *vocabulary = nullptr; // none: its tab says there is no vocabulary file
     SoftwareUpdaterManager *updater = nullptr; // none: the package manager updates Scrivo
 };
 

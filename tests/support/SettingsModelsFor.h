@@ -9,7 +9,8 @@ namespace scrivo::test {
 inline SettingsModels settingsModelsFor(AppState &state)
 {
     SoftwareUpdaterManager &updater = state.softwareUpdater();
-    return {state.modelManager(), state.history(), state.keychain(), updater.isConfigured() ? &updater : nullptr};
+    return {state.modelManager(), state.history(), state.keychain(), state.vocabulary(),
+            updater.isConfigured() ? &updater : nullptr};
 }
 
 } // namespace scrivo::test
