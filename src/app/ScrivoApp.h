@@ -58,6 +58,7 @@ private:
     std::unique_ptr<Platform> m_platform;
     std::shared_ptr<AudioCaptureService> m_audioCapture;
     std::unique_ptr<SleepMonitor> m_sleepMonitor;
+    Preferences *m_preferences = nullptr; // inside m_appState: the portal's restore token
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<FloatingHUDPanel> m_hud;
     std::unique_ptr<HudFramePublisher> m_hudFrames;

@@ -177,13 +177,13 @@ void ModelRow::refresh()
     m_delete->setVisible(onDisk);
 }
 
-ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
+ModelsTab::ModelsTab(AppState &appState, AsyncKeychain &keychain, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("modelsTab"));
     QVBoxLayout *column = scrollingColumn(this);
     QWidget *content = column->parentWidget();
 
-    column->addWidget(new TranscriptionServerSection(appState, content));
+    column->addWidget(new TranscriptionServerSection(appState, keychain, content));
 
     auto *languageBox = new QGroupBox(tr("Language"), content);
     auto *languageForm = new QFormLayout(languageBox);

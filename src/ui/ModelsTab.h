@@ -11,6 +11,7 @@ class QPushButton;
 namespace scrivo {
 
 class AppState;
+class AsyncKeychain;
 
 // One catalogue model: name, size and badges, summary, and the action that
 // fits its status (Download, progress, Retry, Use and Delete).
@@ -39,7 +40,8 @@ private:
 class ModelsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit ModelsTab(AppState &appState, QWidget *parent = nullptr);
+    // `keychain` holds the transcription server's key.
+    ModelsTab(AppState &appState, AsyncKeychain &keychain, QWidget *parent = nullptr);
 };
 
 } // namespace scrivo

@@ -38,8 +38,8 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(new GeneralHotkeyTab(appState, std::move(onOpenOnboarding), m_tabs),
                    themedIcon(QStringLiteral("preferences-system")), tr("&General"));
-    m_tabs->addTab(new ModelsTab(appState, m_tabs), themedIcon(QStringLiteral("cpu")), tr("&Models"));
-    m_tabs->addTab(new AICleanupTab(appState, m_tabs),
+    m_tabs->addTab(new ModelsTab(appState, appState.keychain(), m_tabs), themedIcon(QStringLiteral("cpu")), tr("&Models"));
+    m_tabs->addTab(new AICleanupTab(appState, appState.keychain(), m_tabs),
                    themedIcon(QStringLiteral("tools-check-spelling")), tr("&AI Cleanup"));
     m_tabs->addTab(new VocabularyTab(appState.vocabulary(), m_tabs),
                    themedIcon(QStringLiteral("accessories-dictionary")), tr("&Vocabulary"));

@@ -41,6 +41,8 @@ struct App : ::testing::Test {
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
     test::ManualClock time;
     std::unique_ptr<AppState> app;
+    Preferences *prefs = nullptr; // owned by app
+    HotkeyManager *hotkeys = nullptr; // owned by app
     HistoryModel::Opener openHistory = [] { return std::make_unique<HistoryStore>(true); };
 
     QString prefsPath() const { return dir.filePath(QStringLiteral("config/scrivo/preferences.ini")); }
@@ -61,8 +63,10 @@ struct App : ::testing::Test {
         s.network = &network;
         s.clock = time.steadyClock();
         s.wallClock = time.wallClock();
-        s.cleanupTimeoutSeconds = 0.4;
+        s.cleanupTimeout = std::chrono::milliseconds(400);
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
+        prefs = s.preferences.get();
+        hotkeys = s.hotkeyManager.get();
         app = std::make_unique<AppState>(std::move(s));
         return *app;
     }
@@ -80,7 +84,7 @@ struct App : ::testing::Test {
     QList<TranscriptEntry> history() { return test::await(app->history().search({})); }
     QSettings stored()
     {
-        app->preferences().flush();
+        prefs->flush();
         return QSettings(prefsPath(), QSettings::IniFormat);
     }
     void enableOllama(const QString &baseUrl)
@@ -122,7 +126,7 @@ TEST_F(App, FreshPreferencesAndStoredSpellings)
               QByteArray("{not json")) << "stays until the next assignment";
 
     app->setSelectedModifier(PushToTalkModifier::leftOption);
-    EXPECT_EQ(app->hotkeyManager().selectedModifier, PushToTalkModifier::leftOption);
+    EXPECT_EQ(hotkeys->selectedModifier, PushToTalkModifier::leftOption);
     app->setIncognitoMode(false); // equal values are written too
     EXPECT_TRUE(stored().contains("scrivo.incognitoMode"));
     EXPECT_EQ(stored().value("scrivo.selectedModifier").toString(), QStringLiteral("leftOption"));

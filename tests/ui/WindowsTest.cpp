@@ -90,6 +90,8 @@ struct Windows : ::testing::Test {
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     std::unique_ptr<ModelDownloader> downloader = std::make_unique<ModelDownloader>(network);
     std::unique_ptr<AppState> app;
+    Preferences *prefs = nullptr; // owned by app
+    HotkeyManager *hotkeys = nullptr; // owned by app
     std::shared_ptr<FakeAudioInput> soundServer;
     std::unique_ptr<UpdateChecker> updateChecker;
     std::shared_ptr<FakePasteAccess> paste = std::make_shared<FakePasteAccess>(false);
@@ -125,13 +127,15 @@ struct Windows : ::testing::Test {
         s.diagnosticChecks = diagnosticChecks;
         s.focus = focused;
         s.levelMeter = levelMeter;
+        prefs = s.preferences.get();
+        hotkeys = s.hotkeyManager.get();
         app = std::make_unique<AppState>(std::move(s));
         test::await(app->modelManager().refreshStatuses());
         return *app;
     }
     QVariant stored(const char *key)
     {
-        app->preferences().flush();
+        prefs->flush();
         return QSettings(prefsPath(), QSettings::IniFormat).value(QLatin1String(key));
     }
     void record(int count)
@@ -246,7 +250,7 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
     screenshot(settings.get(), "settings-general");
 
     chooseIn(settings->findChild<QComboBox *>(QStringLiteral("holdToTalkModifier")), QStringLiteral("Left Alt"));
-    EXPECT_EQ(app->hotkeyManager().selectedModifier, PushToTalkModifier::leftOption);
+    EXPECT_EQ(hotkeys->selectedModifier, PushToTalkModifier::leftOption);
     settings->findChild<QCheckBox *>(QStringLiteral("doubleTap"))->click();
     chooseIn(settings->findChild<QComboBox *>(QStringLiteral("idleUnload")), QStringLiteral("Never"));
     EXPECT_EQ(app->modelManager().idleUnloadMinutes(), 0);
