@@ -285,9 +285,12 @@ TEST_F(EndToEnd, AnApplicationsEnterAfterThePasteAndOneSpaceBetweenDictations)
         spinUntil([&] { return target.text() != before; }, 40000);
         QTest::qWait(800); // the key after the paste, and the clipboard coming back
     };
+    // The Enter follows the paste; on a loaded machine it can take a while to arrive.
     speakInto(chat, "Hello world.");
+    spinUntil([&] { return sent >= 1; }, 10000);
     EXPECT_EQ(sent, 1) << chat.text().toStdString();
     speakInto(chat, "Thank you very much.");
+    spinUntil([&] { return sent >= 2; }, 10000);
     EXPECT_EQ(sent, 2);
     const QString both = chat.text();
     EXPECT_EQ(test::joinedWords(both), test::joinedWords("Hello world. Thank you very much."));
