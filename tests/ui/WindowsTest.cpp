@@ -549,7 +549,7 @@ TEST_F(Windows, WizardByKeyboard)
 {
     make();
     OnboardingWindowController controller;
-    controller.show(*app);
+    controller.show(*app, app->modelManager());
     auto *view = qobject_cast<OnboardingView *>(controller.window());
     ASSERT_TRUE(view);
     QApplication::setActiveWindow(view);
