@@ -28,16 +28,17 @@ namespace {
 // 10 s, 0.089 with 20 s, 0.065 one-shot); but with 20 s two CPUs fell behind
 // (a 60 s hold ended 3.7 s after the release instead of at once).
 // A stretch is first heard alone, which is quick, and again with its context
-// once the user speaks on: the stretch the key is released after costs no
-// more than a short dictation's.
+// once the user speaks on; the one left at the release is heard with as much
+// of it as a short dictation's window holds (releaseContextSeconds).
 constexpr double contextSeconds = 10.0;
 
 // The last stretches of `stretches` that fit into `seconds`, one after the other.
 std::vector<float> contextWithin(const std::deque<std::vector<float>> &stretches, double seconds)
 {
+    const std::size_t limit = seconds > 0 ? std::size_t(seconds * 16000) : 0;
     std::size_t total = 0;
     auto first = stretches.end();
-    while (first != stretches.begin() && total + std::prev(first)->size() <= std::size_t(seconds * 16000))
+    while (first != stretches.begin() && total + std::prev(first)->size() <= limit)
         total += (--first)->size();
     std::vector<float> context;
     context.reserve(total);
@@ -325,12 +326,19 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 // rehear()); one with stretches waiting behind it is not the last, and is
                 // heard with its context at once (less of it the more wait, so that a slow
                 // machine catches up). After a cut, after the end of the piece before it.
+                // The one left at the release, with what fits into a short dictation's window.
                 overlapped = !server && !stream->overlap.empty();
-                withContext = attempt == 1 && !server && !stream->pending.empty() && !stream->stopRequested;
+                const bool last = stream->stopRequested && stream->pending.empty();
+                withContext = attempt == 1 && !server && (last || (!stream->pending.empty() && !stream->stopRequested));
                 if (overlapped)
                     request.samples = stream->overlap;
+                else if (withContext && last)
+                    request.samples = contextWithin(stream->context,
+                                                    m_services.releaseContextSeconds - double(segment.samples.size()) / 16000.0);
                 else if (withContext)
                     request.samples = contextWithin(stream->context, contextSeconds / double(1 + stream->pending.size()));
+                qCDebug(lcDictation) << "segment" << segment.index << "heard with" << request.samples.size() / 16000.0
+                                     << "s in front";
                 request.contextSamples = withContext && !overlapped ? request.samples.size() : 0;
                 request.samples.insert(request.samples.end(), segment.samples.begin(), segment.samples.end());
                 request.language = stream->language;

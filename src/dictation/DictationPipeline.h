@@ -101,6 +101,12 @@ struct DictationServices {
     // dictations came out worse (streaming_bench, base: 0.162 against 0.153), the
     // half-words in front confusing whisper about the rest of the piece.
     double cutOverlapSeconds = 0.0;
+    // The stretch left at the release is heard with the stretches before it
+    // (whole ones) as long as all of it stays this short: the encoder window a
+    // 5 s dictation takes anyway (10.24 s, less its margin), so the release
+    // costs little more. Heard alone, the last sentence was misheard twice as
+    // often as in one-shot transcription. 0: heard alone.
+    double releaseContextSeconds = 9.0;
 };
 
 // Carries each dictation from key press to pasted text: the state machine

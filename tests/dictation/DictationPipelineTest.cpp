@@ -579,12 +579,14 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     capture->samples = joined({fakeSpeech(0.8), fakeSilence(0.1)});
     release();
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left. Home."});
-    ASSERT_EQ(engine->requests.size(), 5u) << "the stretches after the last pause are heard alone only";
+    ASSERT_EQ(engine->requests.size(), 5u) << "the stretch after the last pause is heard once";
     // Each stretch with its padding, first alone, and without the text before it as a
     // prompt (whisper copied it).
     EXPECT_NEAR(engine->requests[0].samples / 16000.0, 1.0 + 0.25, 0.05) << "nothing before the first words to pad with";
-    for (const std::size_t alone : {0, 1, 3, 4})
+    for (const std::size_t alone : {0, 1, 3})
         EXPECT_EQ(engine->requests[alone].contextSamples, 0u) << alone;
+    EXPECT_EQ(engine->requests[4].contextSamples, engine->requests[0].samples + engine->requests[1].samples + engine->requests[3].samples)
+        << "the last, with the stretches before it";
     EXPECT_NEAR(engine->requests[1].samples / 16000.0, 1.5 + 0.5, 0.05);
     EXPECT_EQ(engine->requests[2].contextSamples, engine->requests[0].samples) << "again, after the stretch before it";
     EXPECT_EQ(engine->requests[2].samples, engine->requests[0].samples + engine->requests[1].samples);
@@ -609,6 +611,45 @@ TEST_F(Streaming, AStretchWithOthersWaitingIsHeardWithItsContextAtOnce)
     EXPECT_EQ(engine->requests[1].contextSamples, engine->requests[0].samples);
     EXPECT_EQ(engine->requests[2].contextSamples, 0u) << "the last: alone, and not again after the release";
     EXPECT_EQ(injector->pasted.size(), 1);
+}
+
+// The stretch left at the release is heard after the whole stretches before it
+// that fit a short dictation's encoder window with it, and only once.
+TEST_F(Streaming, TheStretchLeftAtTheReleaseIsHeardWithWhatFitsAShortDictationsWindow)
+{
+    struct Case {
+        std::vector<double> before; // seconds of speech, each followed by a pause
+        double last;
+        int stretchesInFront;
+    };
+    make();
+    for (const Case &c : {Case{{1.0, 1.0}, 1.0, 2}, Case{{4.0, 4.0}, 1.0, 1}, Case{{1.0}, 8.5, 0}}) {
+        engine->requests.clear();
+        injector->pasted.clear();
+        std::vector<std::vector<float>> heard;
+        for (const double seconds : c.before) {
+            heard.push_back(fakeSpeech(seconds));
+            heard.push_back(fakeSilence(1.0));
+        }
+        for (const auto &chunk : heard)
+            capture->live.push_back(chunk);
+        pipeline->triggerStartRecording(false);
+        ASSERT_TRUE(test::eventually([&] { return engine->requests.size() >= c.before.size(); }, 2000));
+        capture->samples = joined({fakeSpeech(c.last), fakeSilence(0.1)});
+        release();
+        std::vector<std::size_t> alone; // the stretches before the last, heard alone
+        for (std::size_t i = 0; i + 1 < engine->requests.size(); ++i)
+            if (engine->requests[i].contextSamples == 0)
+                alone.push_back(engine->requests[i].samples);
+        ASSERT_EQ(alone.size(), c.before.size());
+        std::size_t front = 0;
+        for (int k = 0; k < c.stretchesInFront; ++k)
+            front += alone[alone.size() - 1 - std::size_t(k)];
+        const auto &last = engine->requests.back();
+        EXPECT_EQ(last.contextSamples, front) << c.last;
+        EXPECT_LE(last.samples / 16000.0, std::max(DictationServices{}.releaseContextSeconds, c.last + 0.5)) << c.last;
+        EXPECT_EQ(injector->pasted.size(), 1);
+    }
 }
 
 TEST_F(Streaming, AHoldWithoutSpeechTranscribesAndPastesNothing)
@@ -713,7 +754,7 @@ TEST_F(Streaming, AFailedStretchIsTriedOnceMoreThenFailsTheDictation)
     release();
     ASSERT_EQ(engine->requests.size(), 4u);
     EXPECT_GT(engine->requests[2].contextSamples, 0u) << "heard again once, not retried";
-    EXPECT_EQ(engine->requests[3].contextSamples, 0u);
+    EXPECT_EQ(engine->requests[3].contextSamples, engine->requests[2].samples) << "the last, after both stretches";
     EXPECT_EQ(injector->pasted.last(), QStringLiteral("um hello world um hello world um hello world"));
     EXPECT_EQ(records.size(), 2);
     EXPECT_EQ(status, std::nullopt) << "nothing lost, nothing to say";
