@@ -97,6 +97,7 @@ struct DictationPipeline::Stream {
     bool detecting = false;     // voice activity detection runs for this recording
     bool feeding = false;       // streamAudio still hands audio to the segmenter
     bool stopRequested = false;
+    bool tailQueued = false;    // what was heard after the last look is queued too
     bool dropped = false;       // cancelled or discarded: nothing of it may surface
     bool transcribing = false;  // transcribeSegments runs
     std::deque<SpeechSegment> pending;
@@ -131,16 +132,20 @@ struct DictationPipeline::Stream {
         int index = 0;
         std::vector<float> samples; // the context, then the stretch
         std::size_t contextSamples = 0;
+        std::vector<std::size_t> contextStretches; // the sizes of the stretches in front
         TranscriptJoiner before; // the text without it
     };
     std::optional<Rehearing> rehearing;
     // The end of the last piece when it was cut in running speech.
     std::vector<float> overlap;
     // Speech went on after the last stretch: time to hear it again (before the next
-    // stretch, unless more wait: then they are heard with context at once).
+    // stretch, unless more wait: then they are heard with context at once). After the
+    // release, when no stretch came after it (the user paused before letting go).
     bool rehearingDue() const
     {
-        return rehearing && !stopRequested && !useServer && (segmenter.inSpeech() || pending.size() == 1);
+        if (!rehearing || useServer)
+            return false;
+        return stopRequested ? tailQueued && pending.empty() : (segmenter.inSpeech() || pending.size() == 1);
     }
     Notifier wake;     // the next look at the audio, or the release
     Notifier progress; // a segment is done, or the feeding ended
@@ -390,8 +395,13 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         const TranscriptJoiner before = stream->joiner;
         stream->rehearing.reset();
         if (!stream->useServer && !stream->context.empty() && !withContext) {
-            Stream::Rehearing again{segment.index, contextWithin(stream->context, contextSeconds), 0, before};
+            Stream::Rehearing again{segment.index, contextWithin(stream->context, contextSeconds), 0, {}, before};
             again.contextSamples = again.samples.size();
+            std::size_t covered = 0;
+            for (auto it = stream->context.rbegin(); it != stream->context.rend() && covered < again.contextSamples; ++it) {
+                again.contextStretches.insert(again.contextStretches.begin(), it->size());
+                covered += it->size();
+            }
             if (again.contextSamples > 0) {
                 again.samples.insert(again.samples.end(), segment.samples.begin(), segment.samples.end());
                 stream->rehearing = std::move(again);
@@ -432,6 +442,19 @@ QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
     QPointer<DictationPipeline> self(this);
     Stream::Rehearing again = std::move(*stream->rehearing);
     stream->rehearing.reset();
+    if (stream->stopRequested) {
+        // After the release: with what fits into a short dictation's window, or not at all.
+        const std::size_t budget = std::size_t(std::max(0.0, m_services.releaseContextSeconds) * 16000);
+        const std::size_t own = again.samples.size() - again.contextSamples;
+        std::size_t dropped = 0;
+        for (auto size = again.contextStretches.begin(); size != again.contextStretches.end() && again.contextSamples - dropped + own > budget; ++size)
+            dropped += *size;
+        if (dropped >= again.contextSamples || again.contextSamples - dropped + own > budget)
+            co_return; // the text heard alone stays
+        again.samples.erase(again.samples.begin(), again.samples.begin() + std::ptrdiff_t(dropped));
+        again.contextSamples -= dropped;
+    }
+    qCDebug(lcDictation) << "segment" << again.index << "heard again with" << again.contextSamples / 16000.0 << "s in front";
     TranscriptionRequest request;
     request.samples = std::move(again.samples);
     request.contextSamples = again.contextSamples;
@@ -478,6 +501,9 @@ QCoro::Task<void> DictationPipeline::finishStream(std::shared_ptr<Stream> stream
             enqueue(stream, std::move(segment));
         if (auto open = stream->segmenter.finish())
             enqueue(stream, std::move(*open));
+        stream->tailQueued = true;
+        if (!stream->transcribing && stream->rehearingDue())
+            transcribeSegments(stream);
     } else if (!tail.empty()) {
         // No voice activity detection: the whole recording is one piece, as it always was.
         SpeechSegment whole;

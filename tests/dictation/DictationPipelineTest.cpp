@@ -606,24 +606,27 @@ TEST_F(Streaming, AStretchWithOthersWaitingIsHeardWithItsContextAtOnce)
     ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(3); })) << engine->requests.size();
     capture->samples = fakeSilence(0.1);
     release();
-    ASSERT_EQ(engine->requests.size(), 3u);
     EXPECT_EQ(engine->requests[0].contextSamples, 0u);
     EXPECT_EQ(engine->requests[1].contextSamples, engine->requests[0].samples);
-    EXPECT_EQ(engine->requests[2].contextSamples, 0u) << "the last: alone, and not again after the release";
+    EXPECT_EQ(engine->requests[2].contextSamples, 0u) << "the last, heard alone while held";
+    ASSERT_EQ(engine->requests.size(), 4u) << "and once more after the release, with both before it";
+    EXPECT_EQ(engine->requests[3].contextSamples, engine->requests[1].samples);
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 
-// The stretch left at the release is heard after the whole stretches before it
-// that fit a short dictation's encoder window with it, and only once.
-TEST_F(Streaming, TheStretchLeftAtTheReleaseIsHeardWithWhatFitsAShortDictationsWindow)
+// The stretch left at the release, or the last one when the user paused before
+// letting go, is heard after the whole stretches before it that fit a short
+// dictation's encoder window with it.
+TEST_F(Streaming, TheLastStretchIsHeardWithWhatFitsAShortDictationsWindow)
 {
     struct Case {
         std::vector<double> before; // seconds of speech, each followed by a pause
-        double last;
+        double last;                // speech after the last look (0: none)
         int stretchesInFront;
     };
     make();
-    for (const Case &c : {Case{{1.0, 1.0}, 1.0, 2}, Case{{4.0, 4.0}, 1.0, 1}, Case{{1.0}, 8.5, 0}}) {
+    for (const Case &c : {Case{{1.0, 1.0}, 1.0, 2}, Case{{4.0, 4.0}, 1.0, 1}, Case{{1.0}, 8.5, 0}, Case{{1.0, 1.0, 1.0}, 0, 2},
+                          Case{{4.5, 4.5, 4.5}, 0, 0}}) {
         engine->requests.clear();
         injector->pasted.clear();
         std::vector<std::vector<float>> heard;
@@ -634,19 +637,23 @@ TEST_F(Streaming, TheStretchLeftAtTheReleaseIsHeardWithWhatFitsAShortDictationsW
         for (const auto &chunk : heard)
             capture->live.push_back(chunk);
         pipeline->triggerStartRecording(false);
-        ASSERT_TRUE(test::eventually([&] { return engine->requests.size() >= c.before.size(); }, 2000));
-        capture->samples = joined({fakeSpeech(c.last), fakeSilence(0.1)});
+        ASSERT_TRUE(test::eventually([&] { // each stretch heard alone while held
+            return std::size_t(std::count_if(engine->requests.begin(), engine->requests.end(),
+                                             [](const auto &r) { return r.contextSamples == 0; })) >= c.before.size();
+        }, 2000));
+        capture->samples = c.last > 0 ? joined({fakeSpeech(c.last), fakeSilence(0.1)}) : fakeSilence(0.1);
         release();
-        std::vector<std::size_t> alone; // the stretches before the last, heard alone
-        for (std::size_t i = 0; i + 1 < engine->requests.size(); ++i)
+        const auto &last = engine->requests.back();
+        std::vector<std::size_t> alone; // the stretches heard alone (the last one too, unless heard again)
+        for (std::size_t i = 0; i < engine->requests.size(); ++i)
             if (engine->requests[i].contextSamples == 0)
                 alone.push_back(engine->requests[i].samples);
-        ASSERT_EQ(alone.size(), c.before.size());
+        ASSERT_EQ(alone.size(), c.before.size() + (c.last > 0 && c.stretchesInFront == 0 ? 1 : 0)) << c.before.size() << " " << c.last;
+        const std::size_t itself = c.last > 0 ? 0 : 1;
         std::size_t front = 0;
         for (int k = 0; k < c.stretchesInFront; ++k)
-            front += alone[alone.size() - 1 - std::size_t(k)];
-        const auto &last = engine->requests.back();
-        EXPECT_EQ(last.contextSamples, front) << c.last;
+            front += alone[alone.size() - 1 - itself - std::size_t(k)];
+        EXPECT_EQ(last.contextSamples, front) << c.before.size() << " " << c.last;
         EXPECT_LE(last.samples / 16000.0, std::max(DictationServices{}.releaseContextSeconds, c.last + 0.5)) << c.last;
         EXPECT_EQ(injector->pasted.size(), 1);
     }
