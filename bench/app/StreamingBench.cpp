@@ -8,7 +8,7 @@
 // bench/speech/wer.py.
 //
 //   streaming_bench [--model tiny|base] [--speed S] [--runs N] [--busy N] [--oneshot] [--out DIR]
-//                   [--longest S] [--overlap S] [--release-context S] [--keep-up] [PREFIX...]
+//                   [--longest S] [--overlap S] [--release-context S] [--no-from-start] [--keep-up] [PREFIX...]
 //   streaming_bench --idle-hold SECONDS       CPU while the key is held over silence
 //   streaming_bench --long-hold MINUTES [--speed S]   memory and release -> text after a long hold
 //
@@ -25,7 +25,8 @@
 // --keep-up holds the audio back while a transcription runs, as on a machine
 // fast enough to keep up: the texts then do not depend on the machine's load
 // (release -> text does). --release-context S: the stretch left at the release is heard with the
-// stretches before it up to S seconds in all (0: alone).
+// stretches before it up to S seconds in all (0: alone). --no-from-start: a
+// stretch heard again keeps only its own words, also at the start.
 #include "dictation/DictationPipeline.h"
 #include "dictation/PipelineFakes.h"
 #include "speech/ModelFiles.h"
@@ -116,6 +117,7 @@ struct Bench {
     std::shared_ptr<WhisperEngine> engine;
     std::shared_ptr<CountingEngine> counting;
     bool keepUp = false; // the audio waits while a transcription runs
+    bool fromStart = true;
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
     std::unique_ptr<ModelManager> models;
     std::unique_ptr<DictationPipeline> streaming, oneShot;
@@ -128,8 +130,9 @@ struct Bench {
     double cutOverlap = 1.0;
     double releaseContext = DictationServices().releaseContextSeconds;
 
-    Bench(bool wantsBase, double longest, double overlap, double lastContext)
+    Bench(bool wantsBase, double longest, double overlap, double lastContext, bool wholeFromStart)
     {
+        fromStart = wholeFromStart;
         cutOverlap = overlap;
         releaseContext = lastContext;
         if (longest > 0) { // searched for the quietest moment over its last quarter, as the app does
@@ -163,6 +166,7 @@ struct Bench {
         s.segmentation = segmentation;
         s.cutOverlapSeconds = cutOverlap;
         s.releaseContextSeconds = releaseContext;
+        s.hearFromStart = fromStart;
         s.onStage = [this](PipelineStage stage) {
             if (stage == PipelineStage::stopRequested)
                 releasedAt = clock.nsecsElapsed();
@@ -239,7 +243,7 @@ int main(int argc, char **argv)
         args.remove(i, 2);
     }
     Bench bench(model != QStringLiteral("tiny"), option("--longest", 0), option("--overlap", DictationServices{}.cutOverlapSeconds),
-                option("--release-context", DictationServices{}.releaseContextSeconds));
+                option("--release-context", DictationServices{}.releaseContextSeconds), !flag("--no-from-start"));
     bench.speed = option("--speed", 1.0);
     bench.keepUp = flag("--keep-up");
     const int runs = int(option("--runs", 1));

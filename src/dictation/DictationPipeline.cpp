@@ -47,6 +47,14 @@ std::vector<float> contextWithin(const std::deque<std::vector<float>> &stretches
     return context;
 }
 
+std::size_t samplesIn(const std::deque<std::vector<float>> &stretches)
+{
+    std::size_t total = 0;
+    for (const auto &stretch : stretches)
+        total += stretch.size();
+    return total;
+}
+
 const char *stageName(PipelineStage s)
 {
     switch (s) {
@@ -126,6 +134,7 @@ struct DictationPipeline::Stream {
     // The stretches since the last cut in running speech (at most what
     // contextSeconds takes): heard again in front of the next one.
     std::deque<std::vector<float>> context;
+    bool contextFromStart = true; // and they are all the stretches so far
     // The last stretch, heard alone so far: heard again with its context when
     // speech goes on (not after the release), its text then replacing the first.
     struct Rehearing {
@@ -134,6 +143,8 @@ struct DictationPipeline::Stream {
         std::size_t contextSamples = 0;
         std::vector<std::size_t> contextStretches; // the sizes of the stretches in front
         TranscriptJoiner before; // the text without it
+        // The context is the whole dictation so far: its text replaces all of the text.
+        bool fromStart = false;
     };
     std::optional<Rehearing> rehearing;
     // The end of the last piece when it was cut in running speech.
@@ -298,6 +309,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         std::exception_ptr failure;
         bool overlapped = false;
         bool withContext = false;
+        bool fromStart = false; // heard with all before it: the text replaces everything
         int attempt = 0;
         while (++attempt <= 2) {
             failure = nullptr;
@@ -342,9 +354,11 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                                                     m_services.releaseContextSeconds - double(segment.samples.size()) / 16000.0);
                 else if (withContext)
                     request.samples = contextWithin(stream->context, contextSeconds / double(1 + stream->pending.size()));
+                fromStart = m_services.hearFromStart && withContext && !overlapped && stream->contextFromStart && !request.samples.empty()
+                    && request.samples.size() == samplesIn(stream->context);
                 qCDebug(lcDictation) << "segment" << segment.index << "heard with" << request.samples.size() / 16000.0
-                                     << "s in front";
-                request.contextSamples = withContext && !overlapped ? request.samples.size() : 0;
+                                     << "s in front" << (fromStart ? "(all of it)" : "");
+                request.contextSamples = withContext && !overlapped && !fromStart ? request.samples.size() : 0;
                 request.samples.insert(request.samples.end(), segment.samples.begin(), segment.samples.end());
                 request.language = stream->language;
                 // No earlier text as the decoder's prompt: on long speech without pauses whisper
@@ -397,6 +411,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         if (!stream->useServer && !stream->context.empty() && !withContext) {
             Stream::Rehearing again{segment.index, contextWithin(stream->context, contextSeconds), 0, {}, before};
             again.contextSamples = again.samples.size();
+            again.fromStart = m_services.hearFromStart && stream->contextFromStart && again.contextSamples == samplesIn(stream->context);
             std::size_t covered = 0;
             for (auto it = stream->context.rbegin(); it != stream->context.rend() && covered < again.contextSamples; ++it) {
                 again.contextStretches.insert(again.contextStretches.begin(), it->size());
@@ -410,6 +425,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         stream->overlap.clear();
         if (!segment.endsAtPause) {
             stream->context.clear(); // the next one starts in running speech: no boundary to split at
+            stream->contextFromStart = false;
             // Heard again in front of the next piece, so that a word the cut split is heard
             // whole once; the joiner drops the words heard twice.
             const std::size_t overlap = std::min(segment.samples.size(), std::size_t(m_services.cutOverlapSeconds * 16000));
@@ -419,14 +435,18 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
             std::size_t kept = 0;
             for (const auto &stretch : stream->context)
                 kept += stretch.size();
-            for (; kept > std::size_t(contextSeconds * 16000); stream->context.pop_front())
+            for (; kept > std::size_t(contextSeconds * 16000); stream->context.pop_front()) {
                 kept -= stream->context.front().size();
+                stream->contextFromStart = false;
+            }
         }
         if (result.detectedLanguage && stream->language.isAuto()) {
             // Detected once, on the first words, and kept: short later pieces are easily misheard.
             if (const auto heard = DictationLanguage::fromRawValue(*result.detectedLanguage))
                 stream->language = *heard;
         }
+        if (fromStart)
+            stream->joiner = TranscriptJoiner();
         const bool added = overlapped ? stream->joiner.appendOverlapping(result.text) : stream->joiner.append(result.text);
         if (!added && !result.text.trimmed().isEmpty())
             qCDebug(lcDictation) << "segment" << segment.index << "dropped: it repeats the text before it";
@@ -453,8 +473,14 @@ QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
             co_return; // the text heard alone stays
         again.samples.erase(again.samples.begin(), again.samples.begin() + std::ptrdiff_t(dropped));
         again.contextSamples -= dropped;
+        again.fromStart = again.fromStart && dropped == 0;
     }
-    qCDebug(lcDictation) << "segment" << again.index << "heard again with" << again.contextSamples / 16000.0 << "s in front";
+    if (again.fromStart) { // all of it, all of its text
+        again.contextSamples = 0;
+        again.before = TranscriptJoiner();
+    }
+    qCDebug(lcDictation) << "segment" << again.index << "heard again with" << again.contextSamples / 16000.0 << "s in front"
+                         << (again.fromStart ? "(all of it)" : "");
     TranscriptionRequest request;
     request.samples = std::move(again.samples);
     request.contextSamples = again.contextSamples;
@@ -465,7 +491,8 @@ QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
         const TranscriptionResult result = co_await transcribing;
         if (!self || stream->dropped)
             co_return;
-        // Only while it is still the last piece (the joiner copy holds the text before it).
+        // Only while it is still the last piece (the joiner copy holds the text before it,
+        // or nothing when heard from the start).
         stream->joiner = std::move(again.before);
         if (!stream->joiner.append(result.text) && !result.text.trimmed().isEmpty())
             qCDebug(lcDictation) << "segment" << again.index << "dropped: it repeats the text before it";

@@ -107,6 +107,11 @@ struct DictationServices {
     // costs little more. Heard alone, the last sentence was misheard twice as
     // often as in one-shot transcription. 0: heard alone.
     double releaseContextSeconds = 9.0;
+    // While all the stretches so far fit into the context (no cut, nothing
+    // dropped), a stretch heard again with them is heard as one with them, and
+    // that text replaces all of the text: the first sentence, heard alone at
+    // first, is then heard with the words after it.
+    bool hearFromStart = true;
 };
 
 // Carries each dictation from key press to pasted text: the state machine

@@ -57,6 +57,8 @@ struct Dictation : ::testing::Test {
     QList<DictationRecord> records;
     QList<DictationRecord> pending; // set aside for a restart until recorded
     bool cleanupHangs = false;
+    // Off but where tested: with it, the fake's one reply per request stands for the whole text.
+    bool hearFromStart = false;
     Notifier never;
     int latchResets = 0;
     QStringList hud; // what the HUD would do: it follows busy/idle
@@ -100,6 +102,7 @@ struct Dictation : ::testing::Test {
         s.wallClock = time.wallClock();
         s.voiceActivity = vad;
         s.streamingIntervalMs = 1;
+        s.hearFromStart = hearFromStart;
         pipeline = std::make_unique<DictationPipeline>(std::move(s));
         QObject::connect(pipeline.get(), &DictationPipeline::stateChanged, pipeline.get(), [this] {
             const bool busy = pipeline->stateMachine().state().isBusy();
@@ -657,6 +660,28 @@ TEST_F(Streaming, TheLastStretchIsHeardWithWhatFitsAShortDictationsWindow)
         EXPECT_LE(last.samples / 16000.0, std::max(DictationServices{}.releaseContextSeconds, c.last + 0.5)) << c.last;
         EXPECT_EQ(injector->pasted.size(), 1);
     }
+}
+
+// While the whole dictation fits the context, a stretch is heard again as one with
+// all before it, and that text replaces all of the text (the first sentence too).
+TEST_F(Streaming, AShortDictationIsHeardAgainWholeFromItsStart)
+{
+    hearFromStart = true;
+    make();
+    engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("and talk."), QStringLiteral("We met at noon and talked."),
+                       QStringLiteral("then we left."), QStringLiteral("We met at noon and talked. Then we left.")};
+    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.5), fakeSilence(1.0), fakeSpeech(1.2), fakeSilence(1.0)});
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(4); }, 2000)) << engine->requests.size();
+    ASSERT_TRUE(test::eventually([&] { return pipeline->preview() == QStringLiteral("We met at noon and talked. Then we left."); }))
+        << pipeline->preview().toStdString();
+    release();
+    ASSERT_EQ(engine->requests.size(), 5u) << "the last stretch once more after the release";
+    const auto &r = engine->requests;
+    for (const auto &request : r)
+        EXPECT_EQ(request.contextSamples, 0u) << "every word of the audio kept";
+    EXPECT_EQ(r[2].samples, r[0].samples + r[1].samples);
+    EXPECT_EQ(r[4].samples, r[0].samples + r[1].samples + r[3].samples);
+    EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
 }
 
 TEST_F(Streaming, AHoldWithoutSpeechTranscribesAndPastesNothing)
