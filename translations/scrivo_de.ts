@@ -2,6 +2,60 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
     <context>
+        <name>AppStateMessages</name>
+        <message>
+            <source>%1 can't be seen by applications on this desktop, so Scrivo now listens to %2 instead.</source>
+            <translation>Anwendungen können %1 in dieser Arbeitsumgebung nicht sehen, daher reagiert Scrivo jetzt stattdessen auf %2.</translation>
+        </message>
+        <message>
+            <source>The hands-free shortcut %1 is not available: %2</source>
+            <translation>Das Tastenkürzel für freihändiges Diktieren %1 ist nicht verfügbar: %2</translation>
+        </message>
+        <message numerus="yes">
+            <source>Scrivo was stopped before it had saved your last dictation; it is in the history now.</source>
+            <translation>
+                <numerusform>Scrivo wurde beendet, bevor es Ihr letztes Diktat gespeichert hatte; es steht jetzt im Verlauf.</numerusform>
+                <numerusform>Scrivo wurde beendet, bevor es Ihre letzten %n Diktate gespeichert hatte; sie stehen jetzt im Verlauf.</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>The speech model is still downloading (%1).</source>
+            <translation>Das Sprachmodell wird noch heruntergeladen (%1).</translation>
+        </message>
+        <message>
+            <source>No speech model on this computer yet.</source>
+            <translation>Noch kein Sprachmodell auf diesem Computer.</translation>
+        </message>
+        <message>
+            <source>%1 is not on this computer: download it or choose another model in Settings → Models.</source>
+            <translation>%1 ist nicht auf diesem Computer: Laden Sie es herunter oder wählen Sie ein anderes Modell unter Einstellungen → Modelle.</translation>
+        </message>
+        <message>
+            <source>Switched model to %1 for %2.</source>
+            <translation>Modell für %2 auf %1 umgestellt.</translation>
+        </message>
+        <message>
+            <source>%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.</source>
+            <translation>%1 kann %2 nicht umwandeln. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
+        </message>
+        <message>
+            <source>%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.</source>
+            <translation>%1 versteht nur Englisch. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
+        </message>
+        <message>
+            <source>Ready: Small Multilingual (Fast) active for %1.</source>
+            <translation>Bereit: Small Multilingual (schnell) ist für %1 aktiv.</translation>
+        </message>
+        <message>
+            <source>Off</source>
+            <translation>Aus</translation>
+        </message>
+        <message>
+            <source>Enabled</source>
+            <translation>Eingeschaltet</translation>
+        </message>
+    </context>
+    <context>
         <name>ControlClient</name>
         <message>
             <source>Scrivo is not running (there is no session bus to reach it).</source>
@@ -18,6 +72,21 @@
         <message>
             <source>Scrivo did not take the request: %1</source>
             <translation>Scrivo hat die Anfrage nicht angenommen: %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>CpuBackend</name>
+        <message>
+            <source>Scrivo's speech engine is incomplete: there is no CPU module in %1. Reinstall Scrivo.</source>
+            <translation>Die Spracherkennung von Scrivo ist unvollständig: In %1 gibt es kein CPU-Modul. Installieren Sie Scrivo neu.</translation>
+        </message>
+        <message>
+            <source>This processor is older than any of Scrivo's CPU modules in %1.</source>
+            <translation>Dieser Prozessor ist älter als alle CPU-Module von Scrivo in %1.</translation>
+        </message>
+        <message>
+            <source>The CPU module %1 could not be loaded.</source>
+            <translation>Das CPU-Modul %1 konnte nicht geladen werden.</translation>
         </message>
     </context>
     <context>
@@ -104,26 +173,90 @@
         </message>
     </context>
     <context>
-        <name>DictationPipeline</name>
+        <name>DictationMessages</name>
+        <message>
+            <source>Microphone error: %1 — what was heard until then is transcribed.</source>
+            <translation>Mikrofonfehler: %1 – das bis dahin Gehörte wird umgewandelt.</translation>
+        </message>
+        <message>
+            <source>Microphone lost — transcribing…</source>
+            <translation>Mikrofon verloren – wird umgewandelt …</translation>
+        </message>
+        <message>
+            <source>Microphone error: </source>
+            <translation>Mikrofonfehler: </translation>
+        </message>
+        <message>
+            <source>Still finishing the last dictation — speak again in a moment</source>
+            <translation>Das letzte Diktat wird noch abgeschlossen – gleich noch einmal sprechen</translation>
+        </message>
+        <message>
+            <source>Downloading model… %1 %</source>
+            <translation>Modell wird heruntergeladen … %1 %</translation>
+        </message>
+        <message>
+            <source>Loading model…</source>
+            <translation>Modell wird geladen …</translation>
+        </message>
+        <message>
+            <source>The server could not transcribe: %1. No model is on this computer to fall back on</source>
+            <translation>Der Server konnte nicht umwandeln: %1. Auf diesem Computer gibt es kein Modell als Ersatz</translation>
+        </message>
+        <message>
+            <source>Transcription failed: </source>
+            <translation>Umwandlung fehlgeschlagen: </translation>
+        </message>
+        <message>
+            <source> (part %1 of %2 of this dictation; nothing was pasted)</source>
+            <translation> (Teil %1 von %2 dieses Diktats; nichts wurde eingefügt)</translation>
+        </message>
+        <message>
+            <source> (part %1 of %2 of this dictation failed twice; nothing was pasted)</source>
+            <translation> (Teil %1 von %2 dieses Diktats ist zweimal fehlgeschlagen; nichts wurde eingefügt)</translation>
+        </message>
+        <message>
+            <source>The recording is kept — choose Retry to transcribe it again.</source>
+            <translation>Die Aufnahme ist aufbewahrt – wählen Sie „Erneut versuchen“, um sie noch einmal umzuwandeln.</translation>
+        </message>
+        <message>
+            <source>Server unreachable — transcribed on this computer</source>
+            <translation>Server nicht erreichbar – auf diesem Computer umgewandelt</translation>
+        </message>
+        <message>
+            <source>%1 is English-only. Download Small Multilingual (~216 MB) for %2.</source>
+            <translation>%1 versteht nur Englisch. Laden Sie Small Multilingual (~216 MB) für %2 herunter.</translation>
+        </message>
+        <message>
+            <source>AI cleanup fell back to raw transcript (%1).</source>
+            <translation>Die KI-Überarbeitung ist fehlgeschlagen, der Text wurde unverändert eingefügt (%1).</translation>
+        </message>
         <message>
             <source>Skipped paste into secure password field.</source>
             <translation>Nicht in ein Passwortfeld eingefügt.</translation>
-        </message>
-        <message>
-            <source>Paste error: </source>
-            <translation>Fehler beim Einfügen: </translation>
         </message>
         <message>
             <source>Can't type into this application — transcript copied to clipboard. "Check This Computer" in the settings (or scrivo --doctor) says why.</source>
             <translation>Scrivo kann in diese Anwendung nicht schreiben – der Text liegt in der Zwischenablage. „Diesen Computer prüfen“ in den Einstellungen (oder scrivo --doctor) sagt, warum.</translation>
         </message>
         <message>
+            <source>Not pasted: your clipboard holds something Scrivo could not copy whole (too large, or its program did not answer), so Scrivo left it alone. Incognito mode is on, so the text was not kept; turn it off to find such dictations in the history.</source>
+            <translation>Nicht eingefügt: Ihre Zwischenablage enthält etwas, das Scrivo nicht vollständig kopieren konnte (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen. Der Inkognito-Modus ist an, daher wurde der Text nicht aufbewahrt; schalten Sie ihn aus, um solche Diktate im Verlauf wiederzufinden.</translation>
+        </message>
+        <message>
             <source>Not pasted: your clipboard holds something Scrivo could not copy whole (too large, or its program did not answer), so Scrivo left it alone. The text is in the history; copy it from there.</source>
             <translation>Nicht eingefügt: Ihre Zwischenablage enthält etwas, das Scrivo nicht vollständig kopieren konnte (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen. Der Text steht im Verlauf; kopieren Sie ihn von dort.</translation>
         </message>
         <message>
-            <source>Not pasted: your clipboard holds something Scrivo could not copy whole (too large, or its program did not answer), so Scrivo left it alone. Incognito mode is on, so the text was not kept; turn it off to find such dictations in the history.</source>
-            <translation>Nicht eingefügt: Ihre Zwischenablage enthält etwas, das Scrivo nicht vollständig kopieren konnte (zu groß, oder das zugehörige Programm hat nicht geantwortet), daher hat Scrivo sie unverändert gelassen. Der Inkognito-Modus ist an, daher wurde der Text nicht aufbewahrt; schalten Sie ihn aus, um solche Diktate im Verlauf wiederzufinden.</translation>
+            <source>Paste error: </source>
+            <translation>Fehler beim Einfügen: </translation>
+        </message>
+        <message>
+            <source>There is no dictation to paste yet.</source>
+            <translation>Es gibt noch kein Diktat zum Einfügen.</translation>
+        </message>
+        <message>
+            <source>A dictation is in progress; paste the last one again when it has finished.</source>
+            <translation>Ein Diktat läuft gerade; fügen Sie das letzte erneut ein, wenn es fertig ist.</translation>
         </message>
         <message>
             <source>Scrivo quit before it could paste your dictation. Incognito mode is on, so the text was not kept.</source>
@@ -417,6 +550,10 @@
             <source>An unknown error occurred.</source>
             <translation>Ein unbekannter Fehler ist aufgetreten.</translation>
         </message>
+        <message>
+            <source>The operation was cancelled.</source>
+            <translation>Der Vorgang wurde abgebrochen.</translation>
+        </message>
     </context>
     <context>
         <name>GpuBackend</name>
@@ -431,6 +568,13 @@
         <message>
             <source>No graphics card with a Vulkan driver was found.</source>
             <translation>Es wurde keine Grafikkarte mit Vulkan-Treiber gefunden.</translation>
+        </message>
+    </context>
+    <context>
+        <name>HistoryModel</name>
+        <message>
+            <source>there is no history store</source>
+            <translation>es gibt keinen Verlaufsspeicher</translation>
         </message>
     </context>
     <context>
@@ -662,6 +806,62 @@
             <source>its header describes a larger model than the weights it holds</source>
             <translation>ihr Kopf beschreibt ein größeres Modell als die enthaltenen Gewichte</translation>
         </message>
+        <message>
+            <source>the file ends inside the header of tensor %1</source>
+            <translation>die Datei endet mitten im Kopf von Tensor %1</translation>
+        </message>
+        <message>
+            <source>tensor %1 has %2 dimensions</source>
+            <translation>Tensor %1 hat %2 Dimensionen</translation>
+        </message>
+        <message>
+            <source>tensor %1 has a damaged name</source>
+            <translation>Tensor %1 hat einen beschädigten Namen</translation>
+        </message>
+        <message>
+            <source>tensor %1 has an unknown type (%2)</source>
+            <translation>Tensor %1 hat einen unbekannten Typ (%2)</translation>
+        </message>
+        <message>
+            <source>tensor %1 has a dimension of %2</source>
+            <translation>Tensor %1 hat eine Dimension von %2</translation>
+        </message>
+        <message>
+            <source>tensor %1 is too large</source>
+            <translation>Tensor %1 ist zu groß</translation>
+        </message>
+        <message>
+            <source>tensor %1 does not fit its type's blocks</source>
+            <translation>Tensor %1 passt nicht in die Blöcke seines Typs</translation>
+        </message>
+        <message>
+            <source>the file ends inside the name of tensor %1</source>
+            <translation>die Datei endet mitten im Namen von Tensor %1</translation>
+        </message>
+        <message>
+            <source>the file ends inside the data of tensor %1 (it is incomplete)</source>
+            <translation>die Datei endet mitten in den Daten von Tensor %1 (sie ist unvollständig)</translation>
+        </message>
+        <message>
+            <source>it is not a ggml model</source>
+            <translation>es ist kein ggml-Modell</translation>
+        </message>
+        <message>
+            <source>its mel filters are damaged</source>
+            <translation>seine Mel-Filter sind beschädigt</translation>
+        </message>
+        <message>
+            <source>its window function is damaged</source>
+            <translation>seine Fensterfunktion ist beschädigt</translation>
+        </message>
+        <message>
+            <source>the file ends inside its durations</source>
+            <translation>die Datei endet mitten in den Dauern</translation>
+        </message>
+        <message>
+            <source>its vocabulary is damaged</source>
+            <translation>sein Vokabular ist beschädigt</translation>
+        </message>
     </context>
     <context>
         <name>ModelManager</name>
@@ -692,6 +892,14 @@
         <message>
             <source>%1 is not on this computer and could not be downloaded: %2 Connect to the network and try again, or place %3 in %4.</source>
             <translation>%1 ist nicht auf diesem Computer und konnte nicht heruntergeladen werden: %2 Verbinden Sie sich mit dem Netzwerk und versuchen Sie es erneut, oder legen Sie %3 in den Ordner %4.</translation>
+        </message>
+        <message>
+            <source>it is empty</source>
+            <translation>sie ist leer</translation>
+        </message>
+        <message>
+            <source>it is not a Whisper model file</source>
+            <translation>sie ist keine Whisper-Modelldatei</translation>
         </message>
     </context>
     <context>
@@ -964,6 +1172,14 @@
             <source>"text" is not a string</source>
             <translation>„text“ ist keine Zeichenkette</translation>
         </message>
+        <message>
+            <source>the reply was not in the expected form (%1)</source>
+            <translation>die Antwort hatte nicht die erwartete Form (%1)</translation>
+        </message>
+        <message>
+            <source>the reply was not valid JSON</source>
+            <translation>die Antwort war kein gültiges JSON</translation>
+        </message>
     </context>
     <context>
         <name>PulseAudioInput</name>
@@ -974,6 +1190,18 @@
         <message>
             <source>the recording stopped: %1</source>
             <translation>die Aufnahme wurde beendet: %1</translation>
+        </message>
+        <message>
+            <source>Could not create the recording stream: %1</source>
+            <translation>Der Aufnahmestrom konnte nicht angelegt werden: %1</translation>
+        </message>
+        <message>
+            <source>Could not start recording: %1</source>
+            <translation>Die Aufnahme konnte nicht gestartet werden: %1</translation>
+        </message>
+        <message>
+            <source>Recording failed to start: %1</source>
+            <translation>Die Aufnahme ist nicht angelaufen: %1</translation>
         </message>
     </context>
     <context>
@@ -1083,6 +1311,33 @@
         </message>
     </context>
     <context>
+        <name>RemoteTranscriptionEngine</name>
+        <message>
+            <source>the server's answer was not the expected JSON</source>
+            <translation>die Antwort des Servers war nicht das erwartete JSON</translation>
+        </message>
+        <message>
+            <source>the server's answer had no "text"</source>
+            <translation>die Antwort des Servers enthielt kein „text“</translation>
+        </message>
+        <message>
+            <source>there is no network access</source>
+            <translation>es gibt keinen Netzwerkzugang</translation>
+        </message>
+        <message>
+            <source>no server address is set</source>
+            <translation>es ist keine Serveradresse eingestellt</translation>
+        </message>
+        <message>
+            <source>the server refused the API key (HTTP %1)</source>
+            <translation>der Server hat den API-Schlüssel abgelehnt (HTTP %1)</translation>
+        </message>
+        <message>
+            <source>the server answered with HTTP %1</source>
+            <translation>der Server antwortete mit HTTP %1</translation>
+        </message>
+    </context>
+    <context>
         <name>ReplyFilter</name>
         <message>
             <source>the model talked about the text instead of returning it</source>
@@ -1110,6 +1365,10 @@
         <message>
             <source>No system keyring is running (the Secret Service, such as GNOME Keyring or KWallet), so API keys cannot be saved. Start one and open this window again.</source>
             <translation>Es läuft kein Schlüsselbund (Secret Service wie GNOME Keyring oder KWallet), daher können keine API-Schlüssel gespeichert werden. Starten Sie einen und öffnen Sie dieses Fenster erneut.</translation>
+        </message>
+        <message>
+            <source>unknown failure</source>
+            <translation>unbekannter Fehler</translation>
         </message>
     </context>
     <context>
@@ -1190,6 +1449,21 @@
         </message>
     </context>
     <context>
+        <name>VocabularyStore</name>
+        <message>
+            <source>%1 is larger than 4 MB; that is not a word list.</source>
+            <translation>%1 ist größer als 4 MB; das ist keine Wortliste.</translation>
+        </message>
+        <message>
+            <source>%1 could not be read: %2</source>
+            <translation>%1 konnte nicht gelesen werden: %2</translation>
+        </message>
+        <message>
+            <source>%1 could not be written: %2</source>
+            <translation>%1 konnte nicht geschrieben werden: %2</translation>
+        </message>
+    </context>
+    <context>
         <name>WaylandSession</name>
         <message>
             <source>Push-to-talk comes from your desktop's global shortcuts where it offers them, or from key bindings: bind "scrivo --start" to the key's press and "scrivo --stop" to its release.</source>
@@ -1237,6 +1511,10 @@
         <message>
             <source>The model file %1 is damaged (%2). Delete it in Settings → Models, then dictate again to download it anew.</source>
             <translation>Die Modelldatei %1 ist beschädigt (%2). Löschen Sie sie unter Einstellungen → Modelle und diktieren Sie dann erneut, um sie neu herunterzuladen.</translation>
+        </message>
+        <message>
+            <source>Transcription failed: not enough memory for the model's working space.</source>
+            <translation>Umwandlung fehlgeschlagen: Nicht genug Speicher für den Arbeitsbereich des Modells.</translation>
         </message>
     </context>
     <context>
@@ -1356,6 +1634,14 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Paste the most recent dictation again at the cursor.</source>
             <translation>Das letzte Diktat erneut an der Schreibmarke einfügen.</translation>
+        </message>
+        <message>
+            <source>Check this computer (session, push-to-talk, paste, clipboard, microphone, model, keyring, tray, autostart) and print one line per check; exit status 1 when dictation cannot work.</source>
+            <translation>Diesen Computer prüfen (Sitzung, Push-to-Talk, Einfügen, Zwischenablage, Mikrofon, Modell, Schlüsselbund, Statusleiste, Autostart) und eine Zeile je Prüfung ausgeben; Exit-Status 1, wenn Diktieren nicht funktionieren kann.</translation>
+        </message>
+        <message>
+            <source>Give one of --start, --stop, --toggle, --cancel, --paste-last, --state, --settings, --quit.</source>
+            <translation>Geben Sie eine der Optionen --start, --stop, --toggle, --cancel, --paste-last, --state, --settings, --quit an.</translation>
         </message>
     </context>
     <context>
@@ -1477,60 +1763,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         </message>
     </context>
     <context>
-        <name>scrivo::AppState</name>
-        <message>
-            <source>%1 can't be seen by applications on this desktop, so Scrivo now listens to %2 instead.</source>
-            <translation>Anwendungen können %1 in dieser Arbeitsumgebung nicht sehen, daher reagiert Scrivo jetzt stattdessen auf %2.</translation>
-        </message>
-        <message>
-            <source>The hands-free shortcut %1 is not available: %2</source>
-            <translation>Das Tastenkürzel für freihändiges Diktieren %1 ist nicht verfügbar: %2</translation>
-        </message>
-        <message>
-            <source>Off</source>
-            <translation>Aus</translation>
-        </message>
-        <message>
-            <source>Enabled</source>
-            <translation>Eingeschaltet</translation>
-        </message>
-        <message>
-            <source>Switched model to %1 for %2.</source>
-            <translation>Modell für %2 auf %1 umgestellt.</translation>
-        </message>
-        <message>
-            <source>%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.</source>
-            <translation>%1 versteht nur Englisch. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
-        </message>
-        <message>
-            <source>Ready: Small Multilingual (Fast) active for %1.</source>
-            <translation>Bereit: Small Multilingual (schnell) ist für %1 aktiv.</translation>
-        </message>
-        <message>
-            <source>The speech model is still downloading (%1).</source>
-            <translation>Das Sprachmodell wird noch heruntergeladen (%1).</translation>
-        </message>
-        <message>
-            <source>No speech model on this computer yet.</source>
-            <translation>Noch kein Sprachmodell auf diesem Computer.</translation>
-        </message>
-        <message>
-            <source>%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.</source>
-            <translation>%1 kann %2 nicht umwandeln. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
-        </message>
-        <message numerus="yes">
-            <source>Scrivo was stopped before it had saved your last dictation; it is in the history now.</source>
-            <translation>
-                <numerusform>Scrivo wurde beendet, bevor es Ihr letztes Diktat gespeichert hatte; es steht jetzt im Verlauf.</numerusform>
-                <numerusform>Scrivo wurde beendet, bevor es Ihre letzten %n Diktate gespeichert hatte; sie stehen jetzt im Verlauf.</numerusform>
-            </translation>
-        </message>
-        <message>
-            <source>%1 is not on this computer: download it or choose another model in Settings → Models.</source>
-            <translation>%1 ist nicht auf diesem Computer: Laden Sie es herunter oder wählen Sie ein anderes Modell unter Einstellungen → Modelle.</translation>
-        </message>
-    </context>
-    <context>
         <name>scrivo::ApplicationsTab</name>
         <message>
             <source>Between Dictations</source>
@@ -1635,73 +1867,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>After the te&amp;xt, press:</source>
             <translation>Nach dem Te&amp;xt drücken:</translation>
-        </message>
-    </context>
-    <context>
-        <name>scrivo::DictationPipeline</name>
-        <message>
-            <source>Microphone error: %1 — what was heard until then is transcribed.</source>
-            <translation>Mikrofonfehler: %1 – das bis dahin Gehörte wird umgewandelt.</translation>
-        </message>
-        <message>
-            <source>Microphone lost — transcribing…</source>
-            <translation>Mikrofon verloren – wird umgewandelt …</translation>
-        </message>
-        <message>
-            <source>Microphone error: </source>
-            <translation>Mikrofonfehler: </translation>
-        </message>
-        <message>
-            <source>Downloading model… %1 %</source>
-            <translation>Modell wird heruntergeladen … %1 %</translation>
-        </message>
-        <message>
-            <source>Loading model…</source>
-            <translation>Modell wird geladen …</translation>
-        </message>
-        <message>
-            <source>Transcription failed: </source>
-            <translation>Umwandlung fehlgeschlagen: </translation>
-        </message>
-        <message>
-            <source>%1 is English-only. Download Small Multilingual (~216 MB) for %2.</source>
-            <translation>%1 versteht nur Englisch. Laden Sie Small Multilingual (~216 MB) für %2 herunter.</translation>
-        </message>
-        <message>
-            <source>AI cleanup fell back to raw transcript (%1).</source>
-            <translation>Die KI-Überarbeitung ist fehlgeschlagen, der Text wurde unverändert eingefügt (%1).</translation>
-        </message>
-        <message>
-            <source>Still finishing the last dictation — speak again in a moment</source>
-            <translation>Das letzte Diktat wird noch abgeschlossen – gleich noch einmal sprechen</translation>
-        </message>
-        <message>
-            <source> (part %1 of %2 of this dictation failed twice; nothing was pasted)</source>
-            <translation> (Teil %1 von %2 dieses Diktats ist zweimal fehlgeschlagen; nichts wurde eingefügt)</translation>
-        </message>
-        <message>
-            <source>The server could not transcribe: %1. No model is on this computer to fall back on</source>
-            <translation>Der Server konnte nicht umwandeln: %1. Auf diesem Computer gibt es kein Modell als Ersatz</translation>
-        </message>
-        <message>
-            <source> (part %1 of %2 of this dictation; nothing was pasted)</source>
-            <translation> (Teil %1 von %2 dieses Diktats; nichts wurde eingefügt)</translation>
-        </message>
-        <message>
-            <source>The recording is kept — choose Retry to transcribe it again.</source>
-            <translation>Die Aufnahme ist aufbewahrt – wählen Sie „Erneut versuchen“, um sie noch einmal umzuwandeln.</translation>
-        </message>
-        <message>
-            <source>Server unreachable — transcribed on this computer</source>
-            <translation>Server nicht erreichbar – auf diesem Computer umgewandelt</translation>
-        </message>
-        <message>
-            <source>There is no dictation to paste yet.</source>
-            <translation>Es gibt noch kein Diktat zum Einfügen.</translation>
-        </message>
-        <message>
-            <source>A dictation is in progress; paste the last one again when it has finished.</source>
-            <translation>Ein Diktat läuft gerade; fügen Sie das letzte erneut ein, wenn es fertig ist.</translation>
         </message>
     </context>
     <context>
@@ -2348,6 +2513,21 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>✔ Scrivo hears you.</source>
             <translation>✔ Scrivo hört Sie.</translation>
+        </message>
+    </context>
+    <context>
+        <name>scrivo::PortalGlobalShortcuts</name>
+        <message>
+            <source>Hold to dictate</source>
+            <translation>Halten zum Diktieren</translation>
+        </message>
+        <message>
+            <source>Start or stop hands-free dictation</source>
+            <translation>Freihändiges Diktieren starten oder beenden</translation>
+        </message>
+        <message>
+            <source>Cancel the dictation</source>
+            <translation>Diktat abbrechen</translation>
         </message>
     </context>
     <context>

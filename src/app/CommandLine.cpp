@@ -57,7 +57,7 @@ int processCommandLine(QCoreApplication &app)
     for (const auto &[name, help] : verbs)
         options.addOption(QCommandLineOption(name, help));
     options.addOption(QCommandLineOption(QStringLiteral("doctor"),
-                                         QStringLiteral("Check this computer (session, push-to-talk, paste, clipboard, "
+                                         QCoreApplication::translate("main", "Check this computer (session, push-to-talk, paste, clipboard, "
                                                         "microphone, model, keyring, tray, autostart) and print one "
                                                         "line per check; exit status 1 when dictation cannot work.")));
     options.process(app);
@@ -66,7 +66,8 @@ int processCommandLine(QCoreApplication &app)
         if (options.isSet(verb.first))
             chosen << verb.first;
     if (chosen.size() > 1) {
-        std::fprintf(stderr, "Give one of --start, --stop, --toggle, --cancel, --paste-last, --state, --settings, --quit.\n");
+        std::fprintf(stderr, "%s\n", qPrintable(QCoreApplication::translate("main", "Give one of --start, --stop, --toggle, --cancel, "
+                                                                                    "--paste-last, --state, --settings, --quit.")));
         return 2;
     }
     if (chosen.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "appstate/AppState.h"
 
+#include "appstate/AppStateMessages.h"
 #include "base/Logging.h"
 #include "cleanup/CleanupChain.h"
 
@@ -30,8 +31,7 @@ AppState::AppState(AppServices services, QObject *parent)
     if (!PushToTalkModifier::selectableCases().contains(selectedModifier())) {
         const QString unseen = selectedModifier().displayName();
         setSelectedModifier(PushToTalkModifier::rightOption);
-        m_status.set(tr("%1 can't be seen by applications on this desktop, so Scrivo now listens to %2 instead.")
-                         .arg(unseen, selectedModifier().displayName()));
+        m_status.set(AppStateMessages::holdKeyUnseen(unseen, selectedModifier().displayName()));
     }
     connect(&m_status, &StatusLine::changed, this, &AppState::lastStatusMessageChanged);
     connect(&m_permissions, &Permissions::changed, this, &AppState::permissionsChanged);
@@ -93,7 +93,7 @@ AppState::AppState(AppServices services, QObject *parent)
     hotkeys.start();
     if (!toggleDictationShortcut().isEmpty())
         if (const auto problem = hotkeys.setToggleShortcut(toggleDictationShortcut()))
-            m_status.set(tr("The hands-free shortcut %1 is not available: %2").arg(toggleDictationShortcut(), *problem));
+            m_status.set(AppStateMessages::toggleShortcutUnavailable(toggleDictationShortcut(), *problem));
 }
 
 AppState::~AppState()
@@ -157,7 +157,7 @@ QCoro::Task<void> AppState::startMicrophoneLevel()
 {
     if (!m_services.levelMeter)
         co_return;
-    QPointer<AppState> self(this);
+    QPointer<AppState> self(this); // the level comes from the sound library's thread
     const quint64 run = ++m_microphoneLevelRun;
     auto handler = [self, run](float level) {
         // The sound library's thread: the value goes to the main thread.
@@ -171,12 +171,12 @@ QCoro::Task<void> AppState::startMicrophoneLevel()
     const std::shared_ptr<AudioLevelMeter> meter = m_services.levelMeter;
     QString problem;
     try {
-        QCoro::Task<void> starting = meter->start(handler);
+        QCoro::Task<void> starting = m_tasks(meter->start(handler));
         co_await starting;
     } catch (const ScrivoError &error) {
         problem = error.description();
     }
-    if (!self || self->m_microphoneLevelRun != run)
+    if (m_microphoneLevelRun != run)
         co_return;
     if (!problem.isEmpty())
         qCWarning(lcAudio).noquote() << "The microphone level could not be shown:" << problem;
@@ -218,21 +218,18 @@ std::optional<QString> AppState::setToggleDictationShortcut(const QString &value
 
 QCoro::Task<QList<DiagnosticResult>> AppState::checkThisComputer()
 {
-    QPointer<AppState> self(this);
     if (m_doctorRunning) {
-        while (self && m_doctorRunning)
-            co_await m_doctorDone.wait();
-        QList<DiagnosticResult> earlier;
-        if (self)
-            earlier = m_doctorResults;
+        while (m_doctorRunning) {
+            QCoro::Task<void> done = m_tasks(m_doctorDone);
+            co_await done;
+        }
+        QList<DiagnosticResult> earlier = m_doctorResults; // a copy: GCC 12 and members in co_return
         co_return earlier;
     }
     m_doctorRunning = true;
     m_doctor = std::make_unique<Doctor>(m_services.diagnosticChecks ? m_services.diagnosticChecks->make() : QList<DiagnosticCheck>());
-    QCoro::Task<QList<DiagnosticResult>> running = m_doctor->run();
+    QCoro::Task<QList<DiagnosticResult>> running = m_tasks(m_doctor->run());
     const QList<DiagnosticResult> results = co_await running;
-    if (!self)
-        co_return results;
     m_doctorResults = results;
     m_doctorRunning = false;
     m_doctorDone.notify();
@@ -241,10 +238,9 @@ QCoro::Task<QList<DiagnosticResult>> AppState::checkThisComputer()
 
 QCoro::Task<void> AppState::refreshAndWatchPermissions()
 {
-    QPointer<AppState> self(this);
-    QCoro::Task<void> refreshing = m_permissions.refresh();
+    QCoro::Task<void> refreshing = m_tasks(m_permissions.refresh());
     co_await refreshing;
-    if (self && !accessibilityGranted())
+    if (!accessibilityGranted())
         startAccessibilityPolling();
 }
 
@@ -275,9 +271,9 @@ bool AppState::selectedModelSupports(const DictationLanguage &language) const
 QString AppState::activePresetName() const
 {
     if (!postProcessingSettings().isEnabled)
-        return tr("Off");
+        return AppStateMessages::cleanupOff();
     const auto preset = postProcessingSettings().activePreset();
-    return preset ? preset->name : tr("Enabled");
+    return preset ? preset->name : AppStateMessages::cleanupOn();
 }
 
 void AppState::triggerStartRecording(bool toggleMode)
@@ -293,14 +289,10 @@ void AppState::triggerStartRecording(bool toggleMode)
         return;
     }
     m_services.hotkeyManager->resetLatch();
-    m_hudNotice = status.kind == Kind::downloading
-                      ? tr("The speech model is still downloading (%1).")
-                            .arg(QLocale().toString(int(status.progress * 100)) + QLocale().percent())
-                      : tr("No speech model on this computer yet.");
-    m_status.set(status.kind == Kind::downloading
-                     ? m_hudNotice
-                     : tr("%1 is not on this computer: download it or choose another model in Settings → Models.")
-                           .arg(selectedModelDisplayName()));
+    m_hudNotice = status.kind == Kind::downloading ? AppStateMessages::modelStillDownloading(status.progress)
+                                                   : AppStateMessages::noModelYet();
+    m_status.set(status.kind == Kind::downloading ? m_hudNotice
+                                                  : AppStateMessages::modelNotOnThisComputer(selectedModelDisplayName()));
     qCWarning(lcApp).noquote() << "The dictation did not start:" << *m_status.message();
     m_hudNoticeTimer.start();
     emit hudNoticeChanged();
@@ -315,13 +307,11 @@ void AppState::selectLanguage(const DictationLanguage &language)
         if (const auto preferred = m_services.modelManager->preferredDownloadedMultilingualModelId()) {
             setSelectedModelId(*preferred);
             const auto info = WhisperModelInfo::info(*preferred);
-            m_status.set(tr("Switched model to %1 for %2.")
-                             .arg(info ? info->displayName : *preferred, language.displayName()));
+            m_status.set(AppStateMessages::switchedModel(info ? info->displayName : *preferred, language.displayName()));
         } else {
-            const QString message = isSelectedModelMultilingual()
-                                        ? tr("%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.")
-                                        : tr("%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.");
-            m_status.set(message.arg(selectedModelDisplayName(), language.displayName()), StatusKind::englishOnlyWarning);
+            m_status.set(AppStateMessages::modelLacksLanguage(isSelectedModelMultilingual(), selectedModelDisplayName(),
+                                                              language.displayName()),
+                         StatusKind::englishOnlyWarning);
         }
         return;
     }
@@ -337,30 +327,25 @@ void AppState::selectModel(const QString &modelId)
 
 QCoro::Task<void> AppState::downloadAndActivateRecommendedMultilingualModel()
 {
-    QPointer<AppState> self(this);
     const QString id = WhisperModelInfo::recommendedMultilingualModelId;
-    QCoro::Task<void> downloading = m_services.modelManager->downloadModel(id);
+    QCoro::Task<void> downloading = m_tasks(m_services.modelManager->downloadModel(id));
     co_await downloading;
-    if (!self || !m_services.modelManager->isModelAvailableLocally(id))
+    if (!m_services.modelManager->isModelAvailableLocally(id))
         co_return;
     setSelectedModelId(id);
-    m_status.set(tr("Ready: Small Multilingual (Fast) active for %1.").arg(selectedLanguage().displayName()));
+    m_status.set(AppStateMessages::multilingualModelReady(selectedLanguage().displayName()));
 }
 
 QCoro::Task<void> AppState::recoverAfterKill()
 {
-    QPointer<AppState> self(this);
     if (m_services.textInjector) {
-        QCoro::Task<bool> restoring = m_services.textInjector->recoverAfterKill();
+        QCoro::Task<bool> restoring = m_tasks(m_services.textInjector->recoverAfterKill());
         co_await restoring;
-        if (!self)
-            co_return;
     }
-    QCoro::Task<int> recovering = m_history.recoverPending();
+    QCoro::Task<int> recovering = m_tasks(m_history.recoverPending());
     const int added = co_await recovering;
-    if (self && added > 0)
-        m_status.set(tr("Scrivo was stopped before it had saved your last dictation; it is in the history now.",
-                        nullptr, added));
+    if (added > 0)
+        m_status.set(AppStateMessages::dictationsRecovered(added));
 }
 
 QCoro::Task<RemoteAnswer> AppState::testRemoteTranscription()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TaskScope.h"
 #include "appstate/AppSettings.h"
 #include "appstate/HistoryModel.h"
 #include "appstate/LoginItem.h"
@@ -295,6 +296,7 @@ private:
     bool m_doctorRunning = false;
     QList<DiagnosticResult> m_doctorResults;
     Notifier m_doctorDone;
+    TaskScope m_tasks; // last, so it goes first: the coroutines end with this object
 };
 
 } // namespace scrivo

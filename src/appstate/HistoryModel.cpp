@@ -3,7 +3,6 @@
 #include "base/Error.h"
 #include "base/Logging.h"
 
-#include <QPointer>
 
 #include <atomic>
 
@@ -18,7 +17,7 @@ struct HistoryModel::Shared {
     HistoryStore &require() const
     {
         if (!store)
-            throw ScrivoError(ErrorKind::history, openError.value_or(QStringLiteral("there is no history store")));
+            throw ScrivoError(ErrorKind::history, openError.value_or(QCoreApplication::translate("HistoryModel", "there is no history store")));
         return *store;
     }
 };
@@ -55,6 +54,8 @@ HistoryModel::~HistoryModel() { m_executor.waitForIdle(); }
 void HistoryModel::report(Failure kind, const QString &message)
 {
     qCWarning(lcHistory).noquote() << message;
+    // A failed open and a failed save can say the same thing, in either order.
+    const bool toldAlready = !m_reported.isEmpty() && m_problem == message;
     if (m_problem != message) {
         m_problem = message;
         emit problemChanged();
@@ -62,7 +63,8 @@ void HistoryModel::report(Failure kind, const QString &message)
     if (m_reported.contains(kind))
         return;
     m_reported.insert(kind);
-    emit problemReported(message);
+    if (!toldAlready)
+        emit problemReported(message);
 }
 
 void HistoryModel::recovered(Failure kind)
@@ -76,8 +78,7 @@ void HistoryModel::recovered(Failure kind)
 
 QCoro::Task<void> HistoryModel::reloadRecentEntries()
 {
-    QPointer<HistoryModel> self(this);
-    QCoro::Task<Attempt<QList<TranscriptEntry>>> fetch = m_executor.run([shared = m_shared] {
+    QCoro::Task<Attempt<QList<TranscriptEntry>>> fetch = m_tasks(m_executor.run([shared = m_shared] {
         Attempt<QList<TranscriptEntry>> attempt;
         if (!shared->store) {
             attempt.value.emplace();
@@ -90,10 +91,8 @@ QCoro::Task<void> HistoryModel::reloadRecentEntries()
             attempt.error = describeError(std::current_exception());
         }
         return attempt;
-    });
+    }));
     const Attempt<QList<TranscriptEntry>> attempt = co_await fetch;
-    if (!self)
-        co_return;
     if (attempt.value && !attempt.error.isEmpty())
         report(Failure::open, tr("History is unavailable: %1 — dictations are not being saved.").arg(attempt.error));
     if (!attempt.value)
@@ -104,8 +103,7 @@ QCoro::Task<void> HistoryModel::reloadRecentEntries()
 
 QCoro::Task<void> HistoryModel::save(DictationRecord record)
 {
-    QPointer<HistoryModel> self(this);
-    QCoro::Task<QString> saving = m_executor.run([shared = m_shared, pending = m_pending, r = std::move(record)] {
+    QCoro::Task<QString> saving = m_tasks(m_executor.run([shared = m_shared, pending = m_pending, r = std::move(record)] {
         if (!shared->store && !shared->openError) {
             pending->forget(r);
             return QString(); // no history by choice
@@ -117,10 +115,8 @@ QCoro::Task<void> HistoryModel::save(DictationRecord record)
         }
         pending->forget(r);
         return QString();
-    });
+    }));
     const QString error = co_await saving;
-    if (!self)
-        co_return;
     if (error.isEmpty()) {
         recovered(Failure::save);
         qCDebug(lcHistory) << "dictation recorded";
@@ -140,8 +136,7 @@ QCoro::Task<void> HistoryModel::keepPending(DictationRecord record)
 
 QCoro::Task<int> HistoryModel::recoverPending()
 {
-    QPointer<HistoryModel> self(this);
-    QCoro::Task<int> recovering = m_executor.run([shared = m_shared, pending = m_pending] {
+    QCoro::Task<int> recovering = m_tasks(m_executor.run([shared = m_shared, pending = m_pending] {
         int added = 0;
         if (!shared->store)
             return added; // kept for a start whose history opens
@@ -160,9 +155,9 @@ QCoro::Task<int> HistoryModel::recoverPending()
             }
         }
         return added;
-    });
+    }));
     const int added = co_await recovering;
-    if (self && added > 0)
+    if (added > 0)
         co_await reloadRecentEntries();
     co_return added;
 }
@@ -176,10 +171,9 @@ QCoro::Task<QList<TranscriptEntry>> HistoryModel::search(QString query)
 
 QCoro::Task<std::optional<QList<TranscriptEntry>>> HistoryModel::searchPage(QString query, int offset, int limit)
 {
-    QPointer<HistoryModel> self(this);
     const quint64 generation = offset == 0 ? ++m_shared->searchGeneration : m_shared->searchGeneration.load();
     using Page = std::optional<QList<TranscriptEntry>>;
-    QCoro::Task<Attempt<Page>> searching = m_executor.run([shared = m_shared, query, offset, limit, generation] {
+    QCoro::Task<Attempt<Page>> searching = m_tasks(m_executor.run([shared = m_shared, query, offset, limit, generation] {
         Attempt<Page> attempt;
         if (generation != shared->searchGeneration) {
             attempt.value.emplace(); // superseded: an absent page
@@ -191,11 +185,11 @@ QCoro::Task<std::optional<QList<TranscriptEntry>>> HistoryModel::searchPage(QStr
             attempt.error = describeError(std::current_exception());
         }
         return attempt;
-    });
+    }));
     const Attempt<Page> attempt = co_await searching;
     if (!attempt.value) {
         // An unopened history has said so already, in words about saving.
-        if (self && !m_reported.contains(Failure::open))
+        if (!m_reported.contains(Failure::open))
             report(Failure::read, tr("History is unavailable: %1 — it cannot be searched.").arg(attempt.error));
         co_return QList<TranscriptEntry>();
     }
@@ -216,18 +210,15 @@ QCoro::Task<bool> HistoryModel::clearAll()
 
 QCoro::Task<bool> HistoryModel::change(std::function<void(HistoryStore &)> edit)
 {
-    QPointer<HistoryModel> self(this);
-    QCoro::Task<QString> editing = m_executor.run([shared = m_shared, edit = std::move(edit)] {
+    QCoro::Task<QString> editing = m_tasks(m_executor.run([shared = m_shared, edit = std::move(edit)] {
         try {
             edit(shared->require());
         } catch (...) {
             return describeError(std::current_exception());
         }
         return QString();
-    });
+    }));
     const QString error = co_await editing;
-    if (!self)
-        co_return false;
     QCoro::Task<bool> finishing = finishChange(error);
     co_return co_await finishing;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/SerialExecutor.h"
+#include "base/TaskScope.h"
 #include "dictation/DictationPipeline.h"
 #include "appstate/PendingDictations.h"
 #include "history/HistoryStore.h"
@@ -77,6 +78,7 @@ private:
     QString m_problem;
     SerialExecutor m_executor;
     SerialExecutor m_pendingExecutor;
+    TaskScope m_tasks; // last, so it goes first: the coroutines end with the model
 };
 
 } // namespace scrivo

@@ -4,6 +4,11 @@
 
 namespace scrivo {
 
+CancelledError::CancelledError()
+    : ScrivoError(ErrorKind::cancelled, QCoreApplication::translate("Error", "The operation was cancelled."))
+{
+}
+
 QString describeError(const std::exception_ptr &error)
 {
     try {

@@ -53,7 +53,7 @@ private:
 // Raised by an operation that stopped because it was cancelled.
 class CancelledError : public ScrivoError {
 public:
-    CancelledError() : ScrivoError(ErrorKind::cancelled, QStringLiteral("The operation was cancelled.")) {}
+    CancelledError();
 };
 
 // One-line description of any caught exception.

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "base/Notifier.h"
+
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <memory>
+#include <optional>
 
 namespace scrivo {
 
@@ -12,8 +16,11 @@ namespace scrivo {
 // coroutine ends at that step instead of coming back to a freed object: the
 // step's result is dropped and `OwnerGone` unwinds the coroutine (its locals
 // are destroyed, whoever awaits it ends the same way, a task nobody awaits
-// ends quietly). `OwnerGone` is no std::exception, so handlers for errors
-// let it through; a `catch (...)` around a scoped step must rethrow it.
+// ends quietly). A step that fails after the owner has gone ends the
+// coroutine with `OwnerGone` too, so no error handler runs for a freed
+// object. `OwnerGone` is no std::exception, so handlers for errors let it
+// through; a `catch (...)` around a scoped step must rethrow it first
+// (`catch (const TaskScope::OwnerGone &) { throw; }`).
 // Main thread, like the owner.
 class TaskScope {
 public:
@@ -30,21 +37,42 @@ public:
         return guarded(std::move(step), m_alive);
     }
 
+    // A wake-up of a notifier that outlives the owner (one in shared state).
+    QCoro::Task<void> operator()(Notifier &notifier) const { return guarded(woken(notifier), m_alive); }
+
 private:
     template<typename T>
     static QCoro::Task<T> guarded(QCoro::Task<T> step, std::shared_ptr<bool> alive)
     {
-        T result = co_await step;
+        std::optional<T> result;
+        std::exception_ptr failure;
+        try {
+            T value = co_await step;
+            result.emplace(std::move(value));
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (!*alive)
             throw OwnerGone{};
-        co_return result;
+        if (failure)
+            std::rethrow_exception(failure);
+        T value = std::move(*result);
+        co_return value;
     }
     static QCoro::Task<void> guarded(QCoro::Task<void> step, std::shared_ptr<bool> alive)
     {
-        co_await step;
+        std::exception_ptr failure;
+        try {
+            co_await step;
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (!*alive)
             throw OwnerGone{};
+        if (failure)
+            std::rethrow_exception(failure);
     }
+    static QCoro::Task<void> woken(Notifier &notifier) { co_await notifier.wait(); }
 
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

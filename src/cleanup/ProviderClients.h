@@ -2,6 +2,7 @@
 
 #include "cleanup/PostProcessor.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -19,10 +20,10 @@ class DecodingError : public ScrivoError {
 public:
     explicit DecodingError(const QString &detail)
         : ScrivoError(ErrorKind::unexpectedReply,
-                      QStringLiteral("the reply was not in the expected form (%1)").arg(detail))
+                      QCoreApplication::translate("ProviderClients", "the reply was not in the expected form (%1)").arg(detail))
     {
     }
-    static DecodingError notJson() { return DecodingError(Raw{}, QStringLiteral("the reply was not valid JSON")); }
+    static DecodingError notJson() { return DecodingError(Raw{}, QCoreApplication::translate("ProviderClients", "the reply was not valid JSON")); }
 
 private:
     struct Raw {};

@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Logging.h"
+#include "dictation/DictationMessages.h"
 #include "dictation/TranscriptJoiner.h"
 
 #include <QCoreApplication>
@@ -67,30 +68,6 @@ const char *stageName(PipelineStage s)
     case PipelineStage::finished: return "finished";
     }
     return "";
-}
-
-QString pasteFailureMessage(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TextInjectionError &e) {
-        if (e.errorCase() == TextInjectionError::Case::secureFieldActive)
-            return QCoreApplication::translate("DictationPipeline", "Skipped paste into secure password field.");
-        if (e.errorCase() == TextInjectionError::Case::accessibilityDeniedCopiedToClipboard)
-            // No way to paste here: the text waits on the clipboard, and the
-            // checks of this computer say what this desktop needs.
-            return QCoreApplication::translate("DictationPipeline",
-                                               "Can't type into this application — transcript copied to clipboard. "
-                                               "\"Check This Computer\" in the settings (or scrivo --doctor) says why.");
-        if (e.errorCase() == TextInjectionError::Case::clipboardNotRestorable)
-            return QCoreApplication::translate("DictationPipeline",
-                                               "Not pasted: your clipboard holds something Scrivo could not copy whole "
-                                               "(too large, or its program did not answer), so Scrivo left it alone. "
-                                               "The text is in the history; copy it from there.");
-        return QCoreApplication::translate("DictationPipeline", "Paste error: ") + e.description();
-    } catch (...) {
-        return QCoreApplication::translate("DictationPipeline", "Paste error: ") + describeError(std::current_exception());
-    }
 }
 
 } // namespace
@@ -188,10 +165,10 @@ void DictationPipeline::captureBroke(std::uint64_t sessionID, const QString &rea
     // Only the recording in progress ends; what it heard is transcribed as usual.
     if (sessionID != m_recordingSessionID || !m_stateMachine.state().isRecording())
         return;
-    const QString message = tr("Microphone error: %1 — what was heard until then is transcribed.").arg(reason);
+    const QString message = DictationMessages::microphoneLost(reason);
     qCWarning(lcAudio).noquote() << message;
     m_captureLostMessage = message;
-    setActivity(tr("Microphone lost — transcribing…"));
+    setActivity(DictationMessages::microphoneLostActivity());
     emit statusMessage(message, StatusKind::problem);
     const bool toggleMode = m_stateMachine.state().isToggleMode;
     if (m_services.resetLatch)
@@ -230,7 +207,6 @@ void DictationPipeline::dropStream()
 
 QCoro::Task<void> DictationPipeline::streamAudio(std::shared_ptr<Stream> stream)
 {
-    QPointer<DictationPipeline> self(this);
     const std::shared_ptr<VoiceActivityDetecting> vad = m_services.voiceActivity;
     const std::shared_ptr<AudioCapturing> capture = m_services.audioCapture;
     const int interval = m_services.streamingIntervalMs;
@@ -247,25 +223,28 @@ QCoro::Task<void> DictationPipeline::streamAudio(std::shared_ptr<Stream> stream)
             tick.setSingleShot(true);
             QObject::connect(&tick, &QTimer::timeout, &stream->wake, &Notifier::notify);
             tick.start(interval);
-            co_await stream->wake.wait();
+            QCoro::Task<void> waking = m_tasks(stream->wake);
+            co_await waking;
             if (stream->dropped || stream->stopRequested)
                 break;
-            QCoro::Task<std::vector<float>> taking = capture->takeCapturedSamples(stream->sessionID);
+            QCoro::Task<std::vector<float>> taking = m_tasks(capture->takeCapturedSamples(stream->sessionID));
             std::vector<float> samples = co_await taking;
             if (stream->dropped || samples.empty())
                 continue;
             std::vector<float> probabilities;
             bool broke = false;
             try {
-                QCoro::Task<std::vector<float>> detecting = vad->probabilities(samples);
+                QCoro::Task<std::vector<float>> detecting = m_tasks(vad->probabilities(samples));
                 probabilities = co_await detecting;
+            } catch (const TaskScope::OwnerGone &) {
+                throw;
             } catch (...) {
                 // The detector broke: this chunk counts as speech, the rest waits for the release.
                 qCWarning(lcSpeech).noquote() << "Voice activity detection failed:" << describeError(std::current_exception());
                 probabilities.assign((samples.size() + VoiceActivityDetecting::frameSamples - 1) / VoiceActivityDetecting::frameSamples, 1.0f);
                 broke = true;
             }
-            if (stream->dropped || !self)
+            if (stream->dropped)
                 break;
             for (SpeechSegment &segment : stream->segmenter.add(samples, probabilities))
                 enqueue(stream, std::move(segment));
@@ -293,11 +272,10 @@ void DictationPipeline::enqueue(const std::shared_ptr<Stream> &stream, SpeechSeg
 
 QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> stream)
 {
-    QPointer<DictationPipeline> self(this);
     stream->transcribing = true;
-    while (self && !stream->dropped && !stream->failure && (!stream->pending.empty() || stream->rehearingDue())) {
+    while (!stream->dropped && !stream->failure && (!stream->pending.empty() || stream->rehearingDue())) {
         if (stream->rehearingDue()) {
-            QCoro::Task<void> hearing = rehear(stream);
+            QCoro::Task<void> hearing = m_tasks(rehear(stream));
             co_await hearing;
             continue;
         }
@@ -316,15 +294,14 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
             const bool server = stream->useServer;
             try {
                 if (!server) {
-                    QCoro::Task<void> loading = m_services.modelManager->loadModel(stream->modelId);
+                    QCoro::Task<void> loading = m_tasks(m_services.modelManager->loadModel(stream->modelId));
                     co_await loading;
-                    if (!self || stream->dropped)
+                    if (stream->dropped)
                         break;
                 }
                 while (!stream->vocabularyRead && !stream->dropped) {
-                    co_await stream->vocabularyReady.wait();
-                    if (!self)
-                        co_return;
+                    QCoro::Task<void> reading = m_tasks(stream->vocabularyReady);
+                    co_await reading;
                 }
                 if (!stream->targetKnown) {
                     QTimer limit; // a display server that does not answer costs at most this
@@ -332,9 +309,8 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                     connect(&limit, &QTimer::timeout, &stream->targetReady, &Notifier::notify);
                     limit.start(500);
                     while (!stream->targetKnown && limit.isActive() && !stream->dropped) {
-                        co_await stream->targetReady.wait();
-                        if (!self)
-                            co_return;
+                        QCoro::Task<void> asking = m_tasks(stream->targetReady);
+                        co_await asking;
                     }
                     stream->targetKnown = true;
                 }
@@ -366,12 +342,14 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 // The user's words only (see vocabulary/Vocabulary.h for their budget).
                 request.prompt = stream->vocabulary.decoderPrompt();
                 TranscriptionEngine &engine = server ? *m_services.remoteTranscriptionEngine : *m_services.transcriptionEngine;
-                QCoro::Task<TranscriptionResult> transcribing = engine.transcribe(std::move(request));
+                QCoro::Task<TranscriptionResult> transcribing = m_tasks(engine.transcribe(std::move(request)));
                 result = co_await transcribing;
+            } catch (const TaskScope::OwnerGone &) {
+                throw;
             } catch (...) {
                 failure = std::current_exception();
             }
-            if (!failure || !self || stream->dropped)
+            if (!failure || stream->dropped)
                 break;
             if (server) {
                 // No second try of a server that failed (a stalled one would cost its
@@ -379,9 +357,9 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 const QString reason = describeError(failure);
                 qCWarning(lcSpeech).noquote() << "The transcription server failed:" << reason;
                 // Never download here: the user chose the server, perhaps to keep models off this computer.
-                QCoro::Task<bool> looking = m_services.modelManager->isOnDisk(stream->modelId);
+                QCoro::Task<bool> looking = m_tasks(m_services.modelManager->isOnDisk(stream->modelId));
                 const bool localModel = co_await looking;
-                if (!self || stream->dropped)
+                if (stream->dropped)
                     break;
                 if (!localModel) {
                     stream->serverProblem = reason;
@@ -396,7 +374,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
             qCWarning(lcSpeech).noquote() << "Segment" << segment.index << "failed:" << describeError(failure)
                                           << (attempt == 1 ? "— trying again" : "");
         }
-        if (!self || stream->dropped)
+        if (stream->dropped)
             break;
         if (failure) {
             stream->failure = failure;
@@ -459,7 +437,6 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
 
 QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
 {
-    QPointer<DictationPipeline> self(this);
     Stream::Rehearing again = std::move(*stream->rehearing);
     stream->rehearing.reset();
     if (stream->stopRequested) {
@@ -487,9 +464,9 @@ QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
     request.language = stream->language;
     request.prompt = stream->vocabulary.decoderPrompt();
     try {
-        QCoro::Task<TranscriptionResult> transcribing = m_services.transcriptionEngine->transcribe(std::move(request));
+        QCoro::Task<TranscriptionResult> transcribing = m_tasks(m_services.transcriptionEngine->transcribe(std::move(request)));
         const TranscriptionResult result = co_await transcribing;
-        if (!self || stream->dropped)
+        if (stream->dropped)
             co_return;
         // Only while it is still the last piece (the joiner copy holds the text before it,
         // or nothing when heard from the start).
@@ -498,6 +475,8 @@ QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
             qCDebug(lcDictation) << "segment" << again.index << "dropped: it repeats the text before it";
         if (m_stream == stream)
             setPreview(stream->joiner.text());
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
         // The text heard alone stays.
         qCWarning(lcSpeech).noquote() << "Segment" << again.index << "could not be heard again:" << describeError(std::current_exception());
@@ -506,21 +485,22 @@ QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
 
 QCoro::Task<void> DictationPipeline::finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail)
 {
-    QPointer<DictationPipeline> self(this);
     std::vector<float> probabilities;
     if (stream->detecting) {
         try {
-            QCoro::Task<std::vector<float>> detecting = m_services.voiceActivity->probabilities(tail);
+            QCoro::Task<std::vector<float>> detecting = m_tasks(m_services.voiceActivity->probabilities(tail));
             probabilities = co_await detecting;
-            QCoro::Task<std::vector<float>> flushing = m_services.voiceActivity->flush();
+            QCoro::Task<std::vector<float>> flushing = m_tasks(m_services.voiceActivity->flush());
             const std::vector<float> last = co_await flushing;
             probabilities.insert(probabilities.end(), last.begin(), last.end());
+        } catch (const TaskScope::OwnerGone &) {
+            throw;
         } catch (...) {
             // Without an answer the tail counts as speech: better a blank piece than lost words.
             qCWarning(lcSpeech).noquote() << "Voice activity detection failed:" << describeError(std::current_exception());
             probabilities.assign((tail.size() + VoiceActivityDetecting::frameSamples - 1) / VoiceActivityDetecting::frameSamples, 1.0f);
         }
-        if (!self || stream->dropped)
+        if (stream->dropped)
             co_return;
     }
     if (stream->detecting) {
@@ -538,8 +518,10 @@ QCoro::Task<void> DictationPipeline::finishStream(std::shared_ptr<Stream> stream
         whole.samples = std::move(tail);
         enqueue(stream, std::move(whole));
     }
-    while (self && !stream->dropped && stream->transcribing)
-        co_await stream->progress.wait();
+    while (!stream->dropped && stream->transcribing) {
+        QCoro::Task<void> progressing = m_tasks(stream->progress);
+        co_await progressing;
+    }
 }
 
 DictationStateMachine::TransitionResult DictationPipeline::handle(const Event &event)
@@ -595,7 +577,7 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
             m_services.resetLatch();
         // Said at once, in the HUD that is still up: what is spoken now is not recorded.
         if (m_stateMachine.state().isBusy() && !m_stateMachine.state().isRecording())
-            setActivity(tr("Still finishing the last dictation — speak again in a moment"));
+            setActivity(DictationMessages::stillFinishing());
         return;
     }
     m_recordingSessionID = m_recordingSessionID == std::numeric_limits<std::uint64_t>::max() ? 0 : m_recordingSessionID + 1;
@@ -648,11 +630,10 @@ QCoro::Task<void> DictationPipeline::noteTargetApplication(std::uint64_t session
 {
     if (!m_services.frontmostApplicationId)
         co_return;
-    QPointer<DictationPipeline> self(this);
     m_targetPending = true;
-    QCoro::Task<QString> asking = m_services.frontmostApplicationId();
+    QCoro::Task<QString> asking = m_tasks(m_services.frontmostApplicationId());
     const QString app = co_await asking;
-    if (!self || m_recordingSessionID != sessionID)
+    if (m_recordingSessionID != sessionID)
         co_return;
     if (!app.isEmpty()) {
         m_activeTargetBundleId = app;
@@ -683,17 +664,18 @@ DictationSettings DictationPipeline::currentSettings() const
 
 QCoro::Task<void> DictationPipeline::startCapture(std::uint64_t sessionID)
 {
-    QPointer<DictationPipeline> self(this);
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> starting = m_services.audioCapture->startCapture(sessionID);
+        QCoro::Task<void> starting = m_tasks(m_services.audioCapture->startCapture(sessionID));
         co_await starting;
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure || !self || m_recordingSessionID != sessionID)
+    if (!failure || m_recordingSessionID != sessionID)
         co_return; // a failure of an older session changes nothing
-    const QString message = tr("Microphone error: ") + describeError(failure);
+    const QString message = DictationMessages::microphoneFailed(failure);
     qCWarning(lcAudio).noquote() << message;
     handle(Event::cancelPressed());
     if (m_services.resetLatch)
@@ -743,15 +725,14 @@ void DictationPipeline::followModelProgress(const QString &modelId)
     m_modelProgress = connect(m_services.modelManager, &ModelManager::statusesChanged, this, [this, modelId] {
         const auto status = m_services.modelManager->status(modelId);
         if (status.kind == ModelManager::ModelStatus::Kind::downloading)
-            setActivity(tr("Downloading model… %1 %").arg(int(std::floor(status.progress * 100))));
+            setActivity(DictationMessages::downloadingModel(int(std::floor(status.progress * 100))));
         else if (status.kind == ModelManager::ModelStatus::Kind::loading)
-            setActivity(tr("Loading model…"));
+            setActivity(DictationMessages::loadingModel());
     });
 }
 
 QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, double duration)
 {
-    QPointer<DictationPipeline> self(this);
     std::shared_ptr<Stream> stream = m_stream;
     if (!stream || stream->sessionID != sessionID)
         co_return;
@@ -759,18 +740,15 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
     stream->stopRequested = true;
     stream->wake.notify();
     while (stream->feeding) {
-        co_await stream->progress.wait();
-        if (!self)
-            co_return;
+        QCoro::Task<void> fed = m_tasks(stream->progress);
+        co_await fed;
     }
-    QCoro::Task<std::vector<float>> stopping = m_services.audioCapture->stopCapture(sessionID);
+    QCoro::Task<std::vector<float>> stopping = m_tasks(m_services.audioCapture->stopCapture(sessionID));
     std::vector<float> samples = co_await stopping;
-    if (!self)
-        co_return;
     stage(PipelineStage::captureStopped);
     qCDebug(lcDictation) << "the last" << samples.size() / 16000.0 << "s of" << duration << "s of recording after"
                          << stream->segments << "segments";
-    QCoro::Task<void> concluding = concludeStream(stream, std::move(samples), duration);
+    QCoro::Task<void> concluding = m_tasks(concludeStream(stream, std::move(samples), duration));
     co_await concluding;
 }
 
@@ -806,38 +784,20 @@ void DictationPipeline::keepRecording(std::vector<float> samples, double duratio
 
 QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stream, std::vector<float> tail, double duration)
 {
-    QPointer<DictationPipeline> self(this);
     DictationSettings settings = m_services.settings();
     if (!stream->useServer)
         followModelProgress(settings.modelId);
     stage(PipelineStage::modelReady);
-    QCoro::Task<void> finishing = finishStream(stream, std::move(tail));
+    QCoro::Task<void> finishing = m_tasks(finishStream(stream, std::move(tail)));
     co_await finishing;
-    if (!self)
-        co_return;
     settings = currentSettings(); // the target's language and cleanup are known by now
     m_dictationSettings = settings;
     disconnect(m_modelProgress);
     setActivity({});
     stage(PipelineStage::transcribed);
     if (stream->failure) {
-        QString message;
-        if (stream->serverProblem) {
-            QString reason = *stream->serverProblem;
-            if (reason.endsWith(QLatin1Char('.')))
-                reason.chop(1);
-            message = tr("The server could not transcribe: %1. No model is on this computer to fall back on").arg(reason);
-        }
-        else
-            message = tr("Transcription failed: ") + describeError(stream->failure);
-        if (stream->segments > 1)
-            message += (stream->serverProblem ? tr(" (part %1 of %2 of this dictation; nothing was pasted)")
-                                              : tr(" (part %1 of %2 of this dictation failed twice; nothing was pasted)"))
-                           .arg(stream->failedSegment + 1)
-                           .arg(stream->segments);
-        if (!message.endsWith(QLatin1Char('.')))
-            message += QLatin1Char('.');
-        message += QLatin1Char(' ') + tr("The recording is kept — choose Retry to transcribe it again.");
+        const QString message = DictationMessages::transcriptionFailed(
+            {stream->serverProblem, stream->failure, stream->failedSegment, stream->segments});
         qCWarning(lcSpeech).noquote() << message;
         std::vector<float> rest = std::move(stream->failedSamples);
         for (const SpeechSegment &later : stream->pending)
@@ -857,13 +817,13 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
     m_transcribedWith = serverOnly ? stream->remoteModel : stream->modelId;
     m_fallbackMessage.reset();
     if (stream->fellBack)
-        m_fallbackMessage = tr("Server unreachable — transcribed on this computer");
+        m_fallbackMessage = DictationMessages::transcribedLocallyInstead();
     dropStream();
     qCDebug(lcDictation) << "transcript of" << text.size() << "characters";
     if (!serverOnly && settings.language.requiresMultilingualModel() && !WhisperModelInfo::isMultilingualModel(settings.modelId)) {
         const auto info = WhisperModelInfo::info(settings.modelId);
-        emit statusMessage(tr("%1 is English-only. Download Small Multilingual (~216 MB) for %2.")
-                               .arg(info ? info->displayName : settings.modelId, settings.language.displayName()),
+        emit statusMessage(DictationMessages::englishOnlyModel(info ? info->displayName : settings.modelId,
+                                                             settings.language.displayName()),
                                StatusKind::englishOnlyWarning);
     }
 
@@ -880,10 +840,8 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
         entry.presetName = preset->name;
     entry.incognito = settings.incognito;
     entry.createdAt = m_services.wallClock();
-    QCoro::Task<void> keeping = keepPending(entry);
+    QCoro::Task<void> keeping = m_tasks(keepPending(entry));
     co_await keeping;
-    if (!self)
-        co_return;
 
     if (m_quitting && result.effect.kind == Effect::Kind::insertText)
         co_await keepUnpasted(entry);
@@ -905,7 +863,6 @@ QCoro::Task<void> runCleanupInto(std::shared_ptr<DictationPipeline::CleanupRace>
 
 QCoro::Task<void> DictationPipeline::cleanupStep(DictationRecord entry)
 {
-    QPointer<DictationPipeline> self(this);
     const QString raw = entry.rawText;
     // Raced against a quit: the cleanup may wait seconds for a server, the quit cannot.
     auto race = std::make_shared<CleanupRace>();
@@ -913,9 +870,8 @@ QCoro::Task<void> DictationPipeline::cleanupStep(DictationRecord entry)
     QCoro::Task<PostProcessingOutcome> cleaning = m_services.runPostProcessing(raw, m_dictationVocabulary.glossary(), m_dictationSettings.cleanup);
     runCleanupInto(race, std::move(cleaning));
     while (!race->outcome && !m_quitting) {
-        co_await race->done.wait();
-        if (!self)
-            co_return;
+        QCoro::Task<void> cleaned = m_tasks(race->done);
+        co_await cleaned;
     }
     m_cleanupRace.reset();
     if (!race->outcome) {
@@ -927,17 +883,15 @@ QCoro::Task<void> DictationPipeline::cleanupStep(DictationRecord entry)
     stage(PipelineStage::cleanedUp);
     if (outcome.didFallbackToRaw && outcome.fallbackReason) {
         qCWarning(lcCleanup).noquote() << "cleanup fell back to the raw transcript:" << *outcome.fallbackReason;
-        emit statusMessage(tr("AI cleanup fell back to raw transcript (%1).").arg(*outcome.fallbackReason),
+        emit statusMessage(DictationMessages::cleanupFellBack(*outcome.fallbackReason),
                            StatusKind::problem);
     }
     const auto result = handle(Event::postProcessingFinished(outcome.text));
     if (result.effect.kind == Effect::Kind::insertText) {
         if (!outcome.didFallbackToRaw) {
             entry.cleanedText = outcome.text;
-            QCoro::Task<void> keeping = keepPending(entry);
+            QCoro::Task<void> keeping = m_tasks(keepPending(entry));
             co_await keeping;
-            if (!self)
-                co_return;
         }
         if (m_quitting)
             co_await keepUnpasted(entry);
@@ -948,7 +902,6 @@ QCoro::Task<void> DictationPipeline::cleanupStep(DictationRecord entry)
 
 QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QString text)
 {
-    QPointer<DictationPipeline> self(this);
     // The user's replacements, after cleanup, before the paste; the history keeps what was pasted.
     const QString finalText = m_dictationVocabulary.applyReplacements(text);
     if (finalText != text)
@@ -960,9 +913,8 @@ QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QStrin
         connect(&limit, &QTimer::timeout, &m_targetAnswered, &Notifier::notify);
         limit.start(500);
         while (m_targetPending && limit.isActive() && !m_quitting) {
-            co_await m_targetAnswered.wait();
-            if (!self)
-                co_return;
+            QCoro::Task<void> answered = m_tasks(m_targetAnswered);
+            co_await answered;
         }
     }
     if (m_activeTargetBundleId && m_activeTargetBundleId != m_lastTargetApplication) {
@@ -973,13 +925,13 @@ QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QStrin
     pasteOptions.spaceAfterWhenUnknown = m_dictationSettings.spaceAfterDictation;
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(finalText, m_quitCancel.token(), pasteOptions);
+        QCoro::Task<void> pasting = m_tasks(m_services.textInjector->insertAtCursor(finalText, m_quitCancel.token(), pasteOptions));
         co_await pasting;
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     stage(PipelineStage::pasted);
     if (!failure) {
         // A paste clears the status line, except the word that the microphone
@@ -990,22 +942,14 @@ QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QStrin
             note = note ? *note + QLatin1Char(' ') + *m_fallbackMessage : *m_fallbackMessage;
         emit statusMessage(note, StatusKind::problem);
     } else {
-        QString message = pasteFailureMessage(failure);
-        if (entry.incognito && message.endsWith(QLatin1String("The text is in the history; copy it from there.")))
-            message = QCoreApplication::translate("DictationPipeline",
-                                                  "Not pasted: your clipboard holds something Scrivo could not copy "
-                                                  "whole (too large, or its program did not answer), so Scrivo left it "
-                                                  "alone. Incognito mode is on, so the text was not kept; turn it off "
-                                                  "to find such dictations in the history.");
+        const QString message = DictationMessages::pasteFailed(failure, entry.incognito);
         qCWarning(lcInsertion).noquote() << message;
         emit statusMessage(message, StatusKind::problem);
     }
 
     entry.targetAppBundleId = m_activeTargetBundleId;
-    QCoro::Task<void> saving = saveRecord(std::move(entry));
+    QCoro::Task<void> saving = m_tasks(saveRecord(std::move(entry)));
     co_await saving;
-    if (!self)
-        co_return;
     m_services.modelManager->scheduleIdleUnload(m_services.settings().modelId);
     handle(Event::insertionCompleted());
     stage(PipelineStage::finished);
@@ -1014,30 +958,29 @@ QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QStrin
 QCoro::Task<void> DictationPipeline::pasteLastDictation()
 {
     if (!m_lastFinalText) {
-        emit statusMessage(tr("There is no dictation to paste yet."), StatusKind::problem);
+        emit statusMessage(DictationMessages::nothingToPasteAgain(), StatusKind::problem);
         co_return;
     }
     if (m_stateMachine.state().isBusy() || m_pastingAgain) {
-        emit statusMessage(tr("A dictation is in progress; paste the last one again when it has finished."), StatusKind::problem);
+        emit statusMessage(DictationMessages::busyForPasteAgain(), StatusKind::problem);
         co_return;
     }
-    QPointer<DictationPipeline> self(this);
     m_pastingAgain = true;
     const QString text = *m_lastFinalText;
     std::exception_ptr failure;
     try {
         PasteOptions options; // no key after it: the field may be another one
         options.spaceAfterWhenUnknown = m_services.settings().spaceAfterDictation;
-        QCoro::Task<void> pasting = m_services.textInjector->insertAtCursor(text, {}, options);
+        QCoro::Task<void> pasting = m_tasks(m_services.textInjector->insertAtCursor(text, {}, options));
         co_await pasting;
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     m_pastingAgain = false;
     if (failure) {
-        const QString message = pasteFailureMessage(failure);
+        const QString message = DictationMessages::pasteFailed(failure, false);
         qCWarning(lcInsertion).noquote() << message;
         emit statusMessage(message, StatusKind::problem);
     } else {
@@ -1068,18 +1011,10 @@ QCoro::Task<void> DictationPipeline::keepUnpasted(DictationRecord entry)
 {
     // Quitting before the paste: the words go to the history, not to a window
     // that may be closing with the session.
-    QPointer<DictationPipeline> self(this);
     const bool incognito = entry.incognito;
-    QCoro::Task<void> saving = saveRecord(std::move(entry));
+    QCoro::Task<void> saving = m_tasks(saveRecord(std::move(entry)));
     co_await saving;
-    if (!self)
-        co_return;
-    m_quitMessage = incognito ? QCoreApplication::translate("DictationPipeline",
-                                                            "Scrivo quit before it could paste your dictation. Incognito "
-                                                            "mode is on, so the text was not kept.")
-                              : QCoreApplication::translate("DictationPipeline",
-                                                            "Scrivo quit before it could paste your dictation. The text "
-                                                            "is in the history: open Settings → History to copy it.");
+    m_quitMessage = DictationMessages::quitBeforePaste(incognito);
     qCWarning(lcDictation).noquote() << *m_quitMessage;
     emit statusMessage(m_quitMessage, StatusKind::problem);
     handle(Event::insertionCompleted());
@@ -1088,7 +1023,6 @@ QCoro::Task<void> DictationPipeline::keepUnpasted(DictationRecord entry)
 
 QCoro::Task<std::optional<QString>> DictationPipeline::finishForQuit(std::chrono::milliseconds bound)
 {
-    QPointer<DictationPipeline> self(this);
     m_quitting = true;
     m_quitCancel.cancel();
     if (m_cleanupRace)
@@ -1105,18 +1039,15 @@ QCoro::Task<std::optional<QString>> DictationPipeline::finishForQuit(std::chrono
     connect(&limit, &QTimer::timeout, &m_becameIdle, &Notifier::notify);
     limit.start(bound);
     while (m_stateMachine.state().isBusy() && limit.isActive()) {
-        co_await m_becameIdle.wait();
-        if (!self)
-            co_return std::nullopt;
+        QCoro::Task<void> idle = m_tasks(m_becameIdle);
+        co_await idle;
     }
     if (m_stateMachine.state().isBusy()) {
         qCWarning(lcDictation) << "The dictation under way did not finish within" << bound.count()
                                << "ms of the quit; it is given up";
         // Its words exist nowhere else: the user hears of it rather than finding nothing.
         if (!m_quitMessage)
-            m_quitMessage = QCoreApplication::translate("DictationPipeline",
-                                                        "Scrivo quit before it had finished transcribing your "
-                                                        "dictation, so its words were lost.");
+            m_quitMessage = DictationMessages::quitBeforeTranscribed();
     }
     std::optional<QString> message = m_quitMessage; // a copy: GCC 12 and members in co_return
     co_return message;

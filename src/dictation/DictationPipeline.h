@@ -4,6 +4,7 @@
 #include "base/Cancellation.h"
 #include "base/Clock.h"
 #include "base/Notifier.h"
+#include "base/TaskScope.h"
 #include "base/Transcript.h"
 #include "cleanup/PostProcessingSettings.h"
 #include "cleanup/PostProcessor.h"
@@ -254,6 +255,8 @@ private:
         void await_suspend(std::coroutine_handle<> waiter) { pipeline->m_idleWaiters.push_back(waiter); }
         void await_resume() const noexcept {}
     };
+
+    TaskScope m_tasks; // last, so it goes first: the coroutines end with the pipeline
 };
 
 } // namespace scrivo

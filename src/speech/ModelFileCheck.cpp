@@ -68,35 +68,35 @@ std::optional<QString> tensorsProblem(Reader &in, qint64 &tensors, qint64 &eleme
             tensorHeaders->append(in.file.pos());
         std::int32_t dims = 0, nameLength = 0, type = 0;
         if (!in.i32(dims) || !in.i32(nameLength) || !in.i32(type))
-            return QStringLiteral("the file ends inside the header of tensor %1").arg(tensors + 1);
+            return QCoreApplication::translate("ModelFileCheck", "the file ends inside the header of tensor %1").arg(tensors + 1);
         if (dims < 1 || dims > GGML_MAX_DIMS)
-            return QStringLiteral("tensor %1 has %2 dimensions").arg(tensors + 1).arg(dims);
+            return QCoreApplication::translate("ModelFileCheck", "tensor %1 has %2 dimensions").arg(tensors + 1).arg(dims);
         if (nameLength < 1 || nameLength > 256)
-            return QStringLiteral("tensor %1 has a damaged name").arg(tensors + 1);
+            return QCoreApplication::translate("ModelFileCheck", "tensor %1 has a damaged name").arg(tensors + 1);
         if (!usableTensorType(type))
-            return QStringLiteral("tensor %1 has an unknown type (%2)").arg(tensors + 1).arg(type);
+            return QCoreApplication::translate("ModelFileCheck", "tensor %1 has an unknown type (%2)").arg(tensors + 1).arg(type);
         qint64 elements = 1;
         std::int32_t firstDim = 0;
         for (std::int32_t d = 0; d < dims; ++d) {
             std::int32_t extent = 0;
             if (!in.i32(extent))
-                return QStringLiteral("the file ends inside the header of tensor %1").arg(tensors + 1);
+                return QCoreApplication::translate("ModelFileCheck", "the file ends inside the header of tensor %1").arg(tensors + 1);
             if (extent < 1 || extent > 1000000)
-                return QStringLiteral("tensor %1 has a dimension of %2").arg(tensors + 1).arg(extent);
+                return QCoreApplication::translate("ModelFileCheck", "tensor %1 has a dimension of %2").arg(tensors + 1).arg(extent);
             if (d == 0)
                 firstDim = extent;
             elements *= extent;
             if (elements > (qint64(1) << 31) - 1) // whisper.cpp counts elements in 32 bits
-                return QStringLiteral("tensor %1 is too large").arg(tensors + 1);
+                return QCoreApplication::translate("ModelFileCheck", "tensor %1 is too large").arg(tensors + 1);
         }
         const qint64 block = ggml_blck_size(ggml_type(type));
         if (firstDim % block != 0)
-            return QStringLiteral("tensor %1 does not fit its type's blocks").arg(tensors + 1);
+            return QCoreApplication::translate("ModelFileCheck", "tensor %1 does not fit its type's blocks").arg(tensors + 1);
         if (!in.skip(nameLength))
-            return QStringLiteral("the file ends inside the name of tensor %1").arg(tensors + 1);
+            return QCoreApplication::translate("ModelFileCheck", "the file ends inside the name of tensor %1").arg(tensors + 1);
         const qint64 bytes = elements / block * qint64(ggml_type_size(ggml_type(type)));
         if (!in.skip(bytes))
-            return QStringLiteral("the file ends inside the data of tensor %1 (it is incomplete)").arg(tensors + 1);
+            return QCoreApplication::translate("ModelFileCheck", "the file ends inside the data of tensor %1 (it is incomplete)").arg(tensors + 1);
         ++tensors;
         elementsInFile += elements;
     }
@@ -183,11 +183,11 @@ std::optional<QString> parakeetModelProblem(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+        return QCoreApplication::translate("ModelFileCheck", "the file cannot be read (%1)").arg(file.errorString());
     Reader in{file, file.size()};
     std::uint32_t magic = 0;
     if (!in.read(&magic, 4) || magic != ggmlMagic)
-        return QStringLiteral("it is not a ggml model");
+        return QCoreApplication::translate("ModelFileCheck", "it is not a ggml model");
     // Generous bounds around Parakeet TDT 0.6B, in the order of the header.
     constexpr std::array<Range, 15> parakeetParameters = {{
         {"vocabulary size", 1, 100000}, {"audio context", 1, 100000}, {"audio state", 1, 4096},
@@ -199,36 +199,36 @@ std::optional<QString> parakeetModelProblem(const QString &path)
     std::array<std::int32_t, 15> params{};
     for (std::size_t i = 0; i < params.size(); ++i) {
         if (!in.i32(params[i]))
-            return QStringLiteral("the file ends inside its header");
+            return QCoreApplication::translate("ModelFileCheck", "the file ends inside its header");
         const Range &r = parakeetParameters[i];
         if (params[i] < r.min || params[i] > r.max)
-            return QStringLiteral("its %1 (%2) is out of range").arg(QLatin1String(r.name)).arg(params[i]);
+            return QCoreApplication::translate("ModelFileCheck", "its %1 (%2) is out of range").arg(QLatin1String(r.name)).arg(params[i]);
     }
     if (params[2] % params[3] != 0)
-        return QStringLiteral("its attention heads do not divide its state size");
+        return QCoreApplication::translate("ModelFileCheck", "its attention heads do not divide its state size");
     if (!knownWeightType(params[6] % qntVersionFactor))
-        return QStringLiteral("its weight type (%1) is unknown").arg(params[6]);
+        return QCoreApplication::translate("ModelFileCheck", "its weight type (%1) is unknown").arg(params[6]);
     std::int32_t nMel = 0, nBins = 0, nWindow = 0;
     if (!in.i32(nMel) || !in.i32(nBins) || nMel < 1 || nMel > 256 || nBins < 1 || nBins > 4096 || !in.skip(qint64(nMel) * nBins * 4))
-        return QStringLiteral("its mel filters are damaged");
+        return QCoreApplication::translate("ModelFileCheck", "its mel filters are damaged");
     if (!in.i32(nWindow) || nWindow < 1 || nWindow > 65536 || !in.skip(qint64(nWindow) * 4))
-        return QStringLiteral("its window function is damaged");
+        return QCoreApplication::translate("ModelFileCheck", "its window function is damaged");
     if (!in.skip(qint64(params[13]) * 4))
-        return QStringLiteral("the file ends inside its durations");
+        return QCoreApplication::translate("ModelFileCheck", "the file ends inside its durations");
     std::int32_t words = 0;
     if (!in.i32(words) || words < 0 || words > 200000)
-        return QStringLiteral("its vocabulary is damaged");
+        return QCoreApplication::translate("ModelFileCheck", "its vocabulary is damaged");
     char word[1024];
     for (std::int32_t i = 0; i < words; ++i) {
         std::uint32_t length = 0;
         if (!in.read(&length, 4) || length > sizeof word || !in.read(word, length))
-            return QStringLiteral("vocabulary entry %1 is damaged").arg(i);
+            return QCoreApplication::translate("ModelFileCheck", "vocabulary entry %1 is damaged").arg(i);
     }
     qint64 tensors = 0, elements = 0;
     if (auto problem = tensorsProblem(in, tensors, elements, nullptr))
         return problem;
     if (tensors == 0)
-        return QStringLiteral("it holds no weights");
+        return QCoreApplication::translate("ModelFileCheck", "it holds no weights");
     return std::nullopt;
 }
 

@@ -83,9 +83,9 @@ std::optional<QString> damagedFileProblem(const QString &id, const QString &mode
     if (!file.exists())
         return std::nullopt;
     if (file.size() == 0)
-        return QStringLiteral("it is empty");
+        return QCoreApplication::translate("ModelManager", "it is empty");
     if (!ModelFiles::hasGgmlHeader(file.filePath()))
-        return QStringLiteral("it is not a Whisper model file");
+        return QCoreApplication::translate("ModelManager", "it is not a Whisper model file");
     return std::nullopt;
 }
 
@@ -113,16 +113,13 @@ QCoro::Task<ModelManager::ModelStatus> ModelManager::statusFromDisk(QString id)
 
 QCoro::Task<void> ModelManager::refreshStatuses()
 {
-    QPointer<ModelManager> self(this);
-    QCoro::Task<QMap<QString, ModelStatus>> scanning = m_disk.run([directory = m_modelsDirectory] {
+    QCoro::Task<QMap<QString, ModelStatus>> scanning = m_tasks(m_disk.run([directory = m_modelsDirectory] {
         QMap<QString, ModelStatus> found;
         for (const auto &info : WhisperModelInfo::catalog())
             found.insert(info.id, diskStatus(info.id, directory));
         return found;
-    });
+    }));
     const QMap<QString, ModelStatus> found = co_await scanning;
-    if (!self)
-        co_return;
     for (auto it = found.begin(); it != found.end(); ++it)
         if (!m_statuses.contains(it.key()) || !keepsItsStatus(m_statuses.value(it.key()).kind))
             m_statuses.insert(it.key(), it.value());
@@ -157,13 +154,13 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
                     self->setStatus(id, ModelStatus::downloading(fraction));
             }, Qt::QueuedConnection);
         };
-        QCoro::Task<QString> downloading = m_downloader->download(id, m_modelsDirectory, progress);
+        QCoro::Task<QString> downloading = m_tasks(m_downloader->download(id, m_modelsDirectory, progress));
         co_await downloading;
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (failure) {
         const QString message = describeError(failure);
         try {
@@ -177,20 +174,18 @@ QCoro::Task<void> ModelManager::downloadModel(QString id)
         setStatus(id, ModelStatus::error(withWhatToDo(id, message)));
         co_return;
     }
-    QCoro::Task<ModelStatus> reading = statusFromDisk(id);
+    QCoro::Task<ModelStatus> reading = m_tasks(statusFromDisk(id));
     const ModelStatus onDisk = co_await reading;
-    if (self)
-        setStatus(id, onDisk);
+    setStatus(id, onDisk);
 }
 
 QCoro::Task<bool> ModelManager::isOnDisk(QString id)
 {
-    QPointer<ModelManager> self(this);
     if (isModelAvailableLocally(id))
         co_return true;
-    QCoro::Task<ModelStatus> reading = statusFromDisk(id);
+    QCoro::Task<ModelStatus> reading = m_tasks(statusFromDisk(id));
     const ModelStatus onDisk = co_await reading;
-    if (!self || onDisk.kind != ModelStatus::Kind::downloaded)
+    if (onDisk.kind != ModelStatus::Kind::downloaded)
         co_return false;
     if (!keepsItsStatus(status(id).kind))
         setStatus(id, onDisk);
@@ -199,13 +194,10 @@ QCoro::Task<bool> ModelManager::isOnDisk(QString id)
 
 QCoro::Task<void> ModelManager::ensureOnDisk(QString id)
 {
-    QPointer<ModelManager> self(this);
     if (isModelAvailableLocally(id))
         co_return;
-    QCoro::Task<ModelStatus> reading = statusFromDisk(id);
+    QCoro::Task<ModelStatus> reading = m_tasks(statusFromDisk(id));
     const ModelStatus onDisk = co_await reading;
-    if (!self)
-        co_return;
     if (onDisk.kind == ModelStatus::Kind::downloaded) {
         setStatus(id, onDisk);
         co_return;
@@ -220,13 +212,11 @@ QCoro::Task<void> ModelManager::ensureOnDisk(QString id)
                               .arg(id));
     qCDebug(lcSpeech) << "model" << id << "is not on disk; downloading it";
     QCoro::Task<std::optional<QString>> inspecting =
-        m_disk.run([id, directory = m_modelsDirectory] { return damagedFileProblem(id, directory); });
+        m_tasks(m_disk.run([id, directory = m_modelsDirectory] { return damagedFileProblem(id, directory); }));
     const std::optional<QString> damage = co_await inspecting;
-    if (!self)
-        co_return;
-    QCoro::Task<void> downloading = downloadModel(id);
+    QCoro::Task<void> downloading = m_tasks(downloadModel(id));
     co_await downloading;
-    if (!self || isModelAvailableLocally(id))
+    if (isModelAvailableLocally(id))
         co_return;
     const QString name = QStringLiteral("%1 (%2)").arg(info->displayName, info->sizeLabel);
     QString why = status(id).message;
@@ -266,23 +256,28 @@ QCoro::Task<void> ModelManager::loadModel(QString id)
     // One load per model at a time: a second caller waits for the first.
     std::shared_ptr<Load> running = m_loads.value(id);
     if (running) {
-        while (!running->finished)
-            co_await running->done.wait();
+        while (!running->finished) {
+            QCoro::Task<void> waiting = m_tasks(running->done);
+            co_await waiting;
+        }
         if (running->error)
             std::rethrow_exception(running->error);
         co_return;
     }
     auto mine = std::make_shared<Load>();
     m_loads.insert(id, mine);
-    QPointer<ModelManager> self(this);
+    bool gone = false;
     try {
-        QCoro::Task<void> loading = runLoad(id);
+        QCoro::Task<void> loading = m_tasks(runLoad(id));
         co_await loading;
+    } catch (const TaskScope::OwnerGone &) {
+        gone = true; // those waiting for this load end the same way
+        mine->error = std::current_exception();
     } catch (...) {
         mine->error = std::current_exception();
     }
     mine->finished = true;
-    if (self)
+    if (!gone)
         m_loads.remove(id);
     mine->done.notify();
     if (mine->error)
@@ -299,21 +294,18 @@ void ModelManager::preload(const QString &id)
 
 QCoro::Task<void> ModelManager::runLoad(QString id)
 {
-    QPointer<ModelManager> self(this);
-    QCoro::Task<void> fetching = ensureOnDisk(id);
+    QCoro::Task<void> fetching = m_tasks(ensureOnDisk(id));
     co_await fetching;
-    if (!self)
-        co_return;
     setStatus(id, ModelStatus::loading());
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> loading = m_engine.loadModel(id);
+        QCoro::Task<void> loading = m_tasks(m_engine.loadModel(id));
         co_await loading;
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (failure) {
         setStatus(id, ModelStatus::error(describeError(failure)));
         std::rethrow_exception(failure);
@@ -325,10 +317,8 @@ QCoro::Task<void> ModelManager::runLoad(QString id)
     setStatus(id, ModelStatus::loaded());
     scheduleIdleUnload(id);
     for (const QString &other : replaced) {
-        QCoro::Task<ModelStatus> reading = statusFromDisk(other);
+        QCoro::Task<ModelStatus> reading = m_tasks(statusFromDisk(other));
         const ModelStatus onDisk = co_await reading;
-        if (!self)
-            co_return;
         if (status(other).kind == ModelStatus::Kind::loaded)
             setStatus(other, onDisk);
     }
@@ -390,20 +380,15 @@ void ModelManager::applyUseGpu()
 QCoro::Task<void> ModelManager::unloadActiveModel()
 {
     m_idleUnloadTimer.stop();
-    QPointer<ModelManager> self(this);
-    QCoro::Task<void> unloading = m_engine.unloadModel();
+    QCoro::Task<void> unloading = m_tasks(m_engine.unloadModel());
     co_await unloading;
-    if (!self)
-        co_return;
     QStringList wereLoaded;
     for (auto it = m_statuses.begin(); it != m_statuses.end(); ++it)
         if (it.value().kind == ModelStatus::Kind::loaded)
             wereLoaded << it.key();
     for (const QString &id : wereLoaded) {
-        QCoro::Task<ModelStatus> reading = statusFromDisk(id);
+        QCoro::Task<ModelStatus> reading = m_tasks(statusFromDisk(id));
         const ModelStatus onDisk = co_await reading;
-        if (!self)
-            co_return;
         if (status(id).kind == ModelStatus::Kind::loaded)
             m_statuses.insert(id, onDisk);
     }
@@ -412,18 +397,13 @@ QCoro::Task<void> ModelManager::unloadActiveModel()
 
 QCoro::Task<void> ModelManager::deleteModel(QString id)
 {
-    QPointer<ModelManager> self(this);
     if (status(id).kind == ModelStatus::Kind::loaded) {
-        QCoro::Task<void> unloading = unloadActiveModel();
+        QCoro::Task<void> unloading = m_tasks(unloadActiveModel());
         co_await unloading;
-        if (!self)
-            co_return;
     }
     if (const auto folder = ModelFiles::localModelFolder(id, m_modelsDirectory)) {
-        QCoro::Task<void> removing = m_disk.run([folder = *folder] { QDir(folder).removeRecursively(); });
+        QCoro::Task<void> removing = m_tasks(m_disk.run([folder = *folder] { QDir(folder).removeRecursively(); }));
         co_await removing;
-        if (!self)
-            co_return;
     }
     setStatus(id, ModelStatus::notDownloaded());
 }

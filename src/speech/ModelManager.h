@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/SerialExecutor.h"
+#include "base/TaskScope.h"
 #include "speech/TranscriptionEngine.h"
 #include "speech/WhisperModelInfo.h"
 
@@ -112,6 +113,7 @@ private:
     std::optional<bool> m_pendingUseGpu; // waits for the dictation's end
     QTimer m_idleUnloadTimer;
     SerialExecutor m_disk;
+    TaskScope m_tasks; // last, so it goes first: the coroutines end with the manager
 };
 
 } // namespace scrivo

@@ -6,6 +6,7 @@
 #include "speech/DecodingOptions.h"
 #include "speech/WavEncoding.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,10 +39,10 @@ QString answerText(const QByteArray &body)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw serverError(QStringLiteral("the server's answer was not the expected JSON"));
+        throw serverError(QCoreApplication::translate("RemoteTranscriptionEngine", "the server's answer was not the expected JSON"));
     const QJsonValue text = document.object().value(QLatin1String("text"));
     if (!text.isString())
-        throw serverError(QStringLiteral("the server's answer had no \"text\""));
+        throw serverError(QCoreApplication::translate("RemoteTranscriptionEngine", "the server's answer had no \"text\""));
     return text.toString();
 }
 
@@ -81,9 +82,9 @@ QCoro::Task<RemoteAnswer> RemoteTranscriptionEngine::request(std::vector<float> 
 {
     const RemoteTranscriptionSettings settings = m_settings();
     if (!m_network)
-        throw serverError(QStringLiteral("there is no network access"));
+        throw serverError(QCoreApplication::translate("RemoteTranscriptionEngine", "there is no network access"));
     if (trimSlashes(settings.baseURL.trimmed()).isEmpty())
-        throw serverError(QStringLiteral("no server address is set"));
+        throw serverError(QCoreApplication::translate("RemoteTranscriptionEngine", "no server address is set"));
     std::optional<QString> key;
     if (m_key) {
         QCoro::Task<std::optional<QString>> reading = m_key();
@@ -120,9 +121,9 @@ QCoro::Task<RemoteAnswer> RemoteTranscriptionEngine::request(std::vector<float> 
     const HttpReply reply = co_await sending;
     const qint64 elapsed = clock.elapsed();
     if (reply.statusCode == 401 || reply.statusCode == 403)
-        throw serverError(QStringLiteral("the server refused the API key (HTTP %1)").arg(reply.statusCode));
+        throw serverError(QCoreApplication::translate("RemoteTranscriptionEngine", "the server refused the API key (HTTP %1)").arg(reply.statusCode));
     if (reply.statusCode < 200 || reply.statusCode > 299)
-        throw serverError(QStringLiteral("the server answered with HTTP %1").arg(reply.statusCode));
+        throw serverError(QCoreApplication::translate("RemoteTranscriptionEngine", "the server answered with HTTP %1").arg(reply.statusCode));
     RemoteAnswer answer{sanitizeTranscript(answerText(reply.body)), elapsed};
     qCDebug(lcSpeech) << "server transcript of" << answer.text.size() << "characters in" << elapsed << "ms";
     co_return answer;

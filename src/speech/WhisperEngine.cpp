@@ -155,7 +155,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
             context->state = whisper_init_state(context->context);
         if (!context->state)
             throw ScrivoError(ErrorKind::transcriptionFailed,
-                              QStringLiteral("Transcription failed: not enough memory for the model's working space."));
+                              QCoreApplication::translate("WhisperEngine", "Transcription failed: not enough memory for the model's working space."));
         whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
         QByteArray languageStorage;
         options.apply(params, languageStorage);

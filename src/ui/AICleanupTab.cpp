@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -251,17 +250,16 @@ void AICleanupTab::showKeyState()
 
 QCoro::Task<void> AICleanupTab::refreshKeyState()
 {
-    QPointer<AICleanupTab> self(this);
     const quint64 generation = ++m_keyStateGeneration;
     const std::optional<QString> account = currentAccount();
     bool saved = false;
     if (account) {
-        QCoro::Task<std::optional<QString>> lookup = m_appState.keychain().getString(*account);
+        QCoro::Task<std::optional<QString>> lookup = m_tasks(m_appState.keychain().getString(*account));
         const std::optional<QString> key = co_await lookup;
         saved = key.has_value();
     }
     // A later refresh (the provider changed again) wins over this one.
-    if (!self || generation != m_keyStateGeneration)
+    if (generation != m_keyStateGeneration)
         co_return;
     m_hasSavedKey = saved;
     showKeyState();
@@ -269,11 +267,8 @@ QCoro::Task<void> AICleanupTab::refreshKeyState()
 
 QCoro::Task<void> AICleanupTab::checkKeyring()
 {
-    QPointer<AICleanupTab> self(this);
-    QCoro::Task<std::optional<QString>> probe = m_appState.keychain().availabilityProblem();
+    QCoro::Task<std::optional<QString>> probe = m_tasks(m_appState.keychain().availabilityProblem());
     const std::optional<QString> problem = co_await probe;
-    if (!self)
-        co_return;
     m_keyringAvailable = !problem;
     m_keyringProblem->setText(problem.value_or(QString()));
     syncFromSettings();
@@ -281,49 +276,46 @@ QCoro::Task<void> AICleanupTab::checkKeyring()
 
 QCoro::Task<void> AICleanupTab::saveKey()
 {
-    QPointer<AICleanupTab> self(this);
     const std::optional<QString> account = currentAccount();
     const QString typed = m_apiKey->text();
     if (!account || typed.isEmpty())
         co_return;
     m_apiKey->clear(); // the key leaves the window at once; it is never shown again
     try {
-        QCoro::Task<void> store = m_appState.keychain().setString(typed, *account);
+        QCoro::Task<void> store = m_tasks(m_appState.keychain().setString(typed, *account));
         co_await store;
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
         // The row shows what the keyring then holds.
     }
-    if (self)
-        co_await refreshKeyState();
+    co_await refreshKeyState();
 }
 
 QCoro::Task<void> AICleanupTab::clearKey()
 {
-    QPointer<AICleanupTab> self(this);
     const std::optional<QString> account = currentAccount();
     if (!account)
         co_return;
     try {
-        QCoro::Task<void> removal = m_appState.keychain().remove(*account);
+        QCoro::Task<void> removal = m_tasks(m_appState.keychain().remove(*account));
         co_await removal;
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
     }
-    if (self)
-        co_await refreshKeyState();
+    co_await refreshKeyState();
 }
 
 QCoro::Task<void> AICleanupTab::testCleanup()
 {
     if (m_isTesting)
         co_return;
-    QPointer<AICleanupTab> self(this);
     m_isTesting = true;
     m_test->setText(tr("Testing…"));
     m_test->setEnabled(false);
-    QCoro::Task<PostProcessingOutcome> cleaning = m_appState.runPostProcessing(QString::fromLatin1(sampleText));
+    QCoro::Task<PostProcessingOutcome> cleaning = m_tasks(m_appState.runPostProcessing(QString::fromLatin1(sampleText)));
     const PostProcessingOutcome outcome = co_await cleaning;
-    if (!self)
-        co_return; // the window went away; the result goes with it
     m_testResult->setText(outcome.didFallbackToRaw
                               ? tr("Not cleaned, the dictation would be pasted as heard: %1")
                                     .arg(outcome.fallbackReason.value_or(tr("error")))

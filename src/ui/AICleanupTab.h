@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TaskScope.h"
 #include "cleanup/AIProvider.h"
 
 #include <QCoro/QCoroTask>
@@ -76,6 +77,7 @@ private:
     bool m_isTesting = false;
     quint64 m_keyStateGeneration = 0;
     std::optional<AIProvider> m_lastProvider;
+    TaskScope m_tasks; // last, so it goes first: the coroutines end with the view
 };
 
 } // namespace scrivo

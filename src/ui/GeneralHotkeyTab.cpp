@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QStyle>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -182,24 +181,19 @@ void GeneralHotkeyTab::fillMicrophones(const std::vector<AudioSource> &sources)
 
 QCoro::Task<void> GeneralHotkeyTab::reloadMicrophones()
 {
-    QPointer<GeneralHotkeyTab> self(this);
-    QCoro::Task<std::vector<AudioSource>> asking = m_appState.availableMicrophones();
+    QCoro::Task<std::vector<AudioSource>> asking = m_tasks(m_appState.availableMicrophones());
     const std::vector<AudioSource> sources = co_await asking;
-    if (self)
-        fillMicrophones(sources);
+    fillMicrophones(sources);
 }
 
 QCoro::Task<void> GeneralHotkeyTab::checkThisComputer()
 {
-    QPointer<GeneralHotkeyTab> self(this);
     m_checkComputer->setEnabled(false);
     m_checks->clear();
     m_checks->addItem(tr("Checking… (a small window may appear for a moment)"));
     m_checks->setVisible(true);
-    QCoro::Task<QList<DiagnosticResult>> checking = m_appState.checkThisComputer();
+    QCoro::Task<QList<DiagnosticResult>> checking = m_tasks(m_appState.checkThisComputer());
     const QList<DiagnosticResult> results = co_await checking;
-    if (!self)
-        co_return;
     m_checks->clear();
     for (const DiagnosticResult &result : results) {
         const QStyle::StandardPixmap icon = result.level == DiagnosticResult::Level::ok     ? QStyle::SP_DialogApplyButton

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TaskScope.h"
 #include "audio/AudioInput.h"
 
 #include <QCoro/QCoroTask>
@@ -42,6 +43,7 @@ private:
     QPushButton *m_enableAccessibility = nullptr;
     QPushButton *m_checkComputer = nullptr;
     QListWidget *m_checks = nullptr;
+    TaskScope m_tasks; // last, so it goes first: the coroutines end with the view
 };
 
 } // namespace scrivo

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace scrivo {
@@ -32,11 +31,8 @@ GpuSection::GpuSection(AppState &appState, QWidget *parent) : QGroupBox(tr("Perf
 
 QCoro::Task<void> GpuSection::lookForGpu()
 {
-    QPointer<GpuSection> self(this);
-    QCoro::Task<GpuOffer> asking = m_appState.gpuOffer();
+    QCoro::Task<GpuOffer> asking = m_tasks(m_appState.gpuOffer());
     GpuOffer offer = co_await asking;
-    if (!self)
-        co_return;
     m_offer = std::move(offer);
     show();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TaskScope.h"
 #include "speech/TranscriptionEngine.h"
 
 #include <QCoro/QCoroTask>
@@ -29,6 +30,7 @@ private:
     QCheckBox *m_use = nullptr;
     QLabel *m_note = nullptr;
     std::optional<GpuOffer> m_offer; // none while it is looked for
+    TaskScope m_tasks; // last, so it goes first: the coroutines end with the view
 };
 
 } // namespace scrivo

@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -178,49 +177,45 @@ void TranscriptionServerSection::showKeyState()
 
 QCoro::Task<void> TranscriptionServerSection::refreshKeyState()
 {
-    QPointer<TranscriptionServerSection> self(this);
-    QCoro::Task<std::optional<QString>> lookup = m_appState.keychain().getString(remoteTranscriptionKeyAccount);
+    QCoro::Task<std::optional<QString>> lookup = m_tasks(m_appState.keychain().getString(remoteTranscriptionKeyAccount));
     const std::optional<QString> key = co_await lookup;
-    if (!self)
-        co_return;
     m_hasSavedKey = key.has_value();
     showKeyState();
 }
 
 QCoro::Task<void> TranscriptionServerSection::saveKey()
 {
-    QPointer<TranscriptionServerSection> self(this);
     const QString typed = m_apiKey->text().trimmed();
     if (typed.isEmpty())
         co_return;
     m_apiKey->clear(); // the key leaves the window at once; it is never shown again
     try {
-        QCoro::Task<void> store = m_appState.keychain().setString(typed, remoteTranscriptionKeyAccount);
+        QCoro::Task<void> store = m_tasks(m_appState.keychain().setString(typed, remoteTranscriptionKeyAccount));
         co_await store;
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
         // The row shows what the keyring then holds.
     }
-    if (self)
-        co_await refreshKeyState();
+    co_await refreshKeyState();
 }
 
 QCoro::Task<void> TranscriptionServerSection::clearKey()
 {
-    QPointer<TranscriptionServerSection> self(this);
     try {
-        QCoro::Task<void> removal = m_appState.keychain().remove(remoteTranscriptionKeyAccount);
+        QCoro::Task<void> removal = m_tasks(m_appState.keychain().remove(remoteTranscriptionKeyAccount));
         co_await removal;
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
     }
-    if (self)
-        co_await refreshKeyState();
+    co_await refreshKeyState();
 }
 
 QCoro::Task<void> TranscriptionServerSection::testConnection()
 {
     if (m_isTesting)
         co_return;
-    QPointer<TranscriptionServerSection> self(this);
     // What is typed counts, also before the field loses focus (read both
     // first: storing one refreshes the other from the settings).
     const QString url = m_url->text().trimmed(), model = m_model->text().trimmed();
@@ -232,12 +227,14 @@ QCoro::Task<void> TranscriptionServerSection::testConnection()
     QString result;
     bool failed = false;
     try {
-        QCoro::Task<RemoteAnswer> asking = m_appState.testRemoteTranscription();
+        QCoro::Task<RemoteAnswer> asking = m_tasks(m_appState.testRemoteTranscription());
         const RemoteAnswer answer = co_await asking;
         result = answer.text.isEmpty()
                      ? tr("Connected: the server answered in %1 ms, with no words for the second of silence Scrivo sent.")
                            .arg(answer.roundTripMs)
                      : tr("Connected: the server answered in %1 ms: “%2”").arg(answer.roundTripMs).arg(answer.text);
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
         failed = true;
         QString reason = describeError(std::current_exception());
@@ -245,8 +242,6 @@ QCoro::Task<void> TranscriptionServerSection::testConnection()
             reason[0] = reason[0].toUpper();
         result = tr("Failed: %1").arg(reason);
     }
-    if (!self)
-        co_return; // the window went away; the result goes with it
     m_testResult->setText(result);
     if (failed)
         markAsProblem(m_testResult);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/TaskScope.h"
+
 #include <QCoro/QCoroTask>
 #include <QGroupBox>
 
@@ -42,6 +44,7 @@ private:
     QLabel *m_testResult = nullptr;
     bool m_hasSavedKey = false;
     bool m_isTesting = false;
+    TaskScope m_tasks; // last, so it goes first: the coroutines end with the view
 };
 
 } // namespace scrivo

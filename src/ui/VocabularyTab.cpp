@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -221,11 +220,10 @@ QCoro::Task<void> VocabularyTab::reload()
 {
     if (!m_store)
         co_return;
-    QPointer<VocabularyTab> self(this);
     const int edits = m_edits;
-    QCoro::Task<Vocabulary> reading = m_store->current();
+    QCoro::Task<Vocabulary> reading = m_tasks(m_store->current());
     const Vocabulary current = co_await reading;
-    if (self && edits == m_edits && current != m_vocabulary)
+    if (edits == m_edits && current != m_vocabulary)
         show(current);
 }
 
@@ -233,16 +231,15 @@ QCoro::Task<void> VocabularyTab::save(Vocabulary vocabulary)
 {
     if (!m_store)
         co_return;
-    QPointer<VocabularyTab> self(this);
     QString problem;
     try {
-        QCoro::Task<void> writing = m_store->save(std::move(vocabulary));
+        QCoro::Task<void> writing = m_tasks(m_store->save(std::move(vocabulary)));
         co_await writing;
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
         problem = describeError(std::current_exception());
     }
-    if (!self)
-        co_return;
     m_problem->setText(problem.isEmpty() ? QString() : tr("The vocabulary was not saved: %1").arg(problem));
     m_problem->setVisible(!problem.isEmpty());
 }
@@ -251,17 +248,16 @@ QCoro::Task<void> VocabularyTab::importFile(QString file)
 {
     if (!m_store)
         co_return;
-    QPointer<VocabularyTab> self(this);
     QString problem;
     Vocabulary imported;
     try {
-        QCoro::Task<Vocabulary> reading = m_store->importFrom(file);
+        QCoro::Task<Vocabulary> reading = m_tasks(m_store->importFrom(file));
         imported = co_await reading;
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
         problem = describeError(std::current_exception());
     }
-    if (!self)
-        co_return;
     if (!problem.isEmpty()) {
         m_problem->setText(tr("Nothing was imported: %1").arg(problem));
         m_problem->show();
@@ -276,16 +272,15 @@ QCoro::Task<void> VocabularyTab::exportFile(QString file)
 {
     if (!m_store)
         co_return;
-    QPointer<VocabularyTab> self(this);
     QString problem;
     try {
-        QCoro::Task<void> writing = m_store->exportTo(m_vocabulary, file);
+        QCoro::Task<void> writing = m_tasks(m_store->exportTo(m_vocabulary, file));
         co_await writing;
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
     } catch (...) {
         problem = describeError(std::current_exception());
     }
-    if (!self)
-        co_return;
     m_problem->setText(problem.isEmpty() ? QString() : tr("The vocabulary was not exported: %1").arg(problem));
     m_problem->setVisible(!problem.isEmpty());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TaskScope.h"
 #include "vocabulary/Vocabulary.h"
 
 #include <QCoro/QCoroTask>
@@ -47,6 +48,7 @@ private:
     QTableWidget *m_replacements = nullptr;
     QLabel *m_budget = nullptr;
     QLabel *m_problem = nullptr;
+    TaskScope m_tasks; // last, so it goes first: the coroutines end with the view
 };
 
 } // namespace scrivo

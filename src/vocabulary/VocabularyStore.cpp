@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Logging.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -27,9 +28,9 @@ QString readText(const QString &file)
 {
     QFile in(file);
     if (in.size() > maxFileSize)
-        throw fileError(QStringLiteral("%1 is larger than 4 MB; that is not a word list.").arg(file));
+        throw fileError(QCoreApplication::translate("VocabularyStore", "%1 is larger than 4 MB; that is not a word list.").arg(file));
     if (!in.open(QIODevice::ReadOnly))
-        throw fileError(QStringLiteral("%1 could not be read: %2").arg(file, in.errorString()));
+        throw fileError(QCoreApplication::translate("VocabularyStore", "%1 could not be read: %2").arg(file, in.errorString()));
     QString text = QString::fromUtf8(in.readAll());
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
@@ -41,7 +42,7 @@ void writeText(const QString &file, const QString &text)
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
-        throw fileError(QStringLiteral("%1 could not be written: %2").arg(file, out.errorString()));
+        throw fileError(QCoreApplication::translate("VocabularyStore", "%1 could not be written: %2").arg(file, out.errorString()));
 }
 
 QStringList csvRow(const QString &line)

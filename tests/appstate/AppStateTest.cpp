@@ -318,6 +318,23 @@ TEST_F(App, HistoryFailuresAreToldOnce)
     EXPECT_EQ(f.readAll(), QByteArray(8192, '\x5a'));
 }
 
+// A save can fail before the first reload has seen that the store never
+// opened; the two failures say the same thing and the user hears it once.
+TEST_F(App, HistoryThatNeverOpenedIsToldOnceWhenASaveComesFirst)
+{
+    const QString folder = dir.filePath(QStringLiteral("folder.sqlite3"));
+    QDir().mkpath(folder);
+    HistoryModel history([folder] { return std::make_unique<HistoryStore>(folder); });
+    QSignalSpy told(&history, &HistoryModel::problemReported);
+    DictationRecord record;
+    record.rawText = QStringLiteral("hello");
+    test::await(history.save(record));
+    test::await(history.reloadRecentEntries());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0][0].toString().startsWith(QStringLiteral("History is unavailable: ")));
+    EXPECT_EQ(history.problem(), told[0][0].toString());
+}
+
 TEST_F(App, CleanupSuccessFallbackAndChainRebuiltEachTime)
 {
     server.handler = [](const auto &) { return Response{200, R"({"message":{"content":" Hello, world. "}})"}; };

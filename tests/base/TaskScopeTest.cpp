@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace scrivo;
 
@@ -39,6 +40,30 @@ struct Owner {
         const int b = co_await two;
         sum += b;
         ++stepsSeen;
+    }
+};
+
+QCoro::Task<int> failWhenWoken(Notifier &wake)
+{
+    co_await wake.wait();
+    throw std::runtime_error("the step failed");
+}
+
+// Handles a failed step in its members, as owners do with errors.
+struct Handler {
+    TaskScope tasks;
+    int handled = 0;
+    QCoro::Task<void> work(Notifier &wake, Notifier &later)
+    {
+        try {
+            QCoro::Task<int> failing = tasks(failWhenWoken(wake));
+            co_await failing;
+        } catch (const std::exception &) {
+            ++handled;
+        }
+        QCoro::Task<void> waking = tasks(later);
+        co_await waking;
+        ++handled;
     }
 };
 
@@ -92,4 +117,26 @@ TEST(TaskScope, AForgottenTaskEndsQuietly)
     first.notify();
     ASSERT_TRUE(test::eventually([&] { return unwound; }));
     EXPECT_EQ(steps, 0);
+}
+
+// A step that fails (or a wake-up that comes) once the owner is gone reaches
+// no handler of the owner's: the coroutine ends with OwnerGone.
+TEST(TaskScope, AFailureOrWakeUpAfterTheOwnerHasGoneEndsTheCoroutine)
+{
+    for (const bool failAfterwards : {true, false}) {
+        SCOPED_TRACE(failAfterwards ? "the step fails after the owner went" : "the notifier wakes after the owner went");
+        auto later = std::make_shared<Notifier>(); // shared state: it outlives the owner
+        Notifier wake;
+        auto owner = std::make_unique<Handler>();
+        int *handled = &owner->handled;
+        QCoro::Task<void> running = owner->work(wake, *later);
+        if (!failAfterwards) {
+            wake.notify();
+            ASSERT_TRUE(test::eventually([&] { return *handled == 1; }));
+        }
+        owner.reset();
+        wake.notify();
+        later->notify();
+        EXPECT_THROW(test::await(std::move(running)), TaskScope::OwnerGone);
+    }
 }

@@ -535,6 +535,54 @@ TEST_F(Dictation, AQuitFinishesTheDictationUnderWayWithoutPastingAndKeepsIt)
     }
 }
 
+// The pipeline goes (the app quits hard, a test ends) while its dictation
+// waits: the work ends there, nothing is pasted or recorded afterwards.
+TEST_F(Dictation, APipelineDestroyedMidDictationLeavesNothingBehind)
+{
+    struct Case {
+        const char *waitingFor;
+        bool streaming;
+        bool cleanup;
+    };
+    for (const Case c : {Case{"the transcription", false, false}, Case{"a stretch while held", true, false},
+                         Case{"the cleanup server", false, true}}) {
+        SCOPED_TRACE(c.waitingFor);
+        vad = c.streaming ? std::make_shared<FakeVoiceActivity>() : nullptr;
+        engine = std::make_shared<FakeEngine>();
+        engine->delayMs = c.cleanup ? 0 : 100;
+        injector = std::make_shared<FakeInjector>();
+        settings.cleanup.isEnabled = c.cleanup;
+        cleanupHangs = c.cleanup;
+        capture = std::make_shared<FakeCapture>();
+        if (c.streaming) {
+            capture->samples = fakeSilence(0.1);
+            capture->live = {fakeSpeech(1.0), fakeSilence(1.0)};
+        }
+        make();
+        records.clear();
+        pending.clear();
+        cleaned.clear();
+        pipeline->triggerStartRecording(false);
+        QCoreApplication::processEvents();
+        if (!c.streaming) {
+            advance(2);
+            pipeline->triggerStopRecording(false);
+        }
+        if (c.cleanup)
+            ASSERT_TRUE(test::eventually([&] { return !cleaned.isEmpty(); }));
+        else
+            ASSERT_TRUE(test::eventually([&] { return !engine->requests.empty(); }));
+        pipeline.reset();
+        if (c.cleanup)
+            never.notify(); // the cleanup server answers after all
+        QTest::qWait(300);
+        EXPECT_TRUE(injector->pasted.isEmpty());
+        EXPECT_TRUE(records.isEmpty());
+        if (!c.cleanup)
+            EXPECT_TRUE(pending.isEmpty());
+    }
+}
+
 namespace {
 
 // Streaming: the fake microphone hears `live` while the key is held, then `tail`.

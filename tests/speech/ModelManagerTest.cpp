@@ -1,4 +1,6 @@
 #include "base/Error.h"
+#include "base/Notifier.h"
+#include "base/TaskScope.h"
 #include "speech/ModelFiles.h"
 #include "speech/ModelManager.h"
 #include "speech/ModelDownloader.h"
@@ -27,9 +29,12 @@ class FakeEngine : public TranscriptionEngine {
 public:
     QStringList calls;
     QStringList broken;
+    Notifier *gate = nullptr; // loads wait for it when set
     QCoro::Task<void> loadModel(QString id) override
     {
         calls << "load " + id;
+        if (gate)
+            co_await gate->wait();
         if (broken.contains(id))
             throw ScrivoError(ErrorKind::modelUnusable, QStringLiteral("cannot load ") + id);
         co_return;
@@ -323,4 +328,23 @@ TEST_F(Manager, LoadFailuresSayWhatHappenedAndWhatToDo)
             EXPECT_EQ(server.requests.size(), requestsBefore) << "nothing fetched for an unknown id";
     }
     qunsetenv("HF_ENDPOINT");
+}
+
+// The manager goes (the app quits) while a load it shares between two callers
+// waits for the engine: both callers end there, and the engine's late answer
+// touches nothing of the manager.
+TEST_F(Manager, AManagerDestroyedMidLoadEndsEveryCaller)
+{
+    putModel(base);
+    Notifier gate;
+    engine.gate = &gate;
+    auto manager = std::make_unique<ModelManager>(dir.path(), engine, nullptr);
+    QCoro::Task<void> first = manager->loadModel(base);
+    QCoro::Task<void> second = manager->loadModel(base);
+    ASSERT_TRUE(test::eventually([&] { return engine.calls.contains("load " + base); }));
+    manager.reset();
+    gate.notify();
+    EXPECT_THROW(test::await(std::move(first)), TaskScope::OwnerGone);
+    EXPECT_THROW(test::await(std::move(second)), TaskScope::OwnerGone);
+    EXPECT_EQ(engine.calls, QStringList{"load " + base});
 }

@@ -209,6 +209,30 @@ TEST_F(CleanupTab, TrialCleanupReportsCleanedTextOrTheFallback)
     screenshot(tab.get(), "ai-cleanup-tab");
 }
 
+// The tab is closed while its trial cleanup waits for a slow server: the
+// answer that comes later finds no tab to write into, and the app goes on.
+TEST_F(CleanupTab, ClosedWhileTheTrialCleanupWaits)
+{
+    HttpTestServer server;
+    server.handler = [](const HttpTestServer::Request &) {
+        HttpTestServer::Response r;
+        r.body = R"({"message":{"role":"assistant","content":"We should ship Scrivo today."},"done":true})";
+        r.chunkBytes = 16;
+        r.chunkDelayMs = 40;
+        return r;
+    };
+    open();
+    auto *url = child<QLineEdit>("ollamaBaseURL");
+    url->selectAll();
+    QTest::keyClicks(url, server.baseUrl());
+    QTest::mouseClick(child<QPushButton>("testCleanup"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.isEmpty(); }, 3000));
+    tab.reset();
+    QTest::qWait(600); // the answer arrives and the cleanup ends
+    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(app->history().recentEntries().isEmpty());
+}
+
 TEST_F(CleanupTab, PresetEditingIsStoredAtOnce)
 {
     open();

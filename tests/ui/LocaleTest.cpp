@@ -6,6 +6,7 @@
 #include "appstate/AppState.h"
 #include "platform/xdg/XdgAutostart.h"
 #include "support/FakeAppServices.h"
+#include "dictation/DictationMessages.h"
 #include "dictation/PipelineFakes.h"
 #include "support/FakeKeyboard.h"
 #include "speech/ModelDownloader.h"
@@ -111,7 +112,8 @@ QSet<QString> sameInGerman()
             continue;
         if (xml.name() == QLatin1String("source"))
             source = xml.readElementText();
-        else if (xml.name() == QLatin1String("translation") && xml.readElementText() == source)
+        else if (xml.name() == QLatin1String("translation") // plural forms are elements of their own
+                 && xml.readElementText(QXmlStreamReader::IncludeChildElements) == source)
             same << QString(source).remove(QLatin1Char('&'));
     }
     return same;
@@ -306,6 +308,18 @@ TEST_F(Locale, QtsOwnTextsAreGermanToo)
     Translations::install(QLocale());
     QMessageBox box(QMessageBox::Question, QStringLiteral("Scrivo"), QStringLiteral("?"), QMessageBox::Cancel | QMessageBox::Ok);
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Abbrechen"));
+}
+
+// Where the history keeps a dictation decides what a refused paste says; in
+// German too, where no English text is left to tell the two apart.
+TEST_F(Locale, ARefusedPasteSaysInGermanWhetherTheHistoryKeptTheText)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_TRUE(Translations::install(QLocale()));
+    const auto refused = std::make_exception_ptr(TextInjectionError(TextInjectionError::Case::clipboardNotRestorable));
+    EXPECT_TRUE(DictationMessages::pasteFailed(refused, true).contains(QStringLiteral("Inkognito")));
+    EXPECT_TRUE(DictationMessages::pasteFailed(refused, false).contains(QStringLiteral("im Verlauf")));
+    EXPECT_FALSE(DictationMessages::pasteFailed(refused, false).contains(QStringLiteral("Inkognito")));
 }
 
 // A new German user dictates in German with a model that knows it; a new

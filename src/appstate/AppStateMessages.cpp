@@ -1,0 +1,56 @@
+#include "appstate/AppStateMessages.h"
+
+#include <QLocale>
+
+namespace scrivo {
+
+QString AppStateMessages::holdKeyUnseen(const QString &unseen, const QString &instead)
+{
+    return tr("%1 can't be seen by applications on this desktop, so Scrivo now listens to %2 instead.").arg(unseen, instead);
+}
+
+QString AppStateMessages::toggleShortcutUnavailable(const QString &shortcut, const QString &problem)
+{
+    return tr("The hands-free shortcut %1 is not available: %2").arg(shortcut, problem);
+}
+
+QString AppStateMessages::dictationsRecovered(int count)
+{
+    return tr("Scrivo was stopped before it had saved your last dictation; it is in the history now.", nullptr, count);
+}
+
+QString AppStateMessages::modelStillDownloading(double progress)
+{
+    return tr("The speech model is still downloading (%1).").arg(QLocale().toString(int(progress * 100)) + QLocale().percent());
+}
+
+QString AppStateMessages::noModelYet() { return tr("No speech model on this computer yet."); }
+
+QString AppStateMessages::modelNotOnThisComputer(const QString &modelName)
+{
+    return tr("%1 is not on this computer: download it or choose another model in Settings → Models.").arg(modelName);
+}
+
+QString AppStateMessages::switchedModel(const QString &modelName, const QString &languageName)
+{
+    return tr("Switched model to %1 for %2.").arg(modelName, languageName);
+}
+
+QString AppStateMessages::modelLacksLanguage(bool multilingualModel, const QString &modelName, const QString &languageName)
+{
+    const QString message = multilingualModel
+                                ? tr("%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.")
+                                : tr("%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.");
+    return message.arg(modelName, languageName);
+}
+
+QString AppStateMessages::multilingualModelReady(const QString &languageName)
+{
+    return tr("Ready: Small Multilingual (Fast) active for %1.").arg(languageName);
+}
+
+QString AppStateMessages::cleanupOff() { return tr("Off"); }
+
+QString AppStateMessages::cleanupOn() { return tr("Enabled"); }
+
+} // namespace scrivo
