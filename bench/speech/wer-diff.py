@@ -7,9 +7,10 @@ Usage: wer-diff.py [--show] [RESULTS DIR] [PREFIX...]
 For every dictation with a stream and a oneshot text of the same run, aligns
 both with what was said and lists the words streaming got wrong where one-shot
 got them right (and the other way round). Each such error is placed by where it
-falls in the dictation: the first or last word of a sentence (a stretch
-boundary: the dictations pause between sentences), anywhere in the last
-sentence (the stretch open at the release), or inside another sentence.
+falls in the dictation: anywhere in the first sentence (heard without what
+came before) or the last (heard last), the first or last word of another
+sentence (a stretch boundary: the dictations pause between sentences), or
+inside another sentence.
 Prints counts per place and per kind (lost, added, changed word, and changes
 that are only a split or joined word such as "work out" / "workout").
 --show prints each error with its sentence.
@@ -75,6 +76,8 @@ def place(pos, sentence_of, count):
     last = sentence_of[-1]
     if k == last:
         return "last sentence"
+    if k == 0:
+        return "first sentence"
     first_word = pos == 0 or sentence_of[pos - 1] != k
     last_word = pos == len(sentence_of) - 1 or sentence_of[pos + 1] != k
     if first_word or last_word or pos >= len(sentence_of):
