@@ -543,6 +543,14 @@
             <source>start Scrivo yourself after logging in</source>
             <translation>Scrivo nach der Anmeldung selbst starten</translation>
         </message>
+        <message>
+            <source>session</source>
+            <translation>Sitzung</translation>
+        </message>
+        <message>
+            <source>push-to-talk</source>
+            <translation>Diktiertaste</translation>
+        </message>
     </context>
     <context>
         <name>Error</name>

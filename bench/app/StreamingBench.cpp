@@ -8,9 +8,11 @@
 // bench/speech/wer.py.
 //
 //   streaming_bench [--model tiny|base] [--speed S] [--runs N] [--busy N] [--oneshot] [--out DIR]
-//                   [--longest S] [--overlap S] [--release-context S] [--no-from-start] [--keep-up] [PREFIX...]
+//                   [--longest S] [--overlap S] [--gap-cut S] [--split S] [--release-context S] [--no-from-start]
+//                   [--keep-up] [PREFIX...]
 //   streaming_bench --idle-hold SECONDS       CPU while the key is held over silence
 //   streaming_bench --long-hold MINUTES [--speed S]   memory and release -> text after a long hold
+//   streaming_bench --probabilities NAME      the detector's speech probability of each frame
 //
 // Texts go to .cache/bench-dictations/results/<model> unless --out says
 // otherwise; a dictation's earlier texts of the kinds this run writes are
@@ -21,7 +23,11 @@
 // Run it also under `taskset -c 0,1` for two CPUs; --busy N starts N busy
 // threads for the run and stops them at the end. --longest S cuts speech
 // without pauses before S seconds (instead of the app's own length); --overlap
-// S hears each such piece after S seconds of the one before it (0: none).
+// S hears each such piece after S seconds of the one before it (0: none);
+// --gap-cut S cuts a stretch of S seconds or more at the next gap between
+// words (0: only at pauses and before the longest); --split S transcribes
+// the open stretch once it is S seconds long and splits off its whole words
+// (0: off).
 // --keep-up holds the audio back while a transcription runs, as on a machine
 // fast enough to keep up: the texts then do not depend on the machine's load
 // (release -> text does). --release-context S: the stretch left at the release is heard with the
@@ -128,13 +134,18 @@ struct Bench {
     bool traceMemory = false; // RSS after each minute of audio, printed as it goes
     SpeechSegmenter::Tuning segmentation;
     double cutOverlap = 1.0;
+    double splitAfter = DictationServices{}.splitOpenAfterSeconds;
     double releaseContext = DictationServices().releaseContextSeconds;
 
-    Bench(bool wantsBase, double longest, double overlap, double lastContext, bool wholeFromStart)
+    Bench(bool wantsBase, double longest, double overlap, double gapCut, double split, double lastContext, bool wholeFromStart)
     {
         fromStart = wholeFromStart;
         cutOverlap = overlap;
         releaseContext = lastContext;
+        if (split >= 0)
+            splitAfter = split;
+        if (gapCut >= 0)
+            segmentation.dipCutAfterSeconds = gapCut;
         if (longest > 0) { // searched for the quietest moment over its last quarter, as the app does
             segmentation.longestSeconds = longest;
             segmentation.cutSearchSeconds = longest / 4;
@@ -167,6 +178,7 @@ struct Bench {
         s.cutOverlapSeconds = cutOverlap;
         s.releaseContextSeconds = releaseContext;
         s.hearFromStart = fromStart;
+        s.splitOpenAfterSeconds = splitAfter;
         s.onStage = [this](PipelineStage stage) {
             if (stage == PipelineStage::stopRequested)
                 releasedAt = clock.nsecsElapsed();
@@ -243,6 +255,7 @@ int main(int argc, char **argv)
         args.remove(i, 2);
     }
     Bench bench(model != QStringLiteral("tiny"), option("--longest", 0), option("--overlap", DictationServices{}.cutOverlapSeconds),
+                option("--gap-cut", -1), option("--split", -1),
                 option("--release-context", DictationServices{}.releaseContextSeconds), !flag("--no-from-start"));
     bench.speed = option("--speed", 1.0);
     bench.keepUp = flag("--keep-up");
@@ -257,8 +270,18 @@ int main(int argc, char **argv)
         args.remove(i, 2);
     }
     QDir().mkpath(out);
-    std::printf("cores %d, busy threads %d, model %s, speed %.1fx, pieces without pauses up to %.0f s\n", QThread::idealThreadCount(),
-                busy, bench.usesBase ? "base" : "tiny", bench.speed, bench.segmentation.longestSeconds);
+    std::printf("cores %d, busy threads %d, model %s, speed %.1fx, pieces without pauses up to %.0f s, cut at gaps after %.0f s, split after %.0f s\n",
+                QThread::idealThreadCount(), busy, bench.usesBase ? "base" : "tiny", bench.speed, bench.segmentation.longestSeconds,
+                bench.segmentation.dipCutAfterSeconds, bench.splitAfter);
+    if (const int i = int(args.indexOf(QStringLiteral("--probabilities"))); i >= 0 && i + 1 < args.size()) {
+        // Each 32 ms frame's speech probability, to see where the detector hears gaps.
+        VoiceActivity vad(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/scrivo/ggml-silero-v5.bin"));
+        test::await(vad.begin());
+        std::vector<float> p = test::await(vad.probabilities(readWav16k(audioDir + QLatin1Char('/') + args[i + 1] + QStringLiteral(".wav"))));
+        for (std::size_t f = 0; f < p.size(); ++f)
+            std::printf("%.3f %.3f\n", f * 0.032, p[f]);
+        return 0;
+    }
     BusyLoad load(busy);
     // Warm: the model loaded, the detector too.
     bench.dictate(*bench.streaming, readWav16k(audioDir + QStringLiteral("/answer-00.wav")), true);

@@ -107,7 +107,7 @@ int main(int argc, char **argv)
     std::printf("entries %d, cores %u, busy threads %d\n", entries, std::thread::hardware_concurrency(), busyThreads);
     scrivo::bench::BusyLoad load(busyThreads);
     Heartbeat heartbeat;
-    HistoryTab tab(state);
+    HistoryTab tab(state, state.history());
     tab.resize(720, 560);
     QElapsedTimer wall;
     wall.start();

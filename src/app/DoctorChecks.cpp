@@ -10,6 +10,8 @@
 #include "diagnostics/PasteCheck.h"
 #include "speech/WhisperModelInfo.h"
 
+#include <QCoreApplication>
+
 namespace scrivo {
 
 namespace {
@@ -28,10 +30,10 @@ QList<DiagnosticCheck> SessionChecks::make()
     const Platform &platform = m_platform;
     QList<DiagnosticCheck> checks;
     const DiagnosticResult session = platform.sessionFinding;
-    checks << DiagnosticCheck{QStringLiteral("session"), [session] { return QList<DiagnosticResult>{session}; }, {}};
+    checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "session"), [session] { return QList<DiagnosticResult>{session}; }, {}};
 
     if (platform.pushToTalkCheck)
-        checks << DiagnosticCheck{QStringLiteral("push-to-talk"),
+        checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "push-to-talk"),
                                   [check = platform.pushToTalkCheck] { return QList<DiagnosticResult>{check->run()}; }, {}};
 
     PasteCheckSetup paste;
@@ -40,9 +42,9 @@ QList<DiagnosticCheck> SessionChecks::make()
     paste.path = platform.pastePath;
     paste.pathMissing = platform.pastePathMissing;
     paste.notVerifiedWhy = platform.pasteNotVerifiedWhy;
-    checks << DiagnosticCheck{QStringLiteral("paste"), {}, [paste] { return checkPaste(paste); }};
+    checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "paste"), {}, [paste] { return checkPaste(paste); }};
 
-    checks << DiagnosticCheck{QStringLiteral("microphone"),
+    checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "microphone"),
                               [audio = platform.audio] { return QList<DiagnosticResult>{checkMicrophone(*audio)}; }, {}};
     const QString modelId = m_preferences.value(QStringLiteral("scrivo.selectedModelId"))
                                 .value_or(QVariant(WhisperModelInfo::defaultModelId))
@@ -50,14 +52,14 @@ QList<DiagnosticCheck> SessionChecks::make()
     // As the setting reads it: only a stored false turns the GPU off.
     const bool useGpu = m_preferences.value(QStringLiteral("scrivo.useGpu")).value_or(QVariant(true)).toString()
                         != QLatin1String("false");
-    checks << DiagnosticCheck{QStringLiteral("speech model"), [modelId, useGpu, dir = m_modelsDirectory] {
+    checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "speech model"), [modelId, useGpu, dir = m_modelsDirectory] {
                                   return QList<DiagnosticResult>{checkModel(modelId, dir, useGpu)};
                               }, {}};
-    checks << DiagnosticCheck{QStringLiteral("secret store"),
+    checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "secret store"),
                               [keychain = platform.secrets] { return QList<DiagnosticResult>{checkSecretStore(*keychain)}; }, {}};
-    checks << DiagnosticCheck{QStringLiteral("tray"), {},
+    checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "tray"), {},
                               [tray = platform.tray] { return answered({checkTray(tray->isAvailable())}); }};
-    checks << DiagnosticCheck{QStringLiteral("autostart"),
+    checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "autostart"),
                               [autostart = platform.autostart] { return QList<DiagnosticResult>{autostart->check()}; }, {}};
     return checks;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TaskScope.h"
 #include "app/ClipboardKeeper.h"
 #include "ui/OnboardingView.h"
 
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<Platform> m_platform;
     std::shared_ptr<AudioCaptureService> m_audioCapture;
     std::unique_ptr<SleepMonitor> m_sleepMonitor;
+    Preferences *m_preferences = nullptr; // inside m_appState: the portal's restore token
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<FloatingHUDPanel> m_hud;
     std::unique_ptr<HudFramePublisher> m_hudFrames;
@@ -72,6 +74,7 @@ private:
     bool m_remoteDesktopReopening = false; // the desktop closed the portal session; a new one is being asked for
     std::unique_ptr<QMenu> m_menu;
     QAction *m_dictationAction = nullptr;
+    TaskScope m_tasks; // last, so it goes first: the quit coroutine ends with the app
 };
 
 } // namespace scrivo

@@ -361,7 +361,7 @@ QCoro::Task<PostProcessingOutcome> AppState::runPostProcessing(QString rawText, 
                                                             std::optional<PostProcessingSettings> cleanup)
 {
     QCoro::Task<PostProcessingOutcome> cleaning = runCleanupChain(cleanup ? *cleanup : postProcessingSettings(), rawText, m_keychain, m_services.network,
-                                                                  m_services.cleanupTimeoutSeconds, glossary);
+                                                                  m_services.cleanupTimeout, glossary);
     co_return co_await cleaning;
 }
 

@@ -10,6 +10,7 @@
 #include "audio/AudioInput.h"
 #include "audio/AudioLevelMeter.h"
 #include "cleanup/KeychainStoring.h"
+#include "cleanup/TimeoutFallbackPostProcessor.h"
 #include "diagnostics/Doctor.h"
 #include "dictation/DictationPipeline.h"
 #include "hotkeys/HotkeyManager.h"
@@ -57,7 +58,7 @@ struct AppServices {
     std::shared_ptr<VocabularyStore> vocabulary;  // none: dictation without a vocabulary
     SteadyClock clock = steadyNow;
     WallClock wallClock = wallNow;
-    double cleanupTimeoutSeconds = 8.0;
+    std::chrono::milliseconds cleanupTimeout = TimeoutFallbackPostProcessor::defaultTimeout;
     std::chrono::milliseconds noticeDuration{5000}; // how long a HUD notice stays
     RemoteTranscriptionLimits remoteTranscriptionLimits; // shorter in tests
     std::function<void(PipelineStage)> onStage; // optional, for timing
@@ -135,9 +136,7 @@ public:
     ModelManager &modelManager() { return *m_services.modelManager; }
     HistoryModel &history() { return m_history; }
     AsyncKeychain &keychain() { return *m_keychain; }
-    HotkeyManager &hotkeyManager() { return *m_services.hotkeyManager; }
     std::uint64_t recordingSessionID() const { return m_pipeline->recordingSessionID(); }
-    Preferences &preferences() { return *m_services.preferences; }
     SoftwareUpdaterManager &softwareUpdater() { return m_softwareUpdater; }
     // The vocabulary file; none in a state built without one.
     VocabularyStore *vocabulary() { return m_services.vocabulary.get(); }

@@ -43,13 +43,13 @@ QString withGlossary(const QString &systemPrompt, const QString &glossary)
 
 QCoro::Task<PostProcessingOutcome> runCleanupChain(PostProcessingSettings settings, QString rawText,
                                                    std::shared_ptr<AsyncKeychain> keys,
-                                                   QNetworkAccessManager *network, double timeoutSeconds,
+                                                   QNetworkAccessManager *network, std::chrono::milliseconds timeout,
                                                    QString glossary)
 {
     const auto preset = settings.activePreset();
     const QString systemPrompt =
         withGlossary(preset ? preset->systemPrompt : PromptPreset::defaults().first().systemPrompt, glossary);
-    TimeoutFallbackPostProcessor limited(makeClient(settings, keys, network), timeoutSeconds);
+    TimeoutFallbackPostProcessor limited(makeClient(settings, keys, network), timeout);
     co_return co_await limited.processWithFallback(rawText, systemPrompt);
 }
 

@@ -19,7 +19,7 @@ QString withGlossary(const QString &systemPrompt, const QString &glossary);
 // is cached, so a change in the settings applies to the next call. Never fails.
 QCoro::Task<PostProcessingOutcome> runCleanupChain(PostProcessingSettings settings, QString rawText,
                                                    std::shared_ptr<AsyncKeychain> keys,
-                                                   QNetworkAccessManager *network, double timeoutSeconds,
+                                                   QNetworkAccessManager *network, std::chrono::milliseconds timeout,
                                                    QString glossary = {});
 
 } // namespace scrivo

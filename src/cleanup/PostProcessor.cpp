@@ -6,7 +6,7 @@ namespace scrivo {
 
 namespace {
 
-QString describe(PostProcessingError::Case c, int statusCode, double seconds)
+QString describe(PostProcessingError::Case c, int statusCode, std::chrono::milliseconds limit)
 {
     switch (c) {
     case PostProcessingError::Case::httpError: return QCoreApplication::translate("PostProcessor", "the server answered %1").arg(statusCode);
@@ -16,15 +16,16 @@ QString describe(PostProcessingError::Case c, int statusCode, double seconds)
         return QCoreApplication::translate("PostProcessor", "the system keyring did not answer, so the API key could not be read; unlock or "
                               "start the keyring, then dictate again");
     case PostProcessingError::Case::invalidResponse: return QCoreApplication::translate("PostProcessor", "the server's reply held no text");
-    case PostProcessingError::Case::timeout: return QCoreApplication::translate("PostProcessor", "timed out after %1 s").arg(seconds);
+    case PostProcessingError::Case::timeout: return QCoreApplication::translate("PostProcessor", "timed out after %1 s")
+                                                      .arg(std::chrono::duration<double>(limit).count());
     }
     return {};
 }
 
 } // namespace
 
-PostProcessingError::PostProcessingError(Case c, int statusCode, double seconds)
-    : ScrivoError(ErrorKind::cleanup, describe(c, statusCode, seconds)),
+PostProcessingError::PostProcessingError(Case c, int statusCode, std::chrono::milliseconds limit)
+    : ScrivoError(ErrorKind::cleanup, describe(c, statusCode, limit)),
       m_case(c), m_statusCode(statusCode)
 {
 }

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace scrivo {
@@ -37,7 +38,10 @@ public:
     static PostProcessingError missingAPIKey() { return PostProcessingError(Case::missingAPIKey); }
     static PostProcessingError keyringUnavailable() { return PostProcessingError(Case::keyringUnavailable); }
     static PostProcessingError invalidResponse() { return PostProcessingError(Case::invalidResponse); }
-    static PostProcessingError timeout(double seconds = 8) { return PostProcessingError(Case::timeout, 0, seconds); }
+    static PostProcessingError timeout(std::chrono::milliseconds limit = std::chrono::seconds(8))
+    {
+        return PostProcessingError(Case::timeout, 0, limit);
+    }
 
     Case errorCase() const { return m_case; }
     int statusCode() const { return m_statusCode; }
@@ -47,7 +51,7 @@ public:
     }
 
 private:
-    explicit PostProcessingError(Case c, int statusCode = 0, double seconds = 0);
+    explicit PostProcessingError(Case c, int statusCode = 0, std::chrono::milliseconds limit = {});
     Case m_case;
     int m_statusCode;
 };

@@ -56,7 +56,7 @@ QCoro::Task<PostProcessingOutcome> TimeoutFallbackPostProcessor::processWithFall
         race->timerFired = true;
         race->notifier.notify();
     });
-    race->timer.start(static_cast<int>(std::ceil(std::max(0.0, m_timeoutSeconds) * 1000.0)));
+    race->timer.start(std::max(m_timeout, std::chrono::milliseconds(0)));
 
     QCoro::Task<void> client = runClient(m_inner, rawText, systemPrompt, clientCancel.token(), race);
     while (!race->clientDone && !race->timerFired)
@@ -66,7 +66,7 @@ QCoro::Task<PostProcessingOutcome> TimeoutFallbackPostProcessor::processWithFall
         // The time limit won: stop the request and wait until it has ended.
         clientCancel.cancel();
         co_await client;
-        co_return fallback(rawText, PostProcessingError::timeout(m_timeoutSeconds).description());
+        co_return fallback(rawText, PostProcessingError::timeout(m_timeout).description());
     }
     race->timer.stop();
     co_await client;

@@ -2,6 +2,7 @@
 
 #include "cleanup/PostProcessor.h"
 
+#include <chrono>
 #include <memory>
 
 namespace scrivo {
@@ -10,10 +11,10 @@ namespace scrivo {
 // the raw transcript. Never fails.
 class TimeoutFallbackPostProcessor {
 public:
-    static constexpr double defaultTimeoutSeconds = 8.0;
+    static constexpr std::chrono::milliseconds defaultTimeout = std::chrono::seconds(8);
 
-    TimeoutFallbackPostProcessor(std::shared_ptr<const PostProcessor> inner, double timeoutSeconds)
-        : m_inner(std::move(inner)), m_timeoutSeconds(timeoutSeconds)
+    TimeoutFallbackPostProcessor(std::shared_ptr<const PostProcessor> inner, std::chrono::milliseconds timeout)
+        : m_inner(std::move(inner)), m_timeout(timeout)
     {
     }
 
@@ -21,11 +22,11 @@ public:
     QCoro::Task<PostProcessingOutcome> processWithFallback(QString rawText, QString systemPrompt,
                                                            CancellationToken cancel = {}) const;
 
-    double timeoutSeconds() const { return m_timeoutSeconds; }
+    std::chrono::milliseconds timeout() const { return m_timeout; }
 
 private:
     std::shared_ptr<const PostProcessor> m_inner;
-    double m_timeoutSeconds;
+    std::chrono::milliseconds m_timeout;
 };
 
 } // namespace scrivo

@@ -45,17 +45,15 @@ void Doctor::finish(int index, QList<DiagnosticResult> results)
 
 QCoro::Task<void> Doctor::runOnMainThread(int index)
 {
-    QPointer<Doctor> self(this);
     const QString name = m_checks[index].name;
     QList<DiagnosticResult> results;
     try {
-        QCoro::Task<QList<DiagnosticResult>> checking = m_checks[index].onMainThread();
+        QCoro::Task<QList<DiagnosticResult>> checking = m_tasks(m_checks[index].onMainThread());
         results = co_await checking;
     } catch (const std::exception &e) {
         results = failedWith(name, QString::fromUtf8(e.what()));
     }
-    if (self)
-        self->finish(index, results);
+    finish(index, results);
 }
 
 QCoro::Task<QList<DiagnosticResult>> Doctor::run()
@@ -92,8 +90,10 @@ QCoro::Task<QList<DiagnosticResult>> Doctor::run()
             finish(i, {});
         }
     }
-    while (m_pending > 0)
-        co_await m_progress.wait();
+    while (m_pending > 0) {
+        QCoro::Task<void> progressing = m_tasks(m_progress);
+        co_await progressing;
+    }
     QList<DiagnosticResult> all;
     for (const auto &results : m_results)
         all += results.value_or(QList<DiagnosticResult>());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TaskScope.h"
 #include "base/Notifier.h"
 #include "diagnostics/DiagnosticResult.h"
 
@@ -52,6 +53,7 @@ private:
     int m_pending = 0;
     Notifier m_progress;
     std::shared_ptr<Alive> m_alive;
+    TaskScope m_tasks; // the main-thread checks end with the doctor
 };
 
 } // namespace scrivo

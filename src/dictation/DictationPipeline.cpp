@@ -124,6 +124,15 @@ struct DictationPipeline::Stream {
         bool fromStart = false;
     };
     std::optional<Rehearing> rehearing;
+    // Set at the release: a second hearing or a split of the open stretch still
+    // under way then would hold up the last stretch; it stops, its text not needed.
+    std::shared_ptr<std::atomic<bool>> abandonAtRelease;
+    // The open stretch was last split (or tried) from this sample at this length.
+    std::int64_t splitTriedStart = -1;
+    double splitTriedSeconds = 0;
+    // The last piece was split off at a word's end as whisper placed it, which
+    // may be early: the next one can start with the words that end it.
+    bool afterSplit = false;
     // The end of the last piece when it was cut in running speech.
     std::vector<float> overlap;
     // Speech went on after the last stretch: time to hear it again (before the next
@@ -248,7 +257,7 @@ QCoro::Task<void> DictationPipeline::streamAudio(std::shared_ptr<Stream> stream)
                 break;
             for (SpeechSegment &segment : stream->segmenter.add(samples, probabilities))
                 enqueue(stream, std::move(segment));
-            if (!stream->transcribing && stream->rehearingDue())
+            if (!stream->transcribing && (stream->rehearingDue() || splitDue(*stream)))
                 transcribeSegments(stream);
             if (broke)
                 break;
@@ -264,7 +273,8 @@ void DictationPipeline::enqueue(const std::shared_ptr<Stream> &stream, SpeechSeg
         return;
     ++stream->segments;
     qCDebug(lcDictation) << "segment" << segment.index << "of recording" << segment.sessionID << ":"
-                         << segment.samples.size() / 16000.0 << "s from" << segment.startSeconds << "s";
+                         << segment.samples.size() / 16000.0 << "s from" << segment.startSeconds << "s"
+                         << (segment.endsAtPause ? "to a gap" : "cut in speech");
     stream->pending.push_back(std::move(segment));
     if (!stream->transcribing)
         transcribeSegments(stream);
@@ -273,10 +283,15 @@ void DictationPipeline::enqueue(const std::shared_ptr<Stream> &stream, SpeechSeg
 QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> stream)
 {
     stream->transcribing = true;
-    while (!stream->dropped && !stream->failure && (!stream->pending.empty() || stream->rehearingDue())) {
+    while (!stream->dropped && !stream->failure && (!stream->pending.empty() || stream->rehearingDue() || splitDue(*stream))) {
         if (stream->rehearingDue()) {
             QCoro::Task<void> hearing = m_tasks(rehear(stream));
             co_await hearing;
+            continue;
+        }
+        if (stream->pending.empty()) {
+            QCoro::Task<void> splitting = m_tasks(splitOpenStretch(stream));
+            co_await splitting;
             continue;
         }
         // The samples stay here until the segment is done: a failed try is
@@ -425,7 +440,8 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         }
         if (fromStart)
             stream->joiner = TranscriptJoiner();
-        const bool added = overlapped ? stream->joiner.appendOverlapping(result.text) : stream->joiner.append(result.text);
+        const bool added = overlapped || std::exchange(stream->afterSplit, false) ? stream->joiner.appendOverlapping(result.text)
+                                                                                   : stream->joiner.append(result.text);
         if (!added && !result.text.trimmed().isEmpty())
             qCDebug(lcDictation) << "segment" << segment.index << "dropped: it repeats the text before it";
         if (m_stream == stream)
@@ -463,11 +479,17 @@ QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
     request.contextSamples = again.contextSamples;
     request.language = stream->language;
     request.prompt = stream->vocabulary.decoderPrompt();
+    const auto abandoned = std::make_shared<std::atomic<bool>>(false);
+    request.abandoned = abandoned;
+    stream->abandonAtRelease = abandoned;
     try {
         QCoro::Task<TranscriptionResult> transcribing = m_tasks(m_services.transcriptionEngine->transcribe(std::move(request)));
         const TranscriptionResult result = co_await transcribing;
         if (stream->dropped)
             co_return;
+        stream->abandonAtRelease.reset();
+        if (abandoned->load())
+            co_return; // released meanwhile: the first hearing stays
         // Only while it is still the last piece (the joiner copy holds the text before it,
         // or nothing when heard from the start).
         stream->joiner = std::move(again.before);
@@ -477,9 +499,79 @@ QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
             setPreview(stream->joiner.text());
     } catch (const TaskScope::OwnerGone &) {
         throw;
+    } catch (const CancelledError &) {
+        qCDebug(lcDictation) << "segment" << again.index << "not heard again: the key was released";
     } catch (...) {
         // The text heard alone stays.
         qCWarning(lcSpeech).noquote() << "Segment" << again.index << "could not be heard again:" << describeError(std::current_exception());
+    }
+}
+
+bool DictationPipeline::splitDue(const Stream &stream) const
+{
+    const double after = m_services.splitOpenAfterSeconds;
+    if (after <= 0 || stream.stopRequested || stream.useServer || !stream.pending.empty() || !stream.segmenter.inSpeech())
+        return false;
+    // Tried on this stretch without a place to cut: again once it has grown a little.
+    const double grown = stream.segmenter.openStart() == stream.splitTriedStart ? stream.splitTriedSeconds + 2.0 : 0.0;
+    return stream.segmenter.openSeconds() >= std::max(after, grown);
+}
+
+QCoro::Task<void> DictationPipeline::splitOpenStretch(std::shared_ptr<Stream> stream)
+{
+    const std::int64_t start = stream->segmenter.openStart();
+    TranscriptionRequest request;
+    request.samples = stream->segmenter.openSamples();
+    request.openEnded = true;
+    stream->splitTriedStart = start;
+    stream->splitTriedSeconds = double(request.samples.size()) / 16000.0;
+    const auto abandoned = std::make_shared<std::atomic<bool>>(false);
+    request.abandoned = abandoned;
+    stream->abandonAtRelease = abandoned;
+    try {
+        QCoro::Task<void> loading = m_tasks(m_services.modelManager->loadModel(stream->modelId));
+        co_await loading;
+        while (!stream->vocabularyRead && !stream->dropped) {
+            QCoro::Task<void> reading = m_tasks(stream->vocabularyReady);
+            co_await reading;
+        }
+        if (stream->dropped || abandoned->load())
+            co_return;
+        request.language = stream->language;
+        request.prompt = stream->vocabulary.decoderPrompt();
+        QCoro::Task<TranscriptionResult> transcribing = m_tasks(m_services.transcriptionEngine->transcribe(std::move(request)));
+        const TranscriptionResult result = co_await transcribing;
+        if (stream->dropped || abandoned->load())
+            co_return;
+        stream->abandonAtRelease.reset();
+        // Only while the stretch is still the one heard (a pause may have closed it meanwhile).
+        if (result.wordsEndSeconds <= 0 || !stream->segmenter.inSpeech() || stream->segmenter.openStart() != start)
+            co_return;
+        const SpeechSegment piece = stream->segmenter.cutAt(start + std::int64_t(result.wordsEndSeconds * 16000.0));
+        ++stream->segments;
+        qCDebug(lcDictation) << "segment" << piece.index << "of recording" << piece.sessionID << ":" << piece.samples.size() / 16000.0
+                             << "s from" << piece.startSeconds << "s, split off the open stretch";
+        if (result.detectedLanguage && stream->language.isAuto()) {
+            if (const auto heard = DictationLanguage::fromRawValue(*result.detectedLanguage))
+                stream->language = *heard;
+        }
+        // Cut in running speech: nothing to hear again, no boundary for context audio.
+        stream->rehearing.reset();
+        stream->context.clear();
+        stream->overlap.clear();
+        if (std::exchange(stream->afterSplit, true))
+            stream->joiner.appendOverlapping(result.text);
+        else
+            stream->joiner.append(result.text);
+        if (m_stream == stream)
+            setPreview(stream->joiner.text());
+    } catch (const TaskScope::OwnerGone &) {
+        throw;
+    } catch (const CancelledError &) {
+        // Released meanwhile: the whole open stretch is transcribed now.
+    } catch (...) {
+        // Its words are transcribed with the rest of the stretch.
+        qCWarning(lcSpeech).noquote() << "The open stretch could not be split:" << describeError(std::current_exception());
     }
 }
 
@@ -738,6 +830,8 @@ QCoro::Task<void> DictationPipeline::transcriptionFlow(std::uint64_t sessionID, 
         co_return;
     // The audio already looked at goes to the segmenter before the tail does.
     stream->stopRequested = true;
+    if (stream->abandonAtRelease)
+        stream->abandonAtRelease->store(true);
     stream->wake.notify();
     while (stream->feeding) {
         QCoro::Task<void> fed = m_tasks(stream->progress);

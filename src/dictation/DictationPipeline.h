@@ -113,6 +113,13 @@ struct DictationServices {
     // that text replaces all of the text: the first sentence, heard alone at
     // first, is then heard with the words after it.
     bool hearFromStart = true;
+    // A stretch still being spoken is transcribed once it is this long, and the
+    // words whisper ends well before its end become a piece of their own, so
+    // that the stretch open at the release stays short however long the user
+    // speaks without a pause (0: off; servers are not asked). Off: at 8 s the
+    // pause-free dictations came out worse (streaming_bench, base: 0.13 against
+    // 0.11 on three of them), whisper's segment times being off by a word.
+    double splitOpenAfterSeconds = 0.0;
 };
 
 // Carries each dictation from key press to pasted text: the state machine
@@ -205,6 +212,8 @@ private:
     void enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment segment);
     QCoro::Task<void> transcribeSegments(std::shared_ptr<Stream> stream);
     QCoro::Task<void> rehear(std::shared_ptr<Stream> stream);
+    bool splitDue(const Stream &stream) const;
+    QCoro::Task<void> splitOpenStretch(std::shared_ptr<Stream> stream);
     QCoro::Task<void> finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail);
     // The release's end of a dictation: the tail transcribed, then the paste,
     // or the failure with the recording kept.

@@ -43,9 +43,26 @@ void SpeechSegmenter::step(std::int64_t frame, float probability, std::vector<Sp
         m_inRun = false;
     }
 
+    // A gap between words: frames below the dip threshold, then speech again.
+    // Once the stretch is long, it is cut in the middle of the gap.
+    if (m_open && probability < m_tuning.dipThreshold) {
+        if (m_dipFrames++ == 0)
+            m_dipStart = frame;
+    } else if (m_open) {
+        if (m_tuning.dipCutAfterSeconds > 0 && m_dipFrames >= frames(m_tuning.dipSeconds) && m_dipStart > m_openStart / frameSamples
+            && m_dipStart * frameSamples - m_openStart >= frames(m_tuning.dipCutAfterSeconds) * frameSamples) {
+            const std::int64_t cut = (m_dipStart + frame) * frameSamples / 2;
+            out.push_back(take(m_openStart, cut));
+            out.back().endsAtPause = true;
+            m_openStart = cut;
+        }
+        m_dipFrames = 0;
+    }
+
     const std::int64_t end = (frame + 1) * frameSamples;
     if (m_open && !voiced && frame - m_lastSpeech >= frames(m_tuning.pauseSeconds)) {
         m_open = false;
+        m_dipFrames = 0;
         out.push_back(take(m_openStart, (m_lastSpeech + 1) * frameSamples + padding));
         out.back().endsAtPause = true;
     } else if (m_open && end - m_openStart >= frames(m_tuning.longestSeconds) * frameSamples) {
@@ -106,6 +123,32 @@ void SpeechSegmenter::dropBefore(std::int64_t sample)
         return;
     m_samples.erase(m_samples.begin(), m_samples.begin() + count);
     m_bufferStart += count;
+}
+
+std::vector<float> SpeechSegmenter::openSamples() const
+{
+    if (!m_open)
+        return {};
+    return {m_samples.begin() + (m_openStart - m_bufferStart), m_samples.end()};
+}
+
+double SpeechSegmenter::openSeconds() const
+{
+    return m_open ? double(m_bufferStart + std::int64_t(m_samples.size()) - m_openStart) / 16000.0 : 0.0;
+}
+
+SpeechSegment SpeechSegmenter::cutAt(std::int64_t sample)
+{
+    const std::int64_t near = frames(m_tuning.cutNearSeconds);
+    const std::int64_t lastWhole = (m_bufferStart + std::int64_t(m_samples.size())) / frameSamples - 2;
+    const std::int64_t first = std::max(m_openStart / frameSamples + 1, sample / frameSamples - near);
+    const std::int64_t last = std::min(lastWhole, sample / frameSamples + near);
+    const std::int64_t end = m_bufferStart + std::int64_t(m_samples.size());
+    const std::int64_t cut = std::clamp(first <= last ? quietestFrame(first, last) * frameSamples + frameSamples / 2 : sample, m_openStart, end);
+    SpeechSegment piece = take(m_openStart, cut);
+    m_openStart = cut;
+    m_dipFrames = 0;
+    return piece;
 }
 
 std::optional<SpeechSegment> SpeechSegmenter::finish()

@@ -13,12 +13,14 @@ struct SpeechSegment {
     int index = 0;               // 0, 1, 2… within the recording
     std::vector<float> samples;  // 16 kHz mono, with padding
     double startSeconds = 0;     // into the recording
-    bool endsAtPause = false;    // closed by a pause, not cut in running speech
+    bool endsAtPause = false;    // closed by a pause or a gap between words, not cut inside speech
 };
 
 // Cuts a recording into stretches of speech from the voice activity of each
-// 512-sample frame: a stretch ends at a pause, or at the quietest moment
-// before it grows too long for one encoder window. Keeps only the open
+// 512-sample frame: a stretch ends at a pause; once it is long enough, at a
+// short gap the detector hears between words (so that the stretch open at the
+// release stays short); failing both, at the quietest moment before it grows
+// too long for one encoder window. Keeps only the open
 // stretch (and a little padding), so a long hold costs no more memory than a
 // short one. Pure logic; the pipeline feeds it on the main thread.
 class SpeechSegmenter {
@@ -29,9 +31,15 @@ public:
         float stayThreshold = 0.35f;  // speech goes on while frames stay at or above this
         double pauseSeconds = 0.6;    // a pause this long ends a stretch
         double minimumSpeechSeconds = 0.1; // shorter bursts (a click) are not speech
+        // A stretch this long is cut at the next gap between words: frames below
+        // dipThreshold for dipSeconds, then speech again (0: only at pauses).
+        double dipCutAfterSeconds = 6.0;
+        float dipThreshold = 0.35f;
+        double dipSeconds = 0.1;
         double longestSeconds = 24.0; // a stretch without pause is cut before this
         double cutSearchSeconds = 6.0; // ... at the quietest point of its last part
         double paddingSeconds = 0.25; // audio kept before and after the speech
+        double cutNearSeconds = 0.15; // cutAt() looks this far each side for the quietest moment
     };
 
     explicit SpeechSegmenter(std::uint64_t sessionID, Tuning tuning);
@@ -48,6 +56,13 @@ public:
     // A stretch with speech is open.
     bool inSpeech() const { return m_open; }
     std::size_t bufferedSamples() const { return m_samples.size(); }
+    // The open stretch so far (padding included), and where it starts in the recording.
+    std::vector<float> openSamples() const;
+    std::int64_t openStart() const { return m_openStart; }
+    double openSeconds() const;
+    // The words of the open stretch before `sample` are known: they become a
+    // piece, cut at the quietest moment near `sample`; the rest stays open.
+    SpeechSegment cutAt(std::int64_t sample);
 
 private:
     void step(std::int64_t frame, float probability, std::vector<SpeechSegment> &out);
@@ -68,6 +83,8 @@ private:
     bool m_open = false;          // a stretch with speech is under way
     std::int64_t m_openStart = 0; // its first sample (padding included)
     std::int64_t m_lastSpeech = 0; // its last speech frame
+    std::int64_t m_dipStart = 0;   // the first frame of the gap under way
+    std::int64_t m_dipFrames = 0;  // its length so far (0: none)
     int m_emitted = 0;
 };
 

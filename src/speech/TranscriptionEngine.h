@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -22,6 +24,12 @@ struct TranscriptionRequest {
     // transcribed already: heard as context, left out of the text. An engine
     // that cannot tell their words apart leaves them out of the audio.
     std::size_t contextSamples = 0;
+    // Set once the text is no longer wanted: an engine may stop early and
+    // throw CancelledError. None: always finished.
+    std::shared_ptr<const std::atomic<bool>> abandoned;
+    // The stretch is still being spoken (its end may split a word): only the
+    // words that end well before its end are wanted, and where they end.
+    bool openEnded = false;
 };
 
 struct TranscriptionResult {
@@ -29,6 +37,9 @@ struct TranscriptionResult {
     // The language the engine used when asked to detect it (a Whisper code
     // such as "de"), so later segments of the same dictation can keep it.
     std::optional<QString> detectedLanguage;
+    // For an open-ended request: seconds into the samples where the words of
+    // `text` end and the rest begins (0: no place found; `text` is then empty).
+    double wordsEndSeconds = 0;
 };
 
 // The GPU an engine can compute on, or why there is none.

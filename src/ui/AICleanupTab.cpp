@@ -39,7 +39,8 @@ void setTextQuietly(QLineEdit *field, const QString &text)
 
 } // namespace
 
-AICleanupTab::AICleanupTab(AppState &appState, QWidget *parent) : QWidget(parent), m_appState(appState)
+AICleanupTab::AICleanupTab(AppState &appState, AsyncKeychain &keychain, QWidget *parent)
+    : QWidget(parent), m_appState(appState), m_keychain(keychain)
 {
     setObjectName(QStringLiteral("aiCleanupTab"));
     QVBoxLayout *column = scrollingColumn(this);
@@ -254,7 +255,7 @@ QCoro::Task<void> AICleanupTab::refreshKeyState()
     const std::optional<QString> account = currentAccount();
     bool saved = false;
     if (account) {
-        QCoro::Task<std::optional<QString>> lookup = m_tasks(m_appState.keychain().getString(*account));
+        QCoro::Task<std::optional<QString>> lookup = m_tasks(m_keychain.getString(*account));
         const std::optional<QString> key = co_await lookup;
         saved = key.has_value();
     }
@@ -267,7 +268,7 @@ QCoro::Task<void> AICleanupTab::refreshKeyState()
 
 QCoro::Task<void> AICleanupTab::checkKeyring()
 {
-    QCoro::Task<std::optional<QString>> probe = m_tasks(m_appState.keychain().availabilityProblem());
+    QCoro::Task<std::optional<QString>> probe = m_tasks(m_keychain.availabilityProblem());
     const std::optional<QString> problem = co_await probe;
     m_keyringAvailable = !problem;
     m_keyringProblem->setText(problem.value_or(QString()));
@@ -282,7 +283,7 @@ QCoro::Task<void> AICleanupTab::saveKey()
         co_return;
     m_apiKey->clear(); // the key leaves the window at once; it is never shown again
     try {
-        QCoro::Task<void> store = m_tasks(m_appState.keychain().setString(typed, *account));
+        QCoro::Task<void> store = m_tasks(m_keychain.setString(typed, *account));
         co_await store;
     } catch (const TaskScope::OwnerGone &) {
         throw;
@@ -298,7 +299,7 @@ QCoro::Task<void> AICleanupTab::clearKey()
     if (!account)
         co_return;
     try {
-        QCoro::Task<void> removal = m_tasks(m_appState.keychain().remove(*account));
+        QCoro::Task<void> removal = m_tasks(m_keychain.remove(*account));
         co_await removal;
     } catch (const TaskScope::OwnerGone &) {
         throw;

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace scrivo {
 
 class AppState;
+class AsyncKeychain;
 struct PostProcessingSettings;
 
 // "AI Cleanup": the switch, the provider and its settings, the API key kept in
@@ -32,7 +33,8 @@ class AICleanupTab : public QWidget {
 public:
     static constexpr auto sampleText = "um so like we should uh ship scrivo today";
 
-    explicit AICleanupTab(AppState &appState, QWidget *parent = nullptr);
+    // The keys of the providers are read and stored in `keychain`.
+    AICleanupTab(AppState &appState, AsyncKeychain &keychain, QWidget *parent = nullptr);
 
     bool hasSavedKey() const { return m_hasSavedKey; }
     bool isTesting() const { return m_isTesting; }
@@ -53,6 +55,7 @@ private:
     std::optional<QString> currentAccount() const;
 
     AppState &m_appState;
+    AsyncKeychain &m_keychain;
     QCheckBox *m_enabled = nullptr;
     QComboBox *m_provider = nullptr;
     QFormLayout *m_providerForm = nullptr;

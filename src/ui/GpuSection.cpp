@@ -55,6 +55,8 @@ void GpuSection::show()
     else
         m_note->setText(tr("Scrivo transcribes on the processor. %1")
                             .arg(m_offer->whyNone.isEmpty() ? tr("There is no graphics card to use.") : m_offer->whyNone));
+    // A screen reader says why with the box, also where it cannot be ticked.
+    m_use->setAccessibleDescription(m_note->text());
 }
 
 } // namespace scrivo

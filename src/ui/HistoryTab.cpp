@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QListView>
 #include <QSignalBlocker>
@@ -55,7 +54,8 @@ QWidget *emptyStateView(QWidget *parent)
 
 } // namespace
 
-HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m_appState(appState)
+HistoryTab::HistoryTab(AppState &appState, HistoryModel &history, QWidget *parent)
+    : QWidget(parent), m_appState(appState), m_history(history)
 {
     setObjectName(QStringLiteral("historyTab"));
     auto *column = new QVBoxLayout(this);
@@ -94,7 +94,7 @@ HistoryTab::HistoryTab(AppState &appState, QWidget *parent) : QWidget(parent), m
     m_problem->setTextFormat(Qt::PlainText);
     m_problem->setContentsMargins(12, 0, 12, 8);
     column->addWidget(m_problem);
-    connect(&appState.history(), &HistoryModel::problemChanged, this, &HistoryTab::showProblem);
+    connect(&m_history, &HistoryModel::problemChanged, this, &HistoryTab::showProblem);
     showProblem();
 
     auto *divider = new QFrame(this);
@@ -157,7 +157,7 @@ void HistoryTab::showEvent(QShowEvent *event)
 
 void HistoryTab::showProblem()
 {
-    m_problem->setText(m_appState.history().problem());
+    m_problem->setText(m_history.problem());
     m_problem->setVisible(!m_problem->text().isEmpty());
 }
 
@@ -173,13 +173,12 @@ QCoro::Task<void> HistoryTab::loadMore()
 {
     if (m_loading)
         co_return;
-    QPointer<HistoryTab> self(this);
     const quint64 generation = m_generation;
     m_loading = true;
     QCoro::Task<std::optional<QList<TranscriptEntry>>> fetch =
-        m_appState.history().searchPage(m_search->text(), int(m_model->entries().size()), pageSize);
+        m_tasks(m_history.searchPage(m_search->text(), int(m_model->entries().size()), pageSize));
     const std::optional<QList<TranscriptEntry>> page = co_await fetch;
-    if (!self || generation != m_generation)
+    if (generation != m_generation)
         co_return; // the query changed meanwhile; its own load is under way
     m_loading = false;
     if (!page)
@@ -202,10 +201,9 @@ void HistoryTab::copy(const TranscriptEntry &entry) { QGuiApplication::clipboard
 
 QCoro::Task<void> HistoryTab::remove(TranscriptEntry entry)
 {
-    QPointer<HistoryTab> self(this);
-    QCoro::Task<bool> removing = m_appState.history().remove(entry); // also refreshes the popover's list
+    QCoro::Task<bool> removing = m_tasks(m_history.remove(entry)); // also refreshes the popover's list
     const bool removed = co_await removing;
-    if (!self || !removed)
+    if (!removed)
         co_return;
     m_model->remove(entry); // the next page then starts one row earlier
     showEmptyStateIfNeeded();
@@ -230,11 +228,9 @@ void HistoryTab::askToClearAll()
 
 QCoro::Task<void> HistoryTab::clearAll()
 {
-    QPointer<HistoryTab> self(this);
-    QCoro::Task<bool> clearing = m_appState.history().clearAll(); // every entry, not only the matches
+    QCoro::Task<bool> clearing = m_tasks(m_history.clearAll()); // every entry, not only the matches
     co_await clearing;
-    if (self)
-        reload();
+    reload();
 }
 
 } // namespace scrivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/TaskScope.h"
 #include "history/TranscriptEntry.h"
 
 #include <QCoro/QCoroTask>
@@ -16,6 +17,7 @@ class QPushButton;
 namespace scrivo {
 
 class AppState;
+class HistoryModel;
 class HistoryListModel;
 class HistoryRowDelegate;
 
@@ -28,7 +30,7 @@ class HistoryTab : public QWidget {
 public:
     static constexpr int pageSize = 50;
 
-    explicit HistoryTab(AppState &appState, QWidget *parent = nullptr);
+    HistoryTab(AppState &appState, HistoryModel &history, QWidget *parent = nullptr);
 
     // The rows loaded so far (tests and the benchmark).
     const QList<TranscriptEntry> &entries() const;
@@ -57,6 +59,7 @@ private:
     void showProblem();
 
     AppState &m_appState;
+    HistoryModel &m_history;
     QCheckBox *m_incognito = nullptr;
     QLineEdit *m_search = nullptr;
     QPushButton *m_clearAll = nullptr;
@@ -69,6 +72,7 @@ private:
     QTimer m_ageTicker;
     quint64 m_generation = 0;
     bool m_loading = false;
+    TaskScope m_tasks; // last, so it goes first: the coroutines end with the view
 };
 
 } // namespace scrivo

@@ -52,10 +52,10 @@ QColor dotColour(const DictationStateMachine::State &state)
 
 } // namespace
 
-MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()> onOpenOnboarding,
+MenuBarPopoverView::MenuBarPopoverView(AppState &appState, ModelManager &modelManager, std::function<void()> onOpenOnboarding,
                                        std::function<void()> onOpenSettings, std::function<void()> onCheckForUpdates,
                                        QWidget *parent)
-    : QWidget(parent, Qt::Popup), m_appState(appState)
+    : QWidget(parent, Qt::Popup), m_appState(appState), m_models(modelManager)
 {
     setObjectName(QStringLiteral("popover"));
     setWindowTitle(tr("Scrivo"));
@@ -162,7 +162,7 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     warningColumn->addWidget(m_warningProgressRow);
     grid->addWidget(m_warning, 1, 0, 1, 2);
 
-    auto *model = Pickers::model(appState, this);
+    auto *model = Pickers::model(appState, modelManager, this);
     model->setObjectName(QStringLiteral("modelPicker"));
     model->setAccessibleName(tr("Model"));
     auto *modelLabel = new QLabel(tr("M&odel:"), this);
@@ -214,8 +214,7 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     };
     addButton(tr("Se&tup…"), std::move(onOpenOnboarding));
     addButton(tr("&Settings…"), std::move(onOpenSettings));
-    // Without a release feed the package manager updates Scrivo.
-    if (appState.softwareUpdater().isConfigured())
+    if (onCheckForUpdates)
         addButton(tr("Check for &Updates…"), std::move(onCheckForUpdates));
     row->addStretch();
     addButton(tr("&Quit Scrivo"), [] { QCoreApplication::quit(); });
@@ -229,7 +228,7 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, std::function<void()>
     connect(&appState, &AppState::selectedLanguageChanged, this, &MenuBarPopoverView::refresh);
     connect(&appState, &AppState::postProcessingSettingsChanged, this, &MenuBarPopoverView::refresh);
     connect(&appState, &AppState::transcriptionPlaceChanged, this, &MenuBarPopoverView::refresh);
-    connect(&appState.modelManager(), &ModelManager::statusesChanged, this, &MenuBarPopoverView::refresh);
+    connect(&modelManager, &ModelManager::statusesChanged, this, &MenuBarPopoverView::refresh);
     connect(&appState, &AppState::recentEntriesChanged, this, &MenuBarPopoverView::rebuildRecent);
     refresh();
     rebuildRecent();
@@ -253,7 +252,7 @@ void MenuBarPopoverView::refresh()
     const bool warn = m_appState.needsMultilingualModelForSelectedLanguage();
     m_warning->setVisible(warn);
     m_warningTitle->setText(tr("%1 is English-only.").arg(m_appState.selectedModelDisplayName()));
-    const auto status = m_appState.modelManager().status(WhisperModelInfo::recommendedMultilingualModelId);
+    const auto status = m_models.status(WhisperModelInfo::recommendedMultilingualModelId);
     const bool downloading = status.kind == ModelManager::ModelStatus::Kind::downloading;
     m_warningButtons->setVisible(!downloading);
     m_warningProgressRow->setVisible(downloading);

@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace scrivo {
 
 class AppState;
+class ModelManager;
 
 // The everyday control surface that opens from the tray icon: state, status
 // line, language and model, cleanup preset, incognito, the three newest
@@ -21,7 +22,8 @@ class AppState;
 class MenuBarPopoverView : public QWidget {
     Q_OBJECT
 public:
-    MenuBarPopoverView(AppState &appState, std::function<void()> onOpenOnboarding,
+    // No "Check for Updates…" without `onCheckForUpdates` (the package manager updates Scrivo).
+    MenuBarPopoverView(AppState &appState, ModelManager &models, std::function<void()> onOpenOnboarding,
                        std::function<void()> onOpenSettings, std::function<void()> onCheckForUpdates,
                        QWidget *parent = nullptr);
 
@@ -33,6 +35,7 @@ private:
     void rebuildRecent();
 
     AppState &m_appState;
+    ModelManager &m_models;
     QWidget *m_statusDot = nullptr;
     QLabel *m_subtitle = nullptr;
     QLabel *m_status = nullptr;

@@ -72,8 +72,8 @@ QString languagesText(const WhisperModelInfo &model)
 
 } // namespace
 
-ModelRow::ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent)
-    : QWidget(parent), m_appState(appState), m_model(std::move(model))
+ModelRow::ModelRow(AppState &appState, ModelManager &models, WhisperModelInfo model, QWidget *parent)
+    : QWidget(parent), m_appState(appState), m_models(models), m_model(std::move(model))
 {
     setObjectName(QStringLiteral("modelRow:") + m_model.id);
     auto *row = new QHBoxLayout(this);
@@ -133,10 +133,10 @@ ModelRow::ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent)
     buttons->addStretch();
     row->addLayout(buttons);
 
-    connect(m_download, &QPushButton::clicked, this, [this] { m_appState.modelManager().downloadModel(m_model.id); });
+    connect(m_download, &QPushButton::clicked, this, [this] { m_models.downloadModel(m_model.id); });
     connect(m_use, &QPushButton::clicked, this, [this] { m_appState.selectModel(m_model.id); });
     connect(m_delete, &QPushButton::clicked, this, &ModelRow::confirmDelete);
-    connect(&appState.modelManager(), &ModelManager::statusesChanged, this, &ModelRow::refresh);
+    connect(&m_models, &ModelManager::statusesChanged, this, &ModelRow::refresh);
     connect(&appState, &AppState::selectedModelIdChanged, this, &ModelRow::refresh);
     refresh();
 }
@@ -155,13 +155,13 @@ void ModelRow::confirmDelete()
     ask.setDefaultButton(QMessageBox::Cancel);
     ask.exec();
     if (ask.clickedButton() == remove)
-        m_appState.modelManager().deleteModel(m_model.id);
+        m_models.deleteModel(m_model.id);
 }
 
 void ModelRow::refresh()
 {
     using Kind = ModelManager::ModelStatus::Kind;
-    const auto status = m_appState.modelManager().status(m_model.id);
+    const auto status = m_models.status(m_model.id);
     const bool selected = m_appState.selectedModelId() == m_model.id;
     const bool onDisk = status.kind == Kind::downloaded || status.kind == Kind::loading || status.kind == Kind::loaded;
     m_active->setVisible(selected);
@@ -177,13 +177,14 @@ void ModelRow::refresh()
     m_delete->setVisible(onDisk);
 }
 
-ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
+ModelsTab::ModelsTab(AppState &appState, ModelManager &models, AsyncKeychain &keychain, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("modelsTab"));
     QVBoxLayout *column = scrollingColumn(this);
     QWidget *content = column->parentWidget();
 
-    column->addWidget(new TranscriptionServerSection(appState, content));
+    column->addWidget(new TranscriptionServerSection(appState, keychain, content));
 
     auto *languageBox = new QGroupBox(tr("Language"), content);
     auto *languageForm = new QFormLayout(languageBox);
@@ -200,11 +201,11 @@ ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
     column->addWidget(languageBox);
     column->addWidget(new GpuSection(appState, content));
 
-    auto group = [&](const QString &title, const QList<WhisperModelInfo> &models) {
+    auto group = [&](const QString &title, const QList<WhisperModelInfo> &catalog) {
         auto *box = new QGroupBox(title, content);
         auto *rows = new QVBoxLayout(box);
-        for (const auto &model : models)
-            rows->addWidget(new ModelRow(appState, model, box));
+        for (const auto &model : catalog)
+            rows->addWidget(new ModelRow(appState, models, model, box));
         column->addWidget(box);
     };
     group(tr("Multilingual Models"), WhisperModelInfo::multilingualCatalog());
@@ -213,13 +214,13 @@ ModelsTab::ModelsTab(AppState &appState, QWidget *parent) : QWidget(parent)
     auto *storage = new QGroupBox(tr("Storage"), content);
     auto *storageForm = new QFormLayout(storage);
     auto *reveal = new QPushButton(themedIcon(QStringLiteral("folder-open")), tr("Show in &File Manager"), storage);
-    connect(reveal, &QPushButton::clicked, this, [&appState] {
-        const QString folder = appState.modelManager().modelsDirectory();
+    connect(reveal, &QPushButton::clicked, this, [&models] {
+        const QString folder = models.modelsDirectory();
         QDir().mkpath(folder);
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     });
     auto *where = new QHBoxLayout;
-    auto *path = new QLabel(appState.modelManager().modelsDirectory(), storage);
+    auto *path = new QLabel(models.modelsDirectory(), storage);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     path->setWordWrap(true);
     where->addWidget(path, 1);

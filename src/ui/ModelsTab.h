@@ -11,13 +11,15 @@ class QPushButton;
 namespace scrivo {
 
 class AppState;
+class AsyncKeychain;
+class ModelManager;
 
 // One catalogue model: name, size and badges, summary, and the action that
 // fits its status (Download, progress, Retry, Use and Delete).
 class ModelRow : public QWidget {
     Q_OBJECT
 public:
-    ModelRow(AppState &appState, WhisperModelInfo model, QWidget *parent = nullptr);
+    ModelRow(AppState &appState, ModelManager &models, WhisperModelInfo model, QWidget *parent = nullptr);
     const QString &modelId() const { return m_model.id; }
 
 private:
@@ -25,6 +27,7 @@ private:
     void confirmDelete();
 
     AppState &m_appState;
+    ModelManager &m_models;
     WhisperModelInfo m_model;
     QLabel *m_active = nullptr;
     QLabel *m_error = nullptr;
@@ -39,7 +42,9 @@ private:
 class ModelsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit ModelsTab(AppState &appState, QWidget *parent = nullptr);
+    // `models` are the downloaded and downloadable ones; `keychain` holds the
+    // transcription server's key.
+    ModelsTab(AppState &appState, ModelManager &models, AsyncKeychain &keychain, QWidget *parent = nullptr);
 };
 
 } // namespace scrivo

@@ -73,8 +73,8 @@ QWidget *page(QWidget *parent, QVBoxLayout *&column)
 
 } // namespace
 
-OnboardingView::OnboardingView(AppState &appState, std::function<void()> onFinish, QWidget *parent)
-    : QWidget(parent), m_appState(appState), m_onFinish(std::move(onFinish))
+OnboardingView::OnboardingView(AppState &appState, ModelManager &models, std::function<void()> onFinish, QWidget *parent)
+    : QWidget(parent), m_appState(appState), m_models(models), m_onFinish(std::move(onFinish))
 {
     setObjectName(QStringLiteral("onboarding"));
     setMinimumWidth(fontMetrics().averageCharWidth() * 70);
@@ -129,7 +129,7 @@ OnboardingView::OnboardingView(AppState &appState, std::function<void()> onFinis
     for (auto signal : {&AppState::permissionsChanged, &AppState::holdKeyChanged})
         connect(&appState, signal, this, &OnboardingView::refresh);
     connect(&appState, &AppState::selectedModelIdChanged, this, &OnboardingView::refresh);
-    connect(&appState.modelManager(), &ModelManager::statusesChanged, this, &OnboardingView::refresh);
+    connect(&models, &ModelManager::statusesChanged, this, &OnboardingView::refresh);
     appState.refreshPermissions();
     refresh();
 }
@@ -275,7 +275,7 @@ QWidget *OnboardingView::modelStep()
     m_download = new QPushButton(widget);
     m_download->setObjectName(QStringLiteral("downloadModel"));
     for (QPushButton *button : {m_retry, m_download}) {
-        connect(button, &QPushButton::clicked, this, [this] { m_appState.modelManager().downloadModel(profileId()); });
+        connect(button, &QPushButton::clicked, this, [this] { m_models.downloadModel(profileId()); });
         column->addWidget(button, 0, Qt::AlignCenter);
     }
     column->addStretch();
@@ -293,6 +293,7 @@ QWidget *OnboardingView::testStep()
     box->setObjectName(QStringLiteral("liveTestBox"));
     box->setAccessibleName(tr("Test field"));
     box->setMinimumHeight(110);
+    box->setTabChangesFocus(true); // Tab leaves the field, to Back and Done
     box->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid rgba(128,128,128,90); border-radius: 8px; padding: 6px; }"));
     column->addWidget(box);
     column->addStretch();
@@ -382,7 +383,9 @@ void OnboardingView::goTo(int step)
 void OnboardingView::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_testBox->hasFocus()) {
-        m_next->click();
+        // Enter presses the focused button (Back goes back); elsewhere it is Continue.
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        (focused ? focused : m_next)->click();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -418,7 +421,7 @@ void OnboardingView::refresh()
     const auto info = WhisperModelInfo::info(id);
     const QString size = info ? info->sizeLabel : QStringLiteral("~140 MB");
     m_selected->setText(tr("Chosen: %1 (%2)").arg(info ? info->displayName : id, size));
-    const auto status = m_appState.modelManager().status(id);
+    const auto status = m_models.status(id);
     const bool downloading = status.kind == Kind::downloading;
     m_progress->setVisible(downloading);
     m_progressText->setVisible(downloading);
@@ -435,10 +438,10 @@ void OnboardingView::refresh()
                             .arg(m_appState.holdKeyName()));
 }
 
-void OnboardingWindowController::show(AppState &appState)
+void OnboardingWindowController::show(AppState &appState, ModelManager &models)
 {
     if (!m_window) {
-        auto *view = new OnboardingView(appState, nullptr);
+        auto *view = new OnboardingView(appState, models, nullptr);
         view->setOnFinish([this, &appState] {
             appState.setHasCompletedOnboarding(true);
             if (QWidget *window = m_window) {

@@ -15,13 +15,14 @@ class QStackedWidget;
 namespace scrivo {
 
 class AppState;
+class ModelManager;
 
 // The five-step setup wizard: welcome, microphone, paste permission, a first
 // model, and a live test box. Every step can be passed without completing it.
 class OnboardingView : public QWidget {
     Q_OBJECT
 public:
-    OnboardingView(AppState &appState, std::function<void()> onFinish, QWidget *parent = nullptr);
+    OnboardingView(AppState &appState, ModelManager &models, std::function<void()> onFinish, QWidget *parent = nullptr);
 
     void setOnFinish(std::function<void()> onFinish) { m_onFinish = std::move(onFinish); }
     int currentStep() const { return m_step; }
@@ -48,6 +49,7 @@ private:
     QString profileId() const;
 
     AppState &m_appState;
+    ModelManager &m_models;
     std::function<void()> m_onFinish;
     int m_step = 0;
     QList<QWidget *> m_capsules;
@@ -85,7 +87,7 @@ public:
     OnboardingWindowController(const OnboardingWindowController &) = delete;
     OnboardingWindowController &operator=(const OnboardingWindowController &) = delete;
     ~OnboardingWindowController() { delete m_window.data(); }
-    void show(AppState &appState);
+    void show(AppState &appState, ModelManager &models);
     bool isShowing() const;
     QWidget *window() const { return m_window; }
 

@@ -44,13 +44,13 @@ QList<WhisperModelInfo> modelChoices(const QString &selectedId, const QList<Whis
     return choices;
 }
 
-QComboBox *model(AppState &state, QWidget *parent)
+QComboBox *model(AppState &state, ModelManager &models, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
     // Download progress changes the statuses many times a second: refill only
     // when the list itself changes.
-    auto rebuild = [box, &state] {
-        const QList<WhisperModelInfo> choices = modelChoices(state.selectedModelId(), state.modelManager().downloadedModels());
+    auto rebuild = [box, &state, &models] {
+        const QList<WhisperModelInfo> choices = modelChoices(state.selectedModelId(), models.downloadedModels());
         QStringList ids;
         for (const auto &info : choices)
             ids << info.id;
@@ -65,7 +65,7 @@ QComboBox *model(AppState &state, QWidget *parent)
     };
     rebuild();
     QObject::connect(&state, &AppState::selectedModelIdChanged, box, rebuild);
-    QObject::connect(&state.modelManager(), &ModelManager::statusesChanged, box, rebuild);
+    QObject::connect(&models, &ModelManager::statusesChanged, box, rebuild);
     QObject::connect(box, &QComboBox::activated, box,
                      [box, &state](int index) { state.selectModel(box->itemData(index).toString()); });
     return box;

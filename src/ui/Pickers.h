@@ -15,7 +15,7 @@ QComboBox *language(AppState &state, QWidget *parent);
 // is among them; otherwise the selected model first, then the downloaded
 // ones; the whole catalogue when the selected id is not in it.
 QList<WhisperModelInfo> modelChoices(const QString &selectedId, const QList<WhisperModelInfo> &downloaded);
-QComboBox *model(AppState &state, QWidget *parent);
+QComboBox *model(AppState &state, ModelManager &models, QWidget *parent);
 
 // "Never", "After 5 minutes unused", ...
 QComboBox *idleUnload(AppState &state, QWidget *parent);

@@ -15,8 +15,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace scrivo {
 
@@ -38,14 +41,14 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(new GeneralHotkeyTab(appState, std::move(onOpenOnboarding), m_tabs),
                    themedIcon(QStringLiteral("preferences-system")), tr("&General"));
-    m_tabs->addTab(new ModelsTab(appState, m_tabs), themedIcon(QStringLiteral("cpu")), tr("&Models"));
-    m_tabs->addTab(new AICleanupTab(appState, m_tabs),
+    m_tabs->addTab(new ModelsTab(appState, appState.modelManager(), appState.keychain(), m_tabs), themedIcon(QStringLiteral("cpu")), tr("&Models"));
+    m_tabs->addTab(new AICleanupTab(appState, appState.keychain(), m_tabs),
                    themedIcon(QStringLiteral("tools-check-spelling")), tr("&AI Cleanup"));
     m_tabs->addTab(new VocabularyTab(appState.vocabulary(), m_tabs),
                    themedIcon(QStringLiteral("accessories-dictionary")), tr("&Vocabulary"));
     m_tabs->addTab(new ApplicationsTab(appState, m_tabs),
                    themedIcon(QStringLiteral("applications-other")), tr("Applicatio&ns"));
-    m_tabs->addTab(new HistoryTab(appState, m_tabs),
+    m_tabs->addTab(new HistoryTab(appState, appState.history(), m_tabs),
                    themedIcon(QStringLiteral("document-open-recent")), tr("Hi&story"));
     // Without a release feed the package manager updates Scrivo: no tab for it.
     if (appState.softwareUpdater().isConfigured())
@@ -72,6 +75,9 @@ void SettingsView::present(Tab tab)
         // As large as the content asks, within the screen (large fonts, scale 2).
         m_sized = true;
         QSize wanted = sizeHint().expandedTo(QSize(720, 560) * logicalDpiY() / 96.0);
+        // The tab widget's hint leaves its tab bar out (it scrolls): make room for every tab's name.
+        const QMargins margins = layout()->contentsMargins();
+        wanted.setWidth(std::max(wanted.width(), m_tabs->tabBar()->sizeHint().width() + margins.left() + margins.right() + 8));
         if (const QScreen *shown = screen())
             wanted = wanted.boundedTo(shown->availableGeometry().size() * 0.9);
         resize(wanted);

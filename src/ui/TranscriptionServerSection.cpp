@@ -36,8 +36,8 @@ void markAsProblem(QLabel *label)
 
 } // namespace
 
-TranscriptionServerSection::TranscriptionServerSection(AppState &appState, QWidget *parent)
-    : QGroupBox(tr("Transcription"), parent), m_appState(appState)
+TranscriptionServerSection::TranscriptionServerSection(AppState &appState, AsyncKeychain &keychain, QWidget *parent)
+    : QGroupBox(tr("Transcription"), parent), m_appState(appState), m_keychain(keychain)
 {
     setObjectName(QStringLiteral("transcriptionSection"));
     auto *column = new QVBoxLayout(this);
@@ -177,7 +177,7 @@ void TranscriptionServerSection::showKeyState()
 
 QCoro::Task<void> TranscriptionServerSection::refreshKeyState()
 {
-    QCoro::Task<std::optional<QString>> lookup = m_tasks(m_appState.keychain().getString(remoteTranscriptionKeyAccount));
+    QCoro::Task<std::optional<QString>> lookup = m_tasks(m_keychain.getString(remoteTranscriptionKeyAccount));
     const std::optional<QString> key = co_await lookup;
     m_hasSavedKey = key.has_value();
     showKeyState();
@@ -190,7 +190,7 @@ QCoro::Task<void> TranscriptionServerSection::saveKey()
         co_return;
     m_apiKey->clear(); // the key leaves the window at once; it is never shown again
     try {
-        QCoro::Task<void> store = m_tasks(m_appState.keychain().setString(typed, remoteTranscriptionKeyAccount));
+        QCoro::Task<void> store = m_tasks(m_keychain.setString(typed, remoteTranscriptionKeyAccount));
         co_await store;
     } catch (const TaskScope::OwnerGone &) {
         throw;
@@ -203,7 +203,7 @@ QCoro::Task<void> TranscriptionServerSection::saveKey()
 QCoro::Task<void> TranscriptionServerSection::clearKey()
 {
     try {
-        QCoro::Task<void> removal = m_tasks(m_appState.keychain().remove(remoteTranscriptionKeyAccount));
+        QCoro::Task<void> removal = m_tasks(m_keychain.remove(remoteTranscriptionKeyAccount));
         co_await removal;
     } catch (const TaskScope::OwnerGone &) {
         throw;

@@ -14,13 +14,15 @@ class QPushButton;
 namespace scrivo {
 
 class AppState;
+class AsyncKeychain;
 
 // "Transcription" in the Models tab: on this computer or on a server, and
 // the server's address, model and key, with "Test Connection".
 class TranscriptionServerSection : public QGroupBox {
     Q_OBJECT
 public:
-    explicit TranscriptionServerSection(AppState &appState, QWidget *parent = nullptr);
+    // The server's key is read and stored in `keychain`.
+    TranscriptionServerSection(AppState &appState, AsyncKeychain &keychain, QWidget *parent = nullptr);
 
 private:
     void syncFromSettings();
@@ -32,6 +34,7 @@ private:
     QCoro::Task<void> testConnection();
 
     AppState &m_appState;
+    AsyncKeychain &m_keychain;
     QButtonGroup *m_place = nullptr;
     QWidget *m_server = nullptr;
     QLineEdit *m_url = nullptr;

@@ -12,6 +12,9 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("scrivo-test-field"));
     QLineEdit field;
     field.setMinimumWidth(500);
+    // No frame: its look does not change when it gets the focus, so a test that
+    // compares pictures of the screen sees only what Scrivo draws.
+    field.setFrame(false);
     QObject::connect(&field, &QLineEdit::textChanged, [](const QString &text) {
         std::printf("%s\n", text.toUtf8().constData());
         std::fflush(stdout);

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace scrivo;
 using namespace scrivo::test;
@@ -40,6 +41,8 @@ struct App : ::testing::Test {
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
     test::ManualClock time;
     std::unique_ptr<AppState> app;
+    Preferences *prefs = nullptr; // owned by app
+    HotkeyManager *hotkeys = nullptr; // owned by app
     HistoryModel::Opener openHistory = [] { return std::make_unique<HistoryStore>(true); };
 
     QString prefsPath() const { return dir.filePath(QStringLiteral("config/scrivo/preferences.ini")); }
@@ -60,8 +63,10 @@ struct App : ::testing::Test {
         s.network = &network;
         s.clock = time.steadyClock();
         s.wallClock = time.wallClock();
-        s.cleanupTimeoutSeconds = 0.4;
+        s.cleanupTimeout = std::chrono::milliseconds(400);
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
+        prefs = s.preferences.get();
+        hotkeys = s.hotkeyManager.get();
         app = std::make_unique<AppState>(std::move(s));
         return *app;
     }
@@ -79,7 +84,7 @@ struct App : ::testing::Test {
     QList<TranscriptEntry> history() { return test::await(app->history().search({})); }
     QSettings stored()
     {
-        app->preferences().flush();
+        prefs->flush();
         return QSettings(prefsPath(), QSettings::IniFormat);
     }
     void enableOllama(const QString &baseUrl)
@@ -121,7 +126,7 @@ TEST_F(App, FreshPreferencesAndStoredSpellings)
               QByteArray("{not json")) << "stays until the next assignment";
 
     app->setSelectedModifier(PushToTalkModifier::leftOption);
-    EXPECT_EQ(app->hotkeyManager().selectedModifier, PushToTalkModifier::leftOption);
+    EXPECT_EQ(hotkeys->selectedModifier, PushToTalkModifier::leftOption);
     app->setIncognitoMode(false); // equal values are written too
     EXPECT_TRUE(stored().contains("scrivo.incognitoMode"));
     EXPECT_EQ(stored().value("scrivo.selectedModifier").toString(), QStringLiteral("leftOption"));
@@ -333,6 +338,26 @@ TEST_F(App, HistoryThatNeverOpenedIsToldOnceWhenASaveComesFirst)
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0][0].toString().startsWith(QStringLiteral("History is unavailable: ")));
     EXPECT_EQ(history.problem(), told[0][0].toString());
+}
+
+// The history goes (the app quits) while a save runs on its worker: the row
+// is written, and the save's end touches nothing of the history.
+TEST_F(App, HistoryDestroyedWhileASaveRunsEndsTheSave)
+{
+    const QString file = dir.filePath(QStringLiteral("history.sqlite3"));
+    auto history = std::make_unique<HistoryModel>([file] {
+        QThread::msleep(100); // a slow disk: the save is still queued when the history goes
+        return std::make_unique<HistoryStore>(file);
+    });
+    int reloads = 0;
+    QObject::connect(history.get(), &HistoryModel::recentEntriesChanged, [&] { ++reloads; });
+    DictationRecord record;
+    record.rawText = QStringLiteral("hello");
+    QCoro::Task<void> saving = history->save(record);
+    history.reset(); // waits for its worker
+    EXPECT_THROW(test::await(std::move(saving)), TaskScope::OwnerGone);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(HistoryStore(file).recent(3).size(), 1);
 }
 
 TEST_F(App, CleanupSuccessFallbackAndChainRebuiltEachTime)

@@ -258,7 +258,7 @@ TEST_F(Clients, TimeLimitAbortsAStalledRequest)
         server.disconnects = 0;
         server.handler = [endless](const auto &) { Response r; r.hang = !endless; r.endless = endless; r.body = "{\"message\":"; return r; };
         auto client = std::make_shared<OllamaPostProcessor>(server.baseUrl(), QStringLiteral("m"), &network);
-        TimeoutFallbackPostProcessor limited(client, 0.3);
+        TimeoutFallbackPostProcessor limited(client, std::chrono::milliseconds(300));
         QElapsedTimer timer;
         timer.start();
         const auto outcome = test::await(limited.processWithFallback(raw, prompt));

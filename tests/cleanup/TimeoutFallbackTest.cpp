@@ -8,6 +8,7 @@
 #include <QTimer>
 
 using namespace scrivo;
+using namespace std::chrono_literals;
 using scrivo::test::FakePostProcessor;
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 const QString raw = QStringLiteral("  um raw \n");
 const QString timeoutText = QStringLiteral("timed out after 0.2 s");
 
-PostProcessingOutcome run(std::shared_ptr<FakePostProcessor> client, double limit, double *elapsed = nullptr)
+PostProcessingOutcome run(std::shared_ptr<FakePostProcessor> client, std::chrono::milliseconds limit, double *elapsed = nullptr)
 {
     TimeoutFallbackPostProcessor decorator(client, limit);
     QElapsedTimer timer;
@@ -63,7 +64,7 @@ TEST(TimeoutFallback, OutcomesByReply)
         auto client = std::make_shared<FakePostProcessor>();
         client->reply = c.reply;
         client->delaySeconds = 0.01;
-        EXPECT_EQ(run(client, 1.0), c.expected) << c.name;
+        EXPECT_EQ(run(client, 1s), c.expected) << c.name;
     }
 }
 
@@ -72,7 +73,7 @@ TEST(TimeoutFallback, ImmediateFailureWinsOverTheTimerWithRawTextUntouched)
     auto client = std::make_shared<FakePostProcessor>();
     client->error = std::make_exception_ptr(PostProcessingError::httpError(401));
     double elapsed = 0;
-    const auto outcome = run(client, 5.0, &elapsed);
+    const auto outcome = run(client, 5s, &elapsed);
     EXPECT_EQ(outcome, (PostProcessingOutcome{raw, true, PostProcessingError::httpError(401).description()}));
     EXPECT_LT(elapsed, 1.0) << "the timer must not hold the result back";
 }
@@ -83,7 +84,7 @@ TEST(TimeoutFallback, SlowClientIsCutAtTheLimitAndCancelled)
     client->reply = QStringLiteral("too late");
     client->delaySeconds = 5.0;
     double elapsed = 0;
-    const auto outcome = run(client, 0.2, &elapsed);
+    const auto outcome = run(client, 200ms, &elapsed);
     EXPECT_EQ(outcome, (PostProcessingOutcome{raw, true, timeoutText}));
     EXPECT_GE(elapsed, 0.19);
     EXPECT_LT(elapsed, 0.2 + 0.5) << "the limit plus a small margin, also on a loaded machine";
@@ -96,7 +97,7 @@ TEST(TimeoutFallback, CallerCancellationEndsWithACancellationReason)
     auto client = std::make_shared<FakePostProcessor>();
     client->reply = QStringLiteral("never");
     client->delaySeconds = 5.0;
-    TimeoutFallbackPostProcessor decorator(client, 3.0);
+    TimeoutFallbackPostProcessor decorator(client, 3s);
     CancellationSource caller;
     QTimer::singleShot(50, [&] { caller.cancel(); });
     QElapsedTimer timer;
@@ -110,7 +111,7 @@ TEST(TimeoutFallback, NonScrivoErrorsStillGiveAOneLineReason)
 {
     auto client = std::make_shared<FakePostProcessor>();
     client->error = std::make_exception_ptr(std::runtime_error("Connection refused"));
-    EXPECT_EQ(run(client, 1.0).fallbackReason, QStringLiteral("Connection refused"));
+    EXPECT_EQ(run(client, 1s).fallbackReason, QStringLiteral("Connection refused"));
 }
 
 TEST(TimeoutFallback, AnAnswerInsteadOfACleanupFallsBackToTheRawText)
@@ -127,7 +128,7 @@ TEST(TimeoutFallback, AnAnswerInsteadOfACleanupFallsBackToTheRawText)
     for (const auto &c : cases) {
         auto client = std::make_shared<FakePostProcessor>();
         client->reply = QString::fromUtf8(c.reply);
-        TimeoutFallbackPostProcessor decorator(client, 1.0);
+        TimeoutFallbackPostProcessor decorator(client, 1s);
         const auto outcome = test::await(decorator.processWithFallback(question, QStringLiteral("prompt")));
         EXPECT_EQ(outcome.fallbackReason, c.reason) << c.reply;
         EXPECT_EQ(outcome.text, c.reason ? question : QStringLiteral("What is the capital of France?")) << c.reply;

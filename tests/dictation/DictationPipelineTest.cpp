@@ -65,6 +65,7 @@ struct Dictation : ::testing::Test {
     QStringList messages;
     std::optional<QString> status;
     test::ManualClock time;
+    double splitOpenAfter = 0;
     std::unique_ptr<DictationPipeline> pipeline;
 
     QString modelsDir() const { return dir.filePath(QStringLiteral("Models")); }
@@ -103,6 +104,7 @@ struct Dictation : ::testing::Test {
         s.voiceActivity = vad;
         s.streamingIntervalMs = 1;
         s.hearFromStart = hearFromStart;
+        s.splitOpenAfterSeconds = splitOpenAfter;
         pipeline = std::make_unique<DictationPipeline>(std::move(s));
         QObject::connect(pipeline.get(), &DictationPipeline::stateChanged, pipeline.get(), [this] {
             const bool busy = pipeline->stateMachine().state().isBusy();
@@ -788,6 +790,7 @@ TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionF
     release();
     std::size_t heard = 0;
     const double longest = SpeechSegmenter::Tuning{}.longestSeconds;
+    std::erase_if(engine->requests, [](const FakeEngine::Seen &r) { return r.openEnded; }); // no whole words found
     for (const auto &request : engine->requests) {
         EXPECT_LE(request.samples, std::size_t((longest + 1.0) * 16000)) << "each piece fits one encoder window";
         EXPECT_EQ(request.contextSamples, 0u) << "words of the piece before are dropped as text, not by their time";
@@ -796,6 +799,53 @@ TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionF
     // Cuts without a pause leave no gap: the speech, the padding at its two ends, and
     // each later piece after the last second of the one before it.
     EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25 + double(engine->requests.size() - 1) * DictationServices{}.cutOverlapSeconds, 0.07);
+    EXPECT_EQ(injector->pasted.size(), 1);
+}
+
+// A long stretch without pauses is transcribed while it is spoken: the words
+// that surely ended become a piece, so that little is left at the release.
+TEST_F(Streaming, ALongStretchWithoutPausesIsSplitAtItsWholeWordsWhileHeld)
+{
+    splitOpenAfter = 8.0;
+    make();
+    engine->wordsEndSeconds = 6.0;
+    engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("at noon and talked"), QStringLiteral("for an hour.")};
+    hold({fakeSilence(0.5)});
+    for (int second = 0; second < 17; ++second)
+        capture->live.push_back(fakeSpeech(1.0));
+    ASSERT_TRUE(test::eventually([&] { return capture->live.empty() && engine->requests.size() == 2u; }, 5000));
+    capture->samples = fakeSpeech(0.5);
+    release();
+    ASSERT_EQ(engine->requests.size(), 3u);
+    const double after = splitOpenAfter;
+    for (const int split : {0, 1}) {
+        EXPECT_TRUE(engine->requests[std::size_t(split)].openEnded);
+        EXPECT_NEAR(engine->requests[std::size_t(split)].samples / 16000.0, after, 0.3) << "heard once it is long enough";
+    }
+    EXPECT_FALSE(engine->requests[2].openEnded);
+    // Each cut at the quietest moment within 0.15 s of where the words end.
+    EXPECT_NEAR(engine->requests[2].samples / 16000.0, 0.25 + 17.5 - 2 * 6.0, 2 * 0.15 + 0.05) << "after the release: the rest only";
+    EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked for an hour."}) << "the words at a split heard once";
+}
+
+// At the release a second hearing or a split under way is given up, not waited for.
+TEST_F(Streaming, TheReleaseAbandonsWorkWhoseTextIsNoLongerNeeded)
+{
+    splitOpenAfter = 8.0;
+    make();
+    engine->delayMs = 300;
+    hold({fakeSilence(0.5)});
+    for (int second = 0; second < 9; ++second)
+        capture->live.push_back(fakeSpeech(1.0));
+    ASSERT_TRUE(test::eventually([&] { return !engine->requests.empty(); }, 5000));
+    ASSERT_TRUE(engine->requests[0].openEnded);
+    capture->samples = fakeSpeech(0.5);
+    release();
+    ASSERT_EQ(engine->requests.size(), 2u);
+    ASSERT_TRUE(engine->requests[0].abandoned);
+    EXPECT_TRUE(engine->requests[0].abandoned->load());
+    EXPECT_FALSE(engine->requests[1].openEnded);
+    EXPECT_GE(engine->requests[1].samples / 16000.0, 9.5) << "the whole open stretch";
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 

@@ -148,11 +148,15 @@ public:
     int failures = 0;        // the next this many transcriptions fail
     int delayMs = 0;         // each transcription takes this long
     std::optional<QString> detects; // the language reported when asked to detect
+    // For a stretch still being spoken: where its whole words end (0: nowhere).
+    double wordsEndSeconds = 0;
     struct Seen {
         std::size_t samples;
         QString language;
         QString prompt;
         std::size_t contextSamples;
+        bool openEnded = false;
+        std::shared_ptr<const std::atomic<bool>> abandoned;
     };
     std::vector<Seen> requests;
     std::optional<bool> useGpu; // as last set
@@ -173,7 +177,8 @@ public:
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override
     {
         calls << "transcribe " + request.language.rawValue();
-        requests.push_back({request.samples.size(), request.language.rawValue(), request.prompt, request.contextSamples});
+        requests.push_back({request.samples.size(), request.language.rawValue(), request.prompt, request.contextSamples,
+                            request.openEnded, request.abandoned});
         const bool detecting = request.language.isAuto();
         if (delayMs > 0) {
             QTimer timer;
@@ -186,7 +191,11 @@ public:
             throw ScrivoError(ErrorKind::modelNotLoaded, QStringLiteral("No Whisper model is currently loaded."));
         }
         TranscriptionResult result;
+        if (request.openEnded && wordsEndSeconds <= 0)
+            co_return result;
         result.text = replies.isEmpty() ? transcript : replies.takeFirst();
+        if (request.openEnded)
+            result.wordsEndSeconds = wordsEndSeconds;
         if (detecting)
             result.detectedLanguage = detects;
         co_return result;

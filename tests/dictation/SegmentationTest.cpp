@@ -84,6 +84,82 @@ TEST(SpeechSegmenter, CutsSpeechWithoutPausesAtItsQuietestMoment)
     EXPECT_NEAR(total, 50.2, 0.1) << "every sample of speech in exactly one piece";
 }
 
+// Speech without a pause is cut, once long enough, in the first gap between
+// words that the detector hears; not in a shorter dip, not too early.
+TEST(SpeechSegmenter, CutsLongSpeechAtAGapBetweenWords)
+{
+    struct Span {
+        double seconds;
+        float probability;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Span> spans; // after 0.5 s of silence, then 10 s more of speech
+        double firstPiece;       // seconds, padding included; 0: no cut before the end
+    };
+    const Case cases[] = {
+        {"a 160 ms gap after 7 s", {{7.0, 0.9f}, {0.16, 0.1f}}, 0.25 + 7.0 + 0.08},
+        {"the first gap after 6 s counts", {{3.0, 0.9f}, {0.16, 0.1f}, {4.0, 0.9f}, {0.2, 0.2f}}, 0.25 + 7.16 + 0.1},
+        {"a gap of 64 ms is inside a word", {{7.0, 0.9f}, {0.064, 0.1f}}, 0},
+        {"a soft moment is still speech", {{7.0, 0.9f}, {0.3, 0.4f}}, 0},
+    };
+    for (const Case &c : cases) {
+        SpeechSegmenter segmenter(1);
+        std::vector<SpeechSegment> pieces = feed(segmenter, 0.5, 0.0f, 0.0f);
+        double spoken = 0;
+        for (const Span &span : c.spans) {
+            auto closed = feed(segmenter, span.seconds, 0.2f, span.probability);
+            pieces.insert(pieces.end(), closed.begin(), closed.end());
+            spoken += span.seconds;
+        }
+        auto rest = feed(segmenter, 10.0, 0.2f, 0.9f);
+        pieces.insert(pieces.end(), rest.begin(), rest.end());
+        if (c.firstPiece == 0) {
+            EXPECT_TRUE(pieces.empty()) << c.what;
+            continue;
+        }
+        ASSERT_FALSE(pieces.empty()) << c.what;
+        EXPECT_NEAR(seconds(pieces[0]), c.firstPiece, 0.04) << c.what;
+        EXPECT_TRUE(pieces[0].endsAtPause) << c.what << ": heard with context like a stretch after a pause";
+        const auto last = segmenter.finish();
+        ASSERT_TRUE(last);
+        pieces.push_back(*last);
+        double total = 0;
+        for (const auto &piece : pieces)
+            total += seconds(piece);
+        EXPECT_NEAR(total, 0.25 + spoken + 10.0, 0.07) << c.what << ": every sample in exactly one piece"; // none after: no padding
+    }
+    SpeechSegmenter::Tuning onlyAtPauses;
+    onlyAtPauses.dipCutAfterSeconds = 0;
+    SpeechSegmenter segmenter(1, onlyAtPauses);
+    feed(segmenter, 7.0, 0.2f, 0.9f);
+    feed(segmenter, 0.2, 0.0f, 0.1f);
+    EXPECT_TRUE(feed(segmenter, 5.0, 0.2f, 0.9f).empty());
+}
+
+// The words of the open stretch before a point are known: the piece ends at
+// the quietest moment near that point, and the rest stays open.
+TEST(SpeechSegmenter, SplitsTheOpenStretchWhereItsKnownWordsEnd)
+{
+    SpeechSegmenter segmenter(1);
+    feed(segmenter, 0.5, 0.0f, 0.0f);
+    feed(segmenter, 5.952, 0.3f, 0.9f);
+    feed(segmenter, 0.096, 0.01f, 0.9f); // a soft joint between two words, still speech
+    feed(segmenter, 3.0, 0.3f, 0.9f);
+    ASSERT_TRUE(segmenter.inSpeech());
+    const std::int64_t start = segmenter.openStart();
+    const double open = segmenter.openSeconds();
+    EXPECT_EQ(segmenter.openSamples().size(), std::size_t(open * 16000 + 0.5));
+    const SpeechSegment piece = segmenter.cutAt(start + std::int64_t((0.25 + 5.9) * 16000)); // whisper's time, a little early
+    EXPECT_NEAR(seconds(piece), 0.25 + 6.0, 0.04) << "cut in the soft joint";
+    EXPECT_FALSE(piece.endsAtPause);
+    EXPECT_EQ(segmenter.openStart(), start + std::int64_t(piece.samples.size()));
+    EXPECT_NEAR(segmenter.openSeconds(), open - seconds(piece), 1e-9) << "the rest stays open";
+    const auto last = segmenter.finish();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->index, piece.index + 1);
+}
+
 // A piece after a cut in running speech, heard with the end of the piece before it.
 TEST(TranscriptJoiner, DropsTheWordsHeardTwiceAtACut)
 {

@@ -48,6 +48,8 @@ struct CleanupTab : ::testing::Test {
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
     test::ManualClock time;
     std::unique_ptr<AppState> app;
+    Preferences *prefs = nullptr; // owned by app
+    HotkeyManager *hotkeys = nullptr; // owned by app
     std::unique_ptr<AICleanupTab> tab;
 
     void SetUp() override
@@ -59,7 +61,7 @@ struct CleanupTab : ::testing::Test {
     {
         tab.reset();
         if (app)
-            app->preferences().flush();
+            prefs->flush();
     }
     QString prefsPath() const { return dir.filePath(QStringLiteral("preferences.ini")); }
 
@@ -74,9 +76,11 @@ struct CleanupTab : ::testing::Test {
         s.network = &network;
         s.clock = time.steadyClock();
         s.wallClock = time.wallClock();
-        s.cleanupTimeoutSeconds = 2;
+        s.cleanupTimeout = std::chrono::seconds(2);
+        prefs = s.preferences.get();
+        hotkeys = s.hotkeyManager.get();
         app = std::make_unique<AppState>(std::move(s));
-        tab = std::make_unique<AICleanupTab>(*app);
+        tab = std::make_unique<AICleanupTab>(*app, app->keychain());
         tab->resize(640, 900);
         tab->show();
         settle();
@@ -263,7 +267,7 @@ TEST_F(CleanupTab, PresetEditingIsStoredAtOnce)
     EXPECT_EQ(child<QComboBox>("activePreset")->currentText(), QStringLiteral("Email"));
 
     chooseProvider(AIProvider::anthropic); // another edit must not undo these
-    app->preferences().flush();
+    prefs->flush();
     const auto stored = PostProcessingSettings::decode(
         QSettings(prefsPath(), QSettings::IniFormat).value(QStringLiteral("scrivo.postProcessingSettings")).toByteArray());
     ASSERT_TRUE(stored);

@@ -88,7 +88,7 @@ struct History : ::testing::Test {
     }
     HistoryTab &open()
     {
-        tab = std::make_unique<HistoryTab>(*app);
+        tab = std::make_unique<HistoryTab>(*app, app->history());
         tab->resize(640, 460);
         tab->show();
         settle();

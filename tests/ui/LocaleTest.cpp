@@ -41,6 +41,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QKeySequence>
+#include <QScreen>
 #include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,10 +210,14 @@ struct Locale : ::testing::Test {
                 QTest::qWait(50);
                 shot(&settings, QStringLiteral("settings-%1").arg(settings.tabs()->widget(tab)->objectName()));
             }
+            // Every tab's name shows where the screen has room for them all.
+            const QTabBar *bar = settings.tabs()->tabBar();
+            if (bar->sizeHint().width() < settings.screen()->availableGeometry().width() * 0.8)
+                EXPECT_GE(bar->width(), bar->sizeHint().width()) << prefix << ": the settings window cuts its tabs off";
             texts << textsOf(&settings);
         }
         {
-            MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
+            MenuBarPopoverView popover(*app, app->modelManager(), [] {}, [] {}, {});
             popover.showNear(QRect(600, 0, 24, 24));
             // A language the English model cannot do: the warning box and status line.
             app->selectLanguage(DictationLanguage::spanish);
@@ -222,7 +227,7 @@ struct Locale : ::testing::Test {
             app->selectLanguage(DictationLanguage::english);
         }
         {
-            OnboardingView wizard(*app, [] {});
+            OnboardingView wizard(*app, app->modelManager(), [] {});
             wizard.setWindowTitle(OnboardingView::tr("Scrivo Setup"));
             wizard.show();
             for (int step = 0; step < 5; ++step) {
@@ -269,7 +274,7 @@ struct Locale : ::testing::Test {
 // purpose or it is a name (Scrivo, a model, a folder).
 TEST_F(Locale, EveryWindowInGermanHasNoEnglishLeft)
 {
-    const QStringList englishTexts = walk("en");
+    const QStringList englishTexts = walk("en", true);
     const QSet<QString> english(englishTexts.begin(), englishTexts.end());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_TRUE(Translations::install(QLocale())) << "the German translation is compiled in";
@@ -357,8 +362,8 @@ TEST_F(Locale, TextColoursAreReadableInLightAndDarkPalettes)
         QApplication::setPalette(palette);
         auto app = make(QString::fromLatin1(name));
         SettingsView settings(*app, [] {});
-        MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
-        OnboardingView wizard(*app, [] {});
+        MenuBarPopoverView popover(*app, app->modelManager(), [] {}, [] {}, {});
+        OnboardingView wizard(*app, app->modelManager(), [] {});
         app->selectLanguage(DictationLanguage::spanish); // the warning colours
         for (int tab = 0; tab < settings.tabs()->count(); ++tab) {
             settings.present(SettingsView::Tab(tab));

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -90,6 +91,8 @@ struct Windows : ::testing::Test {
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
     std::unique_ptr<ModelDownloader> downloader = std::make_unique<ModelDownloader>(network);
     std::unique_ptr<AppState> app;
+    Preferences *prefs = nullptr; // owned by app
+    HotkeyManager *hotkeys = nullptr; // owned by app
     std::shared_ptr<FakeAudioInput> soundServer;
     std::unique_ptr<UpdateChecker> updateChecker;
     std::shared_ptr<FakePasteAccess> paste = std::make_shared<FakePasteAccess>(false);
@@ -125,13 +128,15 @@ struct Windows : ::testing::Test {
         s.diagnosticChecks = diagnosticChecks;
         s.focus = focused;
         s.levelMeter = levelMeter;
+        prefs = s.preferences.get();
+        hotkeys = s.hotkeyManager.get();
         app = std::make_unique<AppState>(std::move(s));
         test::await(app->modelManager().refreshStatuses());
         return *app;
     }
     QVariant stored(const char *key)
     {
-        app->preferences().flush();
+        prefs->flush();
         return QSettings(prefsPath(), QSettings::IniFormat).value(QLatin1String(key));
     }
     void record(int count)
@@ -170,7 +175,7 @@ TEST_F(Windows, PopoverPickersWarningBoxRecentEntriesAndIncognito)
 {
     make();
     int onboarding = 0, settings = 0;
-    MenuBarPopoverView popover(*app, [&] { ++onboarding; }, [&] { ++settings; }, [] {});
+    MenuBarPopoverView popover(*app, app->modelManager(), [&] { ++onboarding; }, [&] { ++settings; }, {});
     popover.showNear(QRect(1200, 0, 24, 24));
     auto *warning = popover.findChild<QWidget *>(QStringLiteral("englishOnlyWarning"));
     ASSERT_TRUE(warning);
@@ -215,7 +220,7 @@ TEST_F(Windows, PopoverPickersWarningBoxRecentEntriesAndIncognito)
 TEST_F(Windows, PopoverRecentListShowsThreeAndCopiesTheDisplayText)
 {
     make();
-    MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
+    MenuBarPopoverView popover(*app, app->modelManager(), [] {}, [] {}, {});
     popover.showNear(QRect());
     auto entries = [&] { return popover.findChildren<QPushButton *>(QStringLiteral("recentEntry")); };
     EXPECT_TRUE(entries().isEmpty()) << "no section with an empty history";
@@ -246,7 +251,7 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
     screenshot(settings.get(), "settings-general");
 
     chooseIn(settings->findChild<QComboBox *>(QStringLiteral("holdToTalkModifier")), QStringLiteral("Left Alt"));
-    EXPECT_EQ(app->hotkeyManager().selectedModifier, PushToTalkModifier::leftOption);
+    EXPECT_EQ(hotkeys->selectedModifier, PushToTalkModifier::leftOption);
     settings->findChild<QCheckBox *>(QStringLiteral("doubleTap"))->click();
     chooseIn(settings->findChild<QComboBox *>(QStringLiteral("idleUnload")), QStringLiteral("Never"));
     EXPECT_EQ(app->modelManager().idleUnloadMinutes(), 0);
@@ -384,12 +389,20 @@ TEST_F(Windows, ModelsTabOffersTheGpuOnlyWhereThereIsOne)
         EXPECT_EQ(use->isEnabled(), c.enabled);
         EXPECT_EQ(use->isChecked(), c.enabled) << "on by default, and shown off where nothing can compute";
         EXPECT_TRUE(note->text().contains(QLatin1String(c.note))) << note->text().toStdString();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(use)->text(QAccessible::Description).toStdString(), note->text().toStdString())
+            << "a screen reader says why with the box";
         if (auto *scroll = settings.findChild<QScrollArea *>())
             scroll->ensureWidgetVisible(use);
         screenshot(&settings, c.shot);
+        // By keyboard: Tab from the language goes to the box where it can be ticked, else past it.
+        QApplication::setActiveWindow(&settings);
+        auto *language = settings.findChild<QComboBox *>(QStringLiteral("dictationLanguage"));
+        language->setFocus();
+        QTest::keyClick(language, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget() == use, c.enabled);
         if (!c.enabled)
             continue;
-        QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(8, use->height() / 2));
+        QTest::keyClick(use, Qt::Key_Space);
         EXPECT_FALSE(app->useGpu());
         EXPECT_EQ(engine->useGpu, false);
         EXPECT_EQ(stored("scrivo.useGpu").toString(), QStringLiteral("false"));
@@ -456,7 +469,7 @@ TEST_F(Windows, PopoverOffersRetryForAKeptRecording)
 {
     putFakeModel(modelsDir(), WhisperModelInfo::defaultModelId);
     make();
-    MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
+    MenuBarPopoverView popover(*app, app->modelManager(), [] {}, [] {}, {});
     popover.showNear(QRect(1200, 0, 24, 24));
     auto *retry = popover.findChild<QPushButton *>(QStringLiteral("retryRecording"));
     ASSERT_TRUE(retry);
@@ -489,7 +502,7 @@ TEST_F(Windows, WizardStepsChooserAndDone)
 {
     make();
     OnboardingWindowController controller;
-    controller.show(*app);
+    controller.show(*app, app->modelManager());
     auto *view = qobject_cast<OnboardingView *>(controller.window());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Scrivo Setup"));
@@ -517,7 +530,7 @@ TEST_F(Windows, WizardStepsChooserAndDone)
 
     // Closing keeps the step; Done finishes and releases the window.
     view->close();
-    controller.show(*app);
+    controller.show(*app, app->modelManager());
     EXPECT_EQ(controller.window(), view);
     EXPECT_EQ(view->currentStep(), 3);
     QTest::mouseClick(buttonNamed(view, QStringLiteral("&Continue")), Qt::LeftButton);
@@ -525,8 +538,56 @@ TEST_F(Windows, WizardStepsChooserAndDone)
     EXPECT_TRUE(app->hasCompletedOnboarding());
     EXPECT_EQ(stored("scrivo.hasCompletedOnboarding").toBool(), true);
     ASSERT_TRUE(test::eventually([&] { return controller.window() == nullptr; }));
-    controller.show(*app);
+    controller.show(*app, app->modelManager());
     EXPECT_EQ(qobject_cast<OnboardingView *>(controller.window())->currentStep(), 0) << "a new wizard after Done";
+}
+
+// The wizard by keyboard alone: Enter presses the focused button (Back goes
+// back), elsewhere it means Continue; Tab leaves the test field instead of
+// typing a tab into it; every control Tab reaches is on screen with a name.
+TEST_F(Windows, WizardByKeyboard)
+{
+    make();
+    OnboardingWindowController controller;
+    controller.show(*app);
+    auto *view = qobject_cast<OnboardingView *>(controller.window());
+    ASSERT_TRUE(view);
+    QApplication::setActiveWindow(view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    for (int step = 0; step <= 4; ++step) {
+        view->goTo(step);
+        for (int i = 0; i < 8; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus) << "step " << step;
+            EXPECT_TRUE(focus->isVisible() && view->isAncestorOf(focus)) << "step " << step << ": focus on a hidden control";
+            const auto *button = qobject_cast<QAbstractButton *>(focus);
+            EXPECT_FALSE((button ? button->text() : focus->accessibleName()).isEmpty())
+                << "step " << step << ": " << focus->metaObject()->className() << " without a name";
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+    }
+
+    auto *field = view->findChild<QPlainTextEdit *>(QStringLiteral("liveTestBox"));
+    view->goTo(4);
+    ASSERT_TRUE(field->hasFocus()) << "ready for the dictation";
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+
+    const struct {
+        int step;
+        const char *focus;
+        int then;
+    } presses[] = {{1, "&Back", 0}, {1, "&Continue", 2}, {3, nullptr, 4}};
+    for (const auto &p : presses) {
+        view->goTo(p.step);
+        if (p.focus)
+            buttonNamed(view, QString::fromLatin1(p.focus))->setFocus();
+        else
+            view->findChild<QButtonGroup *>()->checkedButton()->setFocus(); // a model choice
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(view->currentStep(), p.then) << "Enter on " << (p.focus ? p.focus : "a choice") << " at step " << p.step;
+    }
 }
 
 // Every control of the popover is reached with Tab, in
@@ -534,7 +595,7 @@ TEST_F(Windows, WizardStepsChooserAndDone)
 TEST_F(Windows, KeyboardReachesEveryControlInOrder)
 {
     make();
-    MenuBarPopoverView popover(*app, [] {}, [] {}, [] {});
+    MenuBarPopoverView popover(*app, app->modelManager(), [] {}, [] {}, {});
     popover.showNear(QRect());
     QApplication::setActiveWindow(&popover);
     popover.findChild<QComboBox *>(QStringLiteral("languagePicker"))->setFocus();
@@ -589,7 +650,7 @@ TEST_F(Windows, UpdatesFromTheTabAndThePopoverReachTheSameCheck)
     screenshot(&window, "update-available");
     window.close();
 
-    MenuBarPopoverView popover(state, [] {}, [] {}, [&state] { state.softwareUpdater().checkForUpdates(); });
+    MenuBarPopoverView popover(state, state.modelManager(), [] {}, [] {}, [&state] { state.softwareUpdater().checkForUpdates(); });
     popover.show();
     QTest::mouseClick(buttonNamed(&popover, QStringLiteral("Check for &Updates…")), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible());
@@ -605,7 +666,7 @@ TEST_F(Windows, WithoutAFeedThereIsNoUpdateWindowOrButton)
     SettingsView settings(state, [] {});
     settings.present();
     EXPECT_FALSE(settings.findChild<QWidget *>(QStringLiteral("updatesTab")));
-    MenuBarPopoverView popover(state, [] {}, [] {}, [] {});
+    MenuBarPopoverView popover(state, state.modelManager(), [] {}, [] {}, {});
     EXPECT_FALSE(buttonNamed(&popover, QStringLiteral("Check for &Updates…")));
     EXPECT_TRUE(settings.findChild<QLabel *>(QStringLiteral("version"))->text().contains(QStringLiteral("version")))
         << "the version is shown instead";
@@ -624,7 +685,7 @@ TEST_F(Windows, PastePermissionSaysWhatWorksInThisSession)
     EXPECT_EQ(wayland.findChild<QLabel *>(QStringLiteral("pastePathDescription"))->text(), pastePathDescription);
     wayland.present();
     screenshot(&wayland, "settings-general-wayland");
-    OnboardingView wizard(*app, [] {});
+    OnboardingView wizard(*app, app->modelManager(), [] {});
     bool shown = false;
     for (QLabel *label : wizard.findChildren<QLabel *>())
         shown = shown || label->text() == pastePathDescription;
@@ -868,7 +929,7 @@ TEST_F(Windows, WizardMicrophoneStepShowsTheLiveLevel)
     Voice voice(pulse);
     levelMeter = std::make_shared<AudioLevelMeter>(std::make_shared<PulseAudioInput>());
     make();
-    OnboardingView wizard(*app, [] {});
+    OnboardingView wizard(*app, app->modelManager(), [] {});
     wizard.show();
     auto *meter = wizard.findChild<QProgressBar *>(QStringLiteral("microphoneLevel"));
     auto *hint = wizard.findChild<QLabel *>(QStringLiteral("microphoneLevelHint"));
@@ -902,7 +963,7 @@ TEST_F(Windows, WizardMicrophoneStepSaysWhyItCannotListen)
     PrivatePulseServer pulse(std::nullopt); // speakers only
     levelMeter = std::make_shared<AudioLevelMeter>(std::make_shared<PulseAudioInput>());
     make();
-    OnboardingView wizard(*app, [] {});
+    OnboardingView wizard(*app, app->modelManager(), [] {});
     wizard.show();
     wizard.goTo(1);
     auto *hint = wizard.findChild<QLabel *>(QStringLiteral("microphoneLevelHint"));
