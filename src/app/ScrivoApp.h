@@ -27,6 +27,7 @@ class ModelDownloader;
 class Preferences;
 class SleepMonitor;
 class UpdateWindow;
+class VocabularyStore;
 struct Platform;
 
 // The composition root: builds the services over the platform it is given
@@ -59,6 +60,7 @@ private:
     std::shared_ptr<AudioCaptureService> m_audioCapture;
     std::unique_ptr<SleepMonitor> m_sleepMonitor;
     Preferences *m_preferences = nullptr; // inside m_appState: the portal's restore token
+    VocabularyStore *m_vocabulary = nullptr; // inside m_appState: for the settings' Vocabulary tab
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<FloatingHUDPanel> m_hud;
     std::unique_ptr<HudFramePublisher> m_hudFrames;

@@ -23,7 +23,8 @@
 
 namespace scrivo {
 
-SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboarding, QWidget *parent)
+SettingsView::SettingsView(AppState &appState, SettingsModels models, std::function<void()> onOpenOnboarding,
+                           QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("settingsWindow"));
@@ -41,18 +42,18 @@ SettingsView::SettingsView(AppState &appState, std::function<void()> onOpenOnboa
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(new GeneralHotkeyTab(appState, std::move(onOpenOnboarding), m_tabs),
                    themedIcon(QStringLiteral("preferences-system")), tr("&General"));
-    m_tabs->addTab(new ModelsTab(appState, appState.modelManager(), appState.keychain(), m_tabs), themedIcon(QStringLiteral("cpu")), tr("&Models"));
-    m_tabs->addTab(new AICleanupTab(appState, appState.keychain(), m_tabs),
+    m_tabs->addTab(new ModelsTab(appState, models.models, models.keychain, m_tabs), themedIcon(QStringLiteral("cpu")), tr("&Models"));
+    m_tabs->addTab(new AICleanupTab(appState, models.keychain, m_tabs),
                    themedIcon(QStringLiteral("tools-check-spelling")), tr("&AI Cleanup"));
-    m_tabs->addTab(new VocabularyTab(appState.vocabulary(), m_tabs),
+    m_tabs->addTab(new VocabularyTab(models.vocabulary, m_tabs),
                    themedIcon(QStringLiteral("accessories-dictionary")), tr("&Vocabulary"));
     m_tabs->addTab(new ApplicationsTab(appState, m_tabs),
                    themedIcon(QStringLiteral("applications-other")), tr("Applicatio&ns"));
-    m_tabs->addTab(new HistoryTab(appState, appState.history(), m_tabs),
+    m_tabs->addTab(new HistoryTab(appState, models.history, m_tabs),
                    themedIcon(QStringLiteral("document-open-recent")), tr("Hi&story"));
     // Without a release feed the package manager updates Scrivo: no tab for it.
-    if (appState.softwareUpdater().isConfigured())
-        m_tabs->addTab(new UpdatesTab(appState.softwareUpdater(), m_tabs),
+    if (models.updater)
+        m_tabs->addTab(new UpdatesTab(*models.updater, m_tabs),
                        themedIcon(QStringLiteral("system-software-update")), tr("&Updates"));
     column->addWidget(m_tabs);
 }

@@ -534,6 +534,10 @@ TEST_F(Dictation, AQuitFinishesTheDictationUnderWayWithoutPastingAndKeepsIt)
             EXPECT_EQ(pending[0].createdAt, records[0].createdAt) << "the record replaces its pending copy";
         pipeline->triggerStartRecording(false);
         EXPECT_FALSE(pipeline->stateMachine().state().isBusy()) << "no new dictation while quitting";
+        if (c.cleanup) {
+            never.notify(); // the server answers at last: the cleanup left behind ends
+            QCoreApplication::processEvents();
+        }
     }
 }
 

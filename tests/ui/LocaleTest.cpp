@@ -13,6 +13,7 @@
 #include "support/Async.h"
 #include "support/DarkPalette.h"
 #include "support/Screenshot.h"
+#include "support/SettingsModelsFor.h"
 #include "support/TestSigningKey.h"
 #include "ui/FloatingHUDPanel.h"
 #include "ui/HudContent.h"
@@ -203,7 +204,7 @@ struct Locale : ::testing::Test {
                 screenshot(w, qPrintable(QLatin1String(prefix) + QLatin1Char('-') + name));
         };
         {
-            SettingsView settings(*app, [] {});
+            SettingsView settings(*app, test::settingsModelsFor(*app), [] {});
             settings.showNoTrayNotice();
             for (int tab = 0; tab < settings.tabs()->count(); ++tab) {
                 settings.present(SettingsView::Tab(tab));
@@ -361,7 +362,7 @@ TEST_F(Locale, TextColoursAreReadableInLightAndDarkPalettes)
 
         QApplication::setPalette(palette);
         auto app = make(QString::fromLatin1(name));
-        SettingsView settings(*app, [] {});
+        SettingsView settings(*app, test::settingsModelsFor(*app), [] {});
         MenuBarPopoverView popover(*app, app->modelManager(), [] {}, [] {}, {});
         OnboardingView wizard(*app, app->modelManager(), [] {});
         app->selectLanguage(DictationLanguage::spanish); // the warning colours

@@ -16,6 +16,7 @@
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
 #include "support/Screenshot.h"
+#include "support/SettingsModelsFor.h"
 #include "support/TestSigningKey.h"
 #include "support/TlsTestIdentity.h"
 #include "ui/MenuBarPopoverView.h"
@@ -238,7 +239,7 @@ TEST_F(Windows, PopoverRecentListShowsThreeAndCopiesTheDisplayText)
 TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
 {
     make();
-    auto settings = std::make_unique<SettingsView>(*app, [] {});
+    auto settings = std::make_unique<SettingsView>(*app, test::settingsModelsFor(*app), [] {});
     settings->present(SettingsView::Tab::cleanup);
     settings->hide();
     settings->present();
@@ -302,7 +303,7 @@ TEST_F(Windows, ModelsTabRowsFollowTheStatuses)
 {
     putFakeModel(modelsDir(), QStringLiteral("openai_whisper-base"));
     make();
-    SettingsView settings(*app, [] {});
+    SettingsView settings(*app, test::settingsModelsFor(*app), [] {});
     settings.present(SettingsView::Tab::models);
     auto *base = settings.findChild<ModelRow *>(QStringLiteral("modelRow:openai_whisper-base"));
     auto *small = settings.findChild<ModelRow *>(QStringLiteral("modelRow:openai_whisper-small_216MB"));
@@ -379,7 +380,7 @@ TEST_F(Windows, ModelsTabOffersTheGpuOnlyWhereThereIsOne)
     for (const auto &c : cases) {
         engine->offer.device = c.gpu;
         make();
-        SettingsView settings(*app, [] {});
+        SettingsView settings(*app, test::settingsModelsFor(*app), [] {});
         settings.present(SettingsView::Tab::models);
         auto *use = settings.findChild<QCheckBox *>(QStringLiteral("useGpu"));
         auto *note = settings.findChild<QLabel *>(QStringLiteral("gpuNote"));
@@ -412,7 +413,7 @@ TEST_F(Windows, ModelsTabOffersTheGpuOnlyWhereThereIsOne)
 TEST_F(Windows, ModelsTabChoosesAServerAndTestsTheConnection)
 {
     make();
-    SettingsView settings(*app, [] {});
+    SettingsView settings(*app, test::settingsModelsFor(*app), [] {});
     settings.present(SettingsView::Tab::models);
     auto *section = settings.findChild<QWidget *>(QStringLiteral("transcriptionSection"));
     ASSERT_TRUE(section);
@@ -549,7 +550,7 @@ TEST_F(Windows, WizardByKeyboard)
 {
     make();
     OnboardingWindowController controller;
-    controller.show(*app);
+    controller.show(*app, app->modelManager());
     auto *view = qobject_cast<OnboardingView *>(controller.window());
     ASSERT_TRUE(view);
     QApplication::setActiveWindow(view);
@@ -638,7 +639,7 @@ TEST_F(Windows, UpdatesFromTheTabAndThePopoverReachTheSameCheck)
                                                     QStringLiteral("0.1.0"));
     AppState &state = make();
     UpdateWindow window(state.softwareUpdater());
-    SettingsView settings(state, [] {});
+    SettingsView settings(state, test::settingsModelsFor(state), [] {});
     settings.present(SettingsView::Tab::updates);
     QTest::mouseClick(settings.findChild<QPushButton *>(QStringLiteral("checkForUpdates")), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible()) << "the window opens as the check starts";
@@ -663,7 +664,7 @@ TEST_F(Windows, UpdatesFromTheTabAndThePopoverReachTheSameCheck)
 TEST_F(Windows, WithoutAFeedThereIsNoUpdateWindowOrButton)
 {
     AppState &state = make();
-    SettingsView settings(state, [] {});
+    SettingsView settings(state, test::settingsModelsFor(state), [] {});
     settings.present();
     EXPECT_FALSE(settings.findChild<QWidget *>(QStringLiteral("updatesTab")));
     MenuBarPopoverView popover(state, state.modelManager(), [] {}, [] {}, {});
@@ -681,7 +682,8 @@ TEST_F(Windows, PastePermissionSaysWhatWorksInThisSession)
         "if you declined, restart Scrivo to be asked again. Push-to-talk comes from your desktop's global shortcuts where it "
         "offers them, or from key bindings: bind \"scrivo --start\" to the key's press and \"scrivo --stop\" to its release.");
     paste->text = pastePathDescription;
-    SettingsView wayland(make(), [] {});
+    AppState &state = make();
+    SettingsView wayland(state, test::settingsModelsFor(state), [] {});
     EXPECT_EQ(wayland.findChild<QLabel *>(QStringLiteral("pastePathDescription"))->text(), pastePathDescription);
     wayland.present();
     screenshot(&wayland, "settings-general-wayland");
@@ -698,7 +700,7 @@ TEST_F(Windows, PastePermissionSaysWhatWorksInThisSession)
 TEST_F(Windows, VocabularyTabEditsTheFileAndFollowsOtherEditors)
 {
     make();
-    auto settings = std::make_unique<SettingsView>(*app, [] {});
+    auto settings = std::make_unique<SettingsView>(*app, test::settingsModelsFor(*app), [] {});
     auto *tab = settings->findChild<VocabularyTab *>();
     ASSERT_TRUE(tab);
     settings->present(SettingsView::Tab::vocabulary);
@@ -770,7 +772,7 @@ TEST_F(Windows, ApplicationsTabAddsTheLastTargetAndEditsItsProfile)
                        QByteArray(R"([{"appId":"XTerm","after":"tab","theme":"dark"}])"));
     }
     make();
-    auto settings = std::make_unique<SettingsView>(*app, [] {});
+    auto settings = std::make_unique<SettingsView>(*app, test::settingsModelsFor(*app), [] {});
     auto *tab = settings->findChild<ApplicationsTab *>();
     ASSERT_TRUE(tab);
     settings->present(SettingsView::Tab::applications);
@@ -862,7 +864,8 @@ TEST_F(Windows, CheckThisComputerListsEachFinding)
     answers->findings = findings;
     diagnosticChecks = answers;
     const int &runs = answers->runs;
-    SettingsView settings(make(), [] {});
+    AppState &state = make();
+    SettingsView settings(state, test::settingsModelsFor(state), [] {});
     settings.resize(760, 900);
     settings.present();
     auto *button = settings.findChild<QPushButton *>(QStringLiteral("checkThisComputer"));
