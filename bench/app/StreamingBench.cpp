@@ -8,7 +8,8 @@
 // bench/speech/wer.py.
 //
 //   streaming_bench [--model tiny|base] [--speed S] [--runs N] [--busy N] [--oneshot] [--out DIR]
-//                   [--longest S] [--overlap S] [--gap-cut S] [--split S] [PREFIX...]
+//                   [--longest S] [--overlap S] [--gap-cut S] [--split S] [--release-context S] [--no-from-start]
+//                   [--keep-up] [PREFIX...]
 //   streaming_bench --idle-hold SECONDS       CPU while the key is held over silence
 //   streaming_bench --long-hold MINUTES [--speed S]   memory and release -> text after a long hold
 //   streaming_bench --probabilities NAME      the detector's speech probability of each frame
@@ -27,6 +28,11 @@
 // words (0: only at pauses and before the longest); --split S transcribes
 // the open stretch once it is S seconds long and splits off its whole words
 // (0: off).
+// --keep-up holds the audio back while a transcription runs, as on a machine
+// fast enough to keep up: the texts then do not depend on the machine's load
+// (release -> text does). --release-context S: the stretch left at the release is heard with the
+// stretches before it up to S seconds in all (0: alone). --no-from-start: a
+// stretch heard again keeps only its own words, also at the start.
 #include "dictation/DictationPipeline.h"
 #include "dictation/PipelineFakes.h"
 #include "speech/ModelFiles.h"
@@ -72,6 +78,32 @@ double cpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Counts the transcriptions under way, for --keep-up.
+class CountingEngine : public TranscriptionEngine {
+public:
+    explicit CountingEngine(std::shared_ptr<WhisperEngine> engine) : m_engine(std::move(engine)) {}
+    int running = 0;
+    QCoro::Task<void> loadModel(QString id) override { return m_engine->loadModel(std::move(id)); }
+    QCoro::Task<void> unloadModel() override { return m_engine->unloadModel(); }
+    void dictationStarted() override { m_engine->dictationStarted(); }
+    QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override
+    {
+        ++running;
+        try {
+            QCoro::Task<TranscriptionResult> transcribing = m_engine->transcribe(std::move(request));
+            TranscriptionResult result = co_await transcribing;
+            --running;
+            co_return result;
+        } catch (...) {
+            --running;
+            throw;
+        }
+    }
+
+private:
+    std::shared_ptr<WhisperEngine> m_engine;
+};
+
 // Like the real capture, each look takes everything heard since the last one.
 class BenchCapture : public FakeCapture {
 public:
@@ -89,6 +121,9 @@ struct Bench {
     QString modelId = QStringLiteral("openai_whisper-base.en");
     std::shared_ptr<BenchCapture> capture = std::make_shared<BenchCapture>();
     std::shared_ptr<WhisperEngine> engine;
+    std::shared_ptr<CountingEngine> counting;
+    bool keepUp = false; // the audio waits while a transcription runs
+    bool fromStart = true;
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
     std::unique_ptr<ModelManager> models;
     std::unique_ptr<DictationPipeline> streaming, oneShot;
@@ -100,10 +135,13 @@ struct Bench {
     SpeechSegmenter::Tuning segmentation;
     double cutOverlap = 1.0;
     double splitAfter = DictationServices{}.splitOpenAfterSeconds;
+    double releaseContext = DictationServices().releaseContextSeconds;
 
-    explicit Bench(bool wantsBase, double longest, double overlap, double gapCut, double split)
+    Bench(bool wantsBase, double longest, double overlap, double gapCut, double split, double lastContext, bool wholeFromStart)
     {
+        fromStart = wholeFromStart;
         cutOverlap = overlap;
+        releaseContext = lastContext;
         if (split >= 0)
             splitAfter = split;
         if (gapCut >= 0)
@@ -117,6 +155,7 @@ struct Bench {
         usesBase = wantsBase && QFile::exists(dataPath("ggml-base.bin"));
         QFile::link(usesBase ? dataPath("ggml-base.bin") : dataPath("ggml-tiny.bin"), folder + QStringLiteral("/ggml-base.en.bin"));
         engine = std::make_shared<WhisperEngine>(dir.filePath(QStringLiteral("Models")));
+        counting = std::make_shared<CountingEngine>(engine);
         models = std::make_unique<ModelManager>(dir.filePath(QStringLiteral("Models")), *engine, nullptr);
         models->setIdleUnloadMinutes(0);
         const QString vad = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/scrivo/ggml-silero-v5.bin");
@@ -129,7 +168,7 @@ struct Bench {
     {
         DictationServices s;
         s.audioCapture = capture;
-        s.transcriptionEngine = engine;
+        s.transcriptionEngine = counting;
         s.modelManager = models.get();
         s.textInjector = injector;
         s.settings = [this] { return DictationSettings{modelId, DictationLanguage::english, {}, false}; };
@@ -137,6 +176,8 @@ struct Bench {
         s.voiceActivity = std::move(vad);
         s.segmentation = segmentation;
         s.cutOverlapSeconds = cutOverlap;
+        s.releaseContextSeconds = releaseContext;
+        s.hearFromStart = fromStart;
         s.splitOpenAfterSeconds = splitAfter;
         s.onStage = [this](PipelineStage stage) {
             if (stage == PipelineStage::stopRequested)
@@ -162,6 +203,12 @@ struct Bench {
                 if (traceMemory && (at + chunk) % (60 * 16000) < std::size_t(chunk)) {
                     std::printf("  %3zu min held: RSS %ld MB\n", (at + chunk) / (60 * 16000), rssKiB() / 1024);
                     std::fflush(stdout);
+                }
+                if (keepUp) { // the machine's load does not change what is heard with what
+                    QTest::qWait(int(100 / speed));
+                    while (counting->running > 0)
+                        QTest::qWait(5);
+                    continue;
                 }
                 const qint64 due = qint64((at + chunk) / 16.0 / speed);
                 QTest::qWait(int(std::max<qint64>(1, due - held.elapsed())));
@@ -208,8 +255,10 @@ int main(int argc, char **argv)
         args.remove(i, 2);
     }
     Bench bench(model != QStringLiteral("tiny"), option("--longest", 0), option("--overlap", DictationServices{}.cutOverlapSeconds),
-                option("--gap-cut", -1), option("--split", -1));
+                option("--gap-cut", -1), option("--split", -1),
+                option("--release-context", DictationServices{}.releaseContextSeconds), !flag("--no-from-start"));
     bench.speed = option("--speed", 1.0);
+    bench.keepUp = flag("--keep-up");
     const int runs = int(option("--runs", 1));
     const int busy = int(option("--busy", 0));
     const double idleHold = option("--idle-hold", 0);

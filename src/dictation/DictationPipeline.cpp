@@ -29,22 +29,31 @@ namespace {
 // 10 s, 0.089 with 20 s, 0.065 one-shot); but with 20 s two CPUs fell behind
 // (a 60 s hold ended 3.7 s after the release instead of at once).
 // A stretch is first heard alone, which is quick, and again with its context
-// once the user speaks on: the stretch the key is released after costs no
-// more than a short dictation's.
+// once the user speaks on; the one left at the release is heard with as much
+// of it as a short dictation's window holds (releaseContextSeconds).
 constexpr double contextSeconds = 10.0;
 
 // The last stretches of `stretches` that fit into `seconds`, one after the other.
 std::vector<float> contextWithin(const std::deque<std::vector<float>> &stretches, double seconds)
 {
+    const std::size_t limit = seconds > 0 ? std::size_t(seconds * 16000) : 0;
     std::size_t total = 0;
     auto first = stretches.end();
-    while (first != stretches.begin() && total + std::prev(first)->size() <= std::size_t(seconds * 16000))
+    while (first != stretches.begin() && total + std::prev(first)->size() <= limit)
         total += (--first)->size();
     std::vector<float> context;
     context.reserve(total);
     for (auto it = first; it != stretches.end(); ++it)
         context.insert(context.end(), it->begin(), it->end());
     return context;
+}
+
+std::size_t samplesIn(const std::deque<std::vector<float>> &stretches)
+{
+    std::size_t total = 0;
+    for (const auto &stretch : stretches)
+        total += stretch.size();
+    return total;
 }
 
 const char *stageName(PipelineStage s)
@@ -73,6 +82,7 @@ struct DictationPipeline::Stream {
     bool detecting = false;     // voice activity detection runs for this recording
     bool feeding = false;       // streamAudio still hands audio to the segmenter
     bool stopRequested = false;
+    bool tailQueued = false;    // what was heard after the last look is queued too
     bool dropped = false;       // cancelled or discarded: nothing of it may surface
     bool transcribing = false;  // transcribeSegments runs
     std::deque<SpeechSegment> pending;
@@ -101,13 +111,17 @@ struct DictationPipeline::Stream {
     // The stretches since the last cut in running speech (at most what
     // contextSeconds takes): heard again in front of the next one.
     std::deque<std::vector<float>> context;
+    bool contextFromStart = true; // and they are all the stretches so far
     // The last stretch, heard alone so far: heard again with its context when
     // speech goes on (not after the release), its text then replacing the first.
     struct Rehearing {
         int index = 0;
         std::vector<float> samples; // the context, then the stretch
         std::size_t contextSamples = 0;
+        std::vector<std::size_t> contextStretches; // the sizes of the stretches in front
         TranscriptJoiner before; // the text without it
+        // The context is the whole dictation so far: its text replaces all of the text.
+        bool fromStart = false;
     };
     std::optional<Rehearing> rehearing;
     // Set at the release: a second hearing or a split of the open stretch still
@@ -122,10 +136,13 @@ struct DictationPipeline::Stream {
     // The end of the last piece when it was cut in running speech.
     std::vector<float> overlap;
     // Speech went on after the last stretch: time to hear it again (before the next
-    // stretch, unless more wait: then they are heard with context at once).
+    // stretch, unless more wait: then they are heard with context at once). After the
+    // release, when no stretch came after it (the user paused before letting go).
     bool rehearingDue() const
     {
-        return rehearing && !stopRequested && !useServer && (segmenter.inSpeech() || pending.size() == 1);
+        if (!rehearing || useServer)
+            return false;
+        return stopRequested ? tailQueued && pending.empty() : (segmenter.inSpeech() || pending.size() == 1);
     }
     Notifier wake;     // the next look at the audio, or the release
     Notifier progress; // a segment is done, or the feeding ended
@@ -285,6 +302,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         std::exception_ptr failure;
         bool overlapped = false;
         bool withContext = false;
+        bool fromStart = false; // heard with all before it: the text replaces everything
         int attempt = 0;
         while (++attempt <= 2) {
             failure = nullptr;
@@ -316,13 +334,22 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 // rehear()); one with stretches waiting behind it is not the last, and is
                 // heard with its context at once (less of it the more wait, so that a slow
                 // machine catches up). After a cut, after the end of the piece before it.
+                // The one left at the release, with what fits into a short dictation's window.
                 overlapped = !server && !stream->overlap.empty();
-                withContext = attempt == 1 && !server && !stream->pending.empty() && !stream->stopRequested;
+                const bool last = stream->stopRequested && stream->pending.empty();
+                withContext = attempt == 1 && !server && (last || (!stream->pending.empty() && !stream->stopRequested));
                 if (overlapped)
                     request.samples = stream->overlap;
+                else if (withContext && last)
+                    request.samples = contextWithin(stream->context,
+                                                    m_services.releaseContextSeconds - double(segment.samples.size()) / 16000.0);
                 else if (withContext)
                     request.samples = contextWithin(stream->context, contextSeconds / double(1 + stream->pending.size()));
-                request.contextSamples = withContext && !overlapped ? request.samples.size() : 0;
+                fromStart = m_services.hearFromStart && withContext && !overlapped && stream->contextFromStart && !request.samples.empty()
+                    && request.samples.size() == samplesIn(stream->context);
+                qCDebug(lcDictation) << "segment" << segment.index << "heard with" << request.samples.size() / 16000.0
+                                     << "s in front" << (fromStart ? "(all of it)" : "");
+                request.contextSamples = withContext && !overlapped && !fromStart ? request.samples.size() : 0;
                 request.samples.insert(request.samples.end(), segment.samples.begin(), segment.samples.end());
                 request.language = stream->language;
                 // No earlier text as the decoder's prompt: on long speech without pauses whisper
@@ -375,8 +402,14 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         const TranscriptJoiner before = stream->joiner;
         stream->rehearing.reset();
         if (!stream->useServer && !stream->context.empty() && !withContext) {
-            Stream::Rehearing again{segment.index, contextWithin(stream->context, contextSeconds), 0, before};
+            Stream::Rehearing again{segment.index, contextWithin(stream->context, contextSeconds), 0, {}, before};
             again.contextSamples = again.samples.size();
+            again.fromStart = m_services.hearFromStart && stream->contextFromStart && again.contextSamples == samplesIn(stream->context);
+            std::size_t covered = 0;
+            for (auto it = stream->context.rbegin(); it != stream->context.rend() && covered < again.contextSamples; ++it) {
+                again.contextStretches.insert(again.contextStretches.begin(), it->size());
+                covered += it->size();
+            }
             if (again.contextSamples > 0) {
                 again.samples.insert(again.samples.end(), segment.samples.begin(), segment.samples.end());
                 stream->rehearing = std::move(again);
@@ -385,6 +418,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         stream->overlap.clear();
         if (!segment.endsAtPause) {
             stream->context.clear(); // the next one starts in running speech: no boundary to split at
+            stream->contextFromStart = false;
             // Heard again in front of the next piece, so that a word the cut split is heard
             // whole once; the joiner drops the words heard twice.
             const std::size_t overlap = std::min(segment.samples.size(), std::size_t(m_services.cutOverlapSeconds * 16000));
@@ -394,14 +428,18 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
             std::size_t kept = 0;
             for (const auto &stretch : stream->context)
                 kept += stretch.size();
-            for (; kept > std::size_t(contextSeconds * 16000); stream->context.pop_front())
+            for (; kept > std::size_t(contextSeconds * 16000); stream->context.pop_front()) {
                 kept -= stream->context.front().size();
+                stream->contextFromStart = false;
+            }
         }
         if (result.detectedLanguage && stream->language.isAuto()) {
             // Detected once, on the first words, and kept: short later pieces are easily misheard.
             if (const auto heard = DictationLanguage::fromRawValue(*result.detectedLanguage))
                 stream->language = *heard;
         }
+        if (fromStart)
+            stream->joiner = TranscriptJoiner();
         const bool added = overlapped || std::exchange(stream->afterSplit, false) ? stream->joiner.appendOverlapping(result.text)
                                                                                    : stream->joiner.append(result.text);
         if (!added && !result.text.trimmed().isEmpty())
@@ -417,6 +455,25 @@ QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
 {
     Stream::Rehearing again = std::move(*stream->rehearing);
     stream->rehearing.reset();
+    if (stream->stopRequested) {
+        // After the release: with what fits into a short dictation's window, or not at all.
+        const std::size_t budget = std::size_t(std::max(0.0, m_services.releaseContextSeconds) * 16000);
+        const std::size_t own = again.samples.size() - again.contextSamples;
+        std::size_t dropped = 0;
+        for (auto size = again.contextStretches.begin(); size != again.contextStretches.end() && again.contextSamples - dropped + own > budget; ++size)
+            dropped += *size;
+        if (dropped >= again.contextSamples || again.contextSamples - dropped + own > budget)
+            co_return; // the text heard alone stays
+        again.samples.erase(again.samples.begin(), again.samples.begin() + std::ptrdiff_t(dropped));
+        again.contextSamples -= dropped;
+        again.fromStart = again.fromStart && dropped == 0;
+    }
+    if (again.fromStart) { // all of it, all of its text
+        again.contextSamples = 0;
+        again.before = TranscriptJoiner();
+    }
+    qCDebug(lcDictation) << "segment" << again.index << "heard again with" << again.contextSamples / 16000.0 << "s in front"
+                         << (again.fromStart ? "(all of it)" : "");
     TranscriptionRequest request;
     request.samples = std::move(again.samples);
     request.contextSamples = again.contextSamples;
@@ -433,7 +490,8 @@ QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
         stream->abandonAtRelease.reset();
         if (abandoned->load())
             co_return; // released meanwhile: the first hearing stays
-        // Only while it is still the last piece (the joiner copy holds the text before it).
+        // Only while it is still the last piece (the joiner copy holds the text before it,
+        // or nothing when heard from the start).
         stream->joiner = std::move(again.before);
         if (!stream->joiner.append(result.text) && !result.text.trimmed().isEmpty())
             qCDebug(lcDictation) << "segment" << again.index << "dropped: it repeats the text before it";
@@ -542,6 +600,9 @@ QCoro::Task<void> DictationPipeline::finishStream(std::shared_ptr<Stream> stream
             enqueue(stream, std::move(segment));
         if (auto open = stream->segmenter.finish())
             enqueue(stream, std::move(*open));
+        stream->tailQueued = true;
+        if (!stream->transcribing && stream->rehearingDue())
+            transcribeSegments(stream);
     } else if (!tail.empty()) {
         // No voice activity detection: the whole recording is one piece, as it always was.
         SpeechSegment whole;

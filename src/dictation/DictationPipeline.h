@@ -102,6 +102,17 @@ struct DictationServices {
     // dictations came out worse (streaming_bench, base: 0.162 against 0.153), the
     // half-words in front confusing whisper about the rest of the piece.
     double cutOverlapSeconds = 0.0;
+    // The stretch left at the release is heard with the stretches before it
+    // (whole ones) as long as all of it stays this short: the encoder window a
+    // 5 s dictation takes anyway (10.24 s, less its margin), so the release
+    // costs little more. Heard alone, the last sentence was misheard twice as
+    // often as in one-shot transcription. 0: heard alone.
+    double releaseContextSeconds = 9.0;
+    // While all the stretches so far fit into the context (no cut, nothing
+    // dropped), a stretch heard again with them is heard as one with them, and
+    // that text replaces all of the text: the first sentence, heard alone at
+    // first, is then heard with the words after it.
+    bool hearFromStart = true;
     // A stretch still being spoken is transcribed once it is this long, and the
     // words whisper ends well before its end become a piece of their own, so
     // that the stretch open at the release stays short however long the user

@@ -57,6 +57,8 @@ struct Dictation : ::testing::Test {
     QList<DictationRecord> records;
     QList<DictationRecord> pending; // set aside for a restart until recorded
     bool cleanupHangs = false;
+    // Off but where tested: with it, the fake's one reply per request stands for the whole text.
+    bool hearFromStart = false;
     Notifier never;
     int latchResets = 0;
     QStringList hud; // what the HUD would do: it follows busy/idle
@@ -101,6 +103,7 @@ struct Dictation : ::testing::Test {
         s.wallClock = time.wallClock();
         s.voiceActivity = vad;
         s.streamingIntervalMs = 1;
+        s.hearFromStart = hearFromStart;
         s.splitOpenAfterSeconds = splitOpenAfter;
         pipeline = std::make_unique<DictationPipeline>(std::move(s));
         QObject::connect(pipeline.get(), &DictationPipeline::stateChanged, pipeline.get(), [this] {
@@ -633,12 +636,14 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     capture->samples = joined({fakeSpeech(0.8), fakeSilence(0.1)});
     release();
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left. Home."});
-    ASSERT_EQ(engine->requests.size(), 5u) << "the stretches after the last pause are heard alone only";
+    ASSERT_EQ(engine->requests.size(), 5u) << "the stretch after the last pause is heard once";
     // Each stretch with its padding, first alone, and without the text before it as a
     // prompt (whisper copied it).
     EXPECT_NEAR(engine->requests[0].samples / 16000.0, 1.0 + 0.25, 0.05) << "nothing before the first words to pad with";
-    for (const std::size_t alone : {0, 1, 3, 4})
+    for (const std::size_t alone : {0, 1, 3})
         EXPECT_EQ(engine->requests[alone].contextSamples, 0u) << alone;
+    EXPECT_EQ(engine->requests[4].contextSamples, engine->requests[0].samples + engine->requests[1].samples + engine->requests[3].samples)
+        << "the last, with the stretches before it";
     EXPECT_NEAR(engine->requests[1].samples / 16000.0, 1.5 + 0.5, 0.05);
     EXPECT_EQ(engine->requests[2].contextSamples, engine->requests[0].samples) << "again, after the stretch before it";
     EXPECT_EQ(engine->requests[2].samples, engine->requests[0].samples + engine->requests[1].samples);
@@ -658,11 +663,79 @@ TEST_F(Streaming, AStretchWithOthersWaitingIsHeardWithItsContextAtOnce)
     ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(3); })) << engine->requests.size();
     capture->samples = fakeSilence(0.1);
     release();
-    ASSERT_EQ(engine->requests.size(), 3u);
     EXPECT_EQ(engine->requests[0].contextSamples, 0u);
     EXPECT_EQ(engine->requests[1].contextSamples, engine->requests[0].samples);
-    EXPECT_EQ(engine->requests[2].contextSamples, 0u) << "the last: alone, and not again after the release";
+    EXPECT_EQ(engine->requests[2].contextSamples, 0u) << "the last, heard alone while held";
+    ASSERT_EQ(engine->requests.size(), 4u) << "and once more after the release, with both before it";
+    EXPECT_EQ(engine->requests[3].contextSamples, engine->requests[1].samples);
     EXPECT_EQ(injector->pasted.size(), 1);
+}
+
+// The stretch left at the release, or the last one when the user paused before
+// letting go, is heard after the whole stretches before it that fit a short
+// dictation's encoder window with it.
+TEST_F(Streaming, TheLastStretchIsHeardWithWhatFitsAShortDictationsWindow)
+{
+    struct Case {
+        std::vector<double> before; // seconds of speech, each followed by a pause
+        double last;                // speech after the last look (0: none)
+        int stretchesInFront;
+    };
+    make();
+    for (const Case &c : {Case{{1.0, 1.0}, 1.0, 2}, Case{{4.0, 4.0}, 1.0, 1}, Case{{1.0}, 8.5, 0}, Case{{1.0, 1.0, 1.0}, 0, 2},
+                          Case{{4.5, 4.5, 4.5}, 0, 0}}) {
+        engine->requests.clear();
+        injector->pasted.clear();
+        std::vector<std::vector<float>> heard;
+        for (const double seconds : c.before) {
+            heard.push_back(fakeSpeech(seconds));
+            heard.push_back(fakeSilence(1.0));
+        }
+        for (const auto &chunk : heard)
+            capture->live.push_back(chunk);
+        pipeline->triggerStartRecording(false);
+        ASSERT_TRUE(test::eventually([&] { // each stretch heard alone while held
+            return std::size_t(std::count_if(engine->requests.begin(), engine->requests.end(),
+                                             [](const auto &r) { return r.contextSamples == 0; })) >= c.before.size();
+        }, 2000));
+        capture->samples = c.last > 0 ? joined({fakeSpeech(c.last), fakeSilence(0.1)}) : fakeSilence(0.1);
+        release();
+        const auto &last = engine->requests.back();
+        std::vector<std::size_t> alone; // the stretches heard alone (the last one too, unless heard again)
+        for (std::size_t i = 0; i < engine->requests.size(); ++i)
+            if (engine->requests[i].contextSamples == 0)
+                alone.push_back(engine->requests[i].samples);
+        ASSERT_EQ(alone.size(), c.before.size() + (c.last > 0 && c.stretchesInFront == 0 ? 1 : 0)) << c.before.size() << " " << c.last;
+        const std::size_t itself = c.last > 0 ? 0 : 1;
+        std::size_t front = 0;
+        for (int k = 0; k < c.stretchesInFront; ++k)
+            front += alone[alone.size() - 1 - itself - std::size_t(k)];
+        EXPECT_EQ(last.contextSamples, front) << c.before.size() << " " << c.last;
+        EXPECT_LE(last.samples / 16000.0, std::max(DictationServices{}.releaseContextSeconds, c.last + 0.5)) << c.last;
+        EXPECT_EQ(injector->pasted.size(), 1);
+    }
+}
+
+// While the whole dictation fits the context, a stretch is heard again as one with
+// all before it, and that text replaces all of the text (the first sentence too).
+TEST_F(Streaming, AShortDictationIsHeardAgainWholeFromItsStart)
+{
+    hearFromStart = true;
+    make();
+    engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("and talk."), QStringLiteral("We met at noon and talked."),
+                       QStringLiteral("then we left."), QStringLiteral("We met at noon and talked. Then we left.")};
+    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.5), fakeSilence(1.0), fakeSpeech(1.2), fakeSilence(1.0)});
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(4); }, 2000)) << engine->requests.size();
+    ASSERT_TRUE(test::eventually([&] { return pipeline->preview() == QStringLiteral("We met at noon and talked. Then we left."); }))
+        << pipeline->preview().toStdString();
+    release();
+    ASSERT_EQ(engine->requests.size(), 5u) << "the last stretch once more after the release";
+    const auto &r = engine->requests;
+    for (const auto &request : r)
+        EXPECT_EQ(request.contextSamples, 0u) << "every word of the audio kept";
+    EXPECT_EQ(r[2].samples, r[0].samples + r[1].samples);
+    EXPECT_EQ(r[4].samples, r[0].samples + r[1].samples + r[3].samples);
+    EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
 }
 
 TEST_F(Streaming, AHoldWithoutSpeechTranscribesAndPastesNothing)
@@ -815,7 +888,7 @@ TEST_F(Streaming, AFailedStretchIsTriedOnceMoreThenFailsTheDictation)
     release();
     ASSERT_EQ(engine->requests.size(), 4u);
     EXPECT_GT(engine->requests[2].contextSamples, 0u) << "heard again once, not retried";
-    EXPECT_EQ(engine->requests[3].contextSamples, 0u);
+    EXPECT_EQ(engine->requests[3].contextSamples, engine->requests[2].samples) << "the last, after both stretches";
     EXPECT_EQ(injector->pasted.last(), QStringLiteral("um hello world um hello world um hello world"));
     EXPECT_EQ(records.size(), 2);
     EXPECT_EQ(status, std::nullopt) << "nothing lost, nothing to say";
