@@ -52,10 +52,7 @@ private:
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!*alive)
-            throw OwnerGone{};
-        if (failure)
-            std::rethrow_exception(failure);
+        settle(*alive, failure);
         T value = std::move(*result);
         co_return value;
     }
@@ -67,7 +64,12 @@ private:
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!*alive)
+        settle(*alive, failure);
+    }
+    // The owner's absence comes first: its error handler must not run on a freed object.
+    static void settle(bool alive, const std::exception_ptr &failure)
+    {
+        if (!alive)
             throw OwnerGone{};
         if (failure)
             std::rethrow_exception(failure);
