@@ -79,6 +79,14 @@ struct DictationPipeline::Stream {
     SpeechSegmenter segmenter;
     QString modelId;
     DictationLanguage language; // the setting; once detected, the language heard
+    // Detected once, on the first words, and kept: short later pieces are easily misheard.
+    void keepLanguageHeard(const TranscriptionResult &result)
+    {
+        if (!result.detectedLanguage || !language.isAuto())
+            return;
+        if (const auto heard = DictationLanguage::fromRawValue(*result.detectedLanguage))
+            language = *heard;
+    }
     bool detecting = false;     // voice activity detection runs for this recording
     bool feeding = false;       // streamAudio still hands audio to the segmenter
     bool stopRequested = false;
@@ -433,11 +441,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 stream->contextFromStart = false;
             }
         }
-        if (result.detectedLanguage && stream->language.isAuto()) {
-            // Detected once, on the first words, and kept: short later pieces are easily misheard.
-            if (const auto heard = DictationLanguage::fromRawValue(*result.detectedLanguage))
-                stream->language = *heard;
-        }
+        stream->keepLanguageHeard(result);
         if (fromStart)
             stream->joiner = TranscriptJoiner();
         const bool added = overlapped || std::exchange(stream->afterSplit, false) ? stream->joiner.appendOverlapping(result.text)
@@ -551,10 +555,7 @@ QCoro::Task<void> DictationPipeline::splitOpenStretch(std::shared_ptr<Stream> st
         ++stream->segments;
         qCDebug(lcDictation) << "segment" << piece.index << "of recording" << piece.sessionID << ":" << piece.samples.size() / 16000.0
                              << "s from" << piece.startSeconds << "s, split off the open stretch";
-        if (result.detectedLanguage && stream->language.isAuto()) {
-            if (const auto heard = DictationLanguage::fromRawValue(*result.detectedLanguage))
-                stream->language = *heard;
-        }
+        stream->keepLanguageHeard(result);
         // Cut in running speech: nothing to hear again, no boundary for context audio.
         stream->rehearing.reset();
         stream->context.clear();
