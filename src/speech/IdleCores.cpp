@@ -14,8 +14,29 @@
 
 namespace scrivo {
 
-IdleCores::IdleCores(QString procStat, std::optional<std::vector<int>> allowedCpus)
-    : m_procStat(std::move(procStat)), m_fixedCpus(std::move(allowedCpus)), m_cpus(m_fixedCpus ? *m_fixedCpus : affinityCpus())
+namespace {
+
+// utime + stime of /proc/self/stat, in the same clock ticks as /proc/stat; 0 when unreadable.
+std::uint64_t ownJiffies(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = file.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')'); // the name may hold spaces
+    if (nameEnd < 0)
+        return 0;
+    const QList<QByteArray> fields = line.mid(nameEnd + 1).simplified().split(' ');
+    // After the name: state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime
+    if (fields.size() < 13)
+        return 0;
+    return fields[11].toULongLong() + fields[12].toULongLong();
+}
+
+} // namespace
+
+IdleCores::IdleCores(QString procStat, std::optional<std::vector<int>> allowedCpus, QString procSelfStat)
+    : m_procStat(std::move(procStat)), m_procSelfStat(std::move(procSelfStat)), m_fixedCpus(std::move(allowedCpus)), m_cpus(m_fixedCpus ? *m_fixedCpus : affinityCpus())
 {
 }
 
@@ -45,6 +66,7 @@ std::optional<IdleCores::Reading> IdleCores::read() const
     }
     if (found == 0)
         return std::nullopt;
+    r.own = ownJiffies(m_procSelfStat);
     return r;
 }
 
@@ -52,7 +74,8 @@ double IdleCores::idleBetween(const Reading &earlier, const Reading &later, int 
 {
     if (later.total <= earlier.total || later.idle < earlier.idle)
         return cores;
-    const double fraction = double(later.idle - earlier.idle) / double(later.total - earlier.total);
+    const std::uint64_t own = later.own > earlier.own ? later.own - earlier.own : 0;
+    const double fraction = double(later.idle - earlier.idle + own) / double(later.total - earlier.total);
     return std::clamp(fraction, 0.0, 1.0) * cores;
 }
 

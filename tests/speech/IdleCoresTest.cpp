@@ -27,6 +27,18 @@ void writeStat(const QString &path, const std::array<std::uint64_t, 8> &busy, co
     f.write(text.toUtf8());
 }
 
+// /proc/self/stat of a process (its name with a space and a parenthesis) that has used `jiffies`.
+void writeSelfStat(const QString &path, std::uint64_t jiffies)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // pid (comm) state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime ...
+    f.write(QStringLiteral("4242 (scrivo (x) y) S 1 4242 4242 0 -1 4194304 900 0 0 0 %1 %2 0 0 20 0 9 0\n")
+                .arg(jiffies - jiffies / 4)
+                .arg(jiffies / 4)
+                .toUtf8());
+}
+
 } // namespace
 
 TEST(IdleCores, IdleShareOfTheWindowTimesTheCores)
@@ -35,6 +47,7 @@ TEST(IdleCores, IdleShareOfTheWindowTimesTheCores)
     EXPECT_DOUBLE_EQ(IdleCores::idleBetween(a, b, 8), 4.0) << "half of 800 jiffies idle on 8 cores";
     EXPECT_DOUBLE_EQ(IdleCores::idleBetween(a, a, 8), 8.0) << "no time passed: assume idle";
     EXPECT_DOUBLE_EQ(IdleCores::idleBetween(a, {1000, 4800}, 8), 0.0);
+    EXPECT_DOUBLE_EQ(IdleCores::idleBetween({1000, 4000, 50}, {1400, 4800, 250}, 8), 6.0) << "200 of the busy jiffies were ours";
 }
 
 TEST(IdleCores, TheAffinityMaskIsReadAsTheProcessSeesIt)
@@ -63,6 +76,7 @@ TEST(IdleCores, ThreadsFollowTheLoadOfTheAllowedCores)
         std::vector<int> allowed;
         Row busy, idle; // jiffies over the window, per core
         int expected;
+        std::uint64_t own = 0; // of the busy jiffies, this process's
     };
     const Case cases[] = {
         {"all eight quiet", {0, 1, 2, 3, 4, 5, 6, 7}, none, full, ceilingFor(8)},
@@ -74,18 +88,25 @@ TEST(IdleCores, ThreadsFollowTheLoadOfTheAllowedCores)
          ceilingFor(2)},
         {"allowed two busy, others idle", {2, 3}, {0, 0, 100, 100, 0, 0, 0, 0}, {100, 100, 0, 0, 100, 100, 100, 100}, 1},
         {"one of the allowed two busy", {2, 3}, {0, 0, 100, 0, 0, 0, 0, 0}, {100, 100, 0, 100, 100, 100, 100, 100}, 1},
+        // Our own transcription, done by now, kept one of the two busy.
+        {"one of the allowed two busy with our work", {2, 3}, {0, 0, 100, 0, 0, 0, 0, 0}, {100, 100, 0, 100, 100, 100, 100, 100},
+         ceilingFor(2), 100},
+        {"the allowed two busy, half of it ours", {2, 3}, {0, 0, 100, 100, 0, 0, 0, 0}, {100, 100, 0, 0, 100, 100, 100, 100}, 1, 100},
     };
+    const QString self = dir.filePath(QStringLiteral("self-stat"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        IdleCores cores(stat, c.allowed);
+        IdleCores cores(stat, c.allowed, self);
         const Row base{10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000};
         writeStat(stat, base, base);
+        writeSelfStat(self, 5000);
         cores.mark();
         std::this_thread::sleep_for(std::chrono::milliseconds(70)); // a window long enough to trust
         Row busy = base, idle = base;
         for (std::size_t i = 0; i < 8; ++i)
             busy[i] += c.busy[i], idle[i] += c.idle[i];
         writeStat(stat, busy, idle);
+        writeSelfStat(self, 5000 + c.own);
         EXPECT_EQ(cores.threadsForNow(), c.expected);
     }
     IdleCores unreadable(dir.filePath(QStringLiteral("missing")), std::vector<int>{0, 1});
