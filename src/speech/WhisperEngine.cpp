@@ -1,6 +1,7 @@
 #include "speech/WhisperEngine.h"
 
 #include "base/Error.h"
+#include "base/Logging.h"
 #include "speech/ContextAudio.h"
 #include "speech/EncoderWindow.h"
 #include "speech/GpuBackend.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <malloc.h>
@@ -188,7 +190,12 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
         }
         auto decode = [&](const float *audio, std::size_t count) {
             params.audio_ctx = EncoderWindow::forTranscription(count, whisper_model_n_audio_layer(context->context), options.language);
-            if (whisper_full_with_state(context->context, context->state, params, audio, int(count)) != 0) {
+            QElapsedTimer took;
+            took.start();
+            const int failed = whisper_full_with_state(context->context, context->state, params, audio, int(count));
+            qCDebug(lcSpeech) << "decoded" << double(count) / 16000.0 << "s, encoder window" << params.audio_ctx << "on"
+                              << params.n_threads << "threads in" << took.elapsed() << "ms";
+            if (failed != 0) {
                 if (abandoned && abandoned->load())
                     throw CancelledError();
                 throw ScrivoError(ErrorKind::transcriptionFailed, QCoreApplication::translate("WhisperEngine", "Transcription failed."));
@@ -201,6 +208,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
             if (auto own = ContextAudio::after(segments, double(contextSamples) / 16000.0)) {
                 segments = std::move(*own);
             } else { // the words of both run together: this stretch alone
+                qCDebug(lcSpeech) << "the words before run into the stretch: heard alone";
                 decoded = samples.size() - contextSamples;
                 segments = decode(samples.data() + contextSamples, decoded);
             }
