@@ -27,12 +27,25 @@ TEST(EncoderWindow, CoversTheAudioAndMarginInWholeBlocks)
         EXPECT_EQ(EncoderWindow::positionsFor(seconds(c.audio)), c.positions) << c.audio << " s";
 }
 
-TEST(EncoderWindow, SizedOnlyWhereAccuracyWasMeasuredToHold)
+TEST(EncoderWindow, ShortensTheWindowOnlyWhereAccuracyWasMeasuredToHold)
 {
-    EXPECT_EQ(EncoderWindow::forTranscription(seconds(3), 6, english), 256) << "base, English";
-    EXPECT_EQ(EncoderWindow::forTranscription(seconds(3), 4, english), 0) << "tiny lost words";
-    EXPECT_EQ(EncoderWindow::forTranscription(seconds(3), 6, QStringLiteral("de")), 0) << "other languages lost words";
-    EXPECT_EQ(EncoderWindow::forTranscription(seconds(3), 6, std::nullopt), 0) << "detection sees the full window";
-    EXPECT_EQ(EncoderWindow::forTranscription(seconds(3), 12, english), 0) << "not measured";
-    EXPECT_EQ(EncoderWindow::forTranscription(seconds(2.9), 6, english), 0) << "short phrases lost their last word";
+    struct Case {
+        double audio;
+        int layers;
+        std::optional<QString> language;
+        int positions;
+        const char *why;
+    } cases[] = {
+        {3.0, 6, english, 256, "base, English: sized to the audio"},
+        {2.9, 6, english, EncoderWindow::shortClipWindow, "shorter clips repeat themselves in a sized window"},
+        {0.5, 6, english, EncoderWindow::shortClipWindow, "a one-word answer"},
+        {2.0, 4, english, 0, "tiny repeats itself in any shortened window"},
+        {3.0, 4, english, 0, "tiny lost words"},
+        {2.0, 6, QStringLiteral("de"), 0, "other languages lost words"},
+        {3.0, 6, std::nullopt, 0, "detection sees the full window"},
+        {2.0, 6, std::nullopt, 0, "detection sees the full window"},
+        {3.0, 12, english, 0, "not measured"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(EncoderWindow::forTranscription(seconds(c.audio), c.layers, c.language), c.positions) << c.why << ", " << c.audio << " s";
 }
