@@ -40,16 +40,16 @@ TEST(ContextAudio, KeepsTheWordsAfterTheContextOnTheirOwnClock)
         // Without word times, words running over the boundary cannot be split.
         {"one segment over both", {segment("Before and after.", 0, 9)}, std::nullopt},
         {"the boundary inside one", {segment("Before.", 0, 3), segment("ends and begins.", 3.5, 6)}, std::nullopt},
-        // With them: the words centred after it, and one word before it for the joiner to match.
+        // With them: the words centred after it.
         {"split by word times", {segment(" We met at noon. Then we left.", 0, 6, running), segment("Home.", 6, 9)},
-         std::vector<QString>{"noon. Then we left.", "Home."}, true, 0.0},
+         std::vector<QString>{"Then we left.", "Home."}, true, 0.1},
         {"a word over the boundary, centred after it",
          {segment(" We met at noon.", 0, 9, {word(" We", 0, 1), word(" met", 1, 2), word(" at", 2, 3), word(" noon.", 4.0, 9)})},
-         std::vector<QString>{"at noon."}, true, 0.0},
+         std::vector<QString>{"noon."}, true, 0.0},
         {"a word over the boundary, centred before it",
          {segment(" We met at noon.", 0, 9, {word(" We", 0, 1), word(" met", 1, 2), word(" at", 2, 3), word(" noon.", 3.0, 5.5)}),
           segment("Then.", 9, 9.5)},
-         std::vector<QString>{"noon.", "Then."}, true, 0.0},
+         std::vector<QString>{"Then."}, false, 4.5},
         {"no word before the boundary", {segment(" Then we left.", 4.0, 6, {word(" Then", 4.6, 5.0), word(" we", 5.0, 5.3), word(" left.", 5.3, 6)})},
          std::vector<QString>{"Then we left."}, true, 0.1},
     };

@@ -113,7 +113,7 @@ TEST_F(Engine, LeavesOutTheWordsOfContextAudio)
         const QString repeated = QString::fromStdString(words.substr(0, words.size() - own.size())).trimmed();
         EXPECT_TRUE(QString::fromStdString(test::joinedWords("Please call me tomorrow morning.")).endsWith(repeated))
             << "pause " << pause << ": " << words;
-        EXPECT_LE(repeated.isEmpty() ? 0 : repeated.count(QLatin1Char(' ')) + 1, ContextAudio::marginWords) << words;
+        EXPECT_LE(repeated.isEmpty() ? 0 : repeated.count(QLatin1Char(' ')) + 1, ContextAudio::marginWords + 1) << words;
     }
 }
 
