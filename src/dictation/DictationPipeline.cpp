@@ -444,8 +444,9 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
         stream->keepLanguageHeard(result);
         if (fromStart)
             stream->joiner = TranscriptJoiner();
-        const bool added = overlapped || std::exchange(stream->afterSplit, false) ? stream->joiner.appendOverlapping(result.text)
-                                                                                   : stream->joiner.append(result.text);
+        // (A stretch that ran into its context may open with the context's last words.)
+        const bool overlapping = (overlapped || std::exchange(stream->afterSplit, false)) || result.mayRepeatBefore;
+        const bool added = overlapping ? stream->joiner.appendOverlapping(result.text) : stream->joiner.append(result.text);
         if (!added && !result.text.trimmed().isEmpty())
             qCDebug(lcDictation) << "segment" << segment.index << "dropped: it repeats the text before it";
         if (m_stream == stream)
@@ -497,7 +498,8 @@ QCoro::Task<void> DictationPipeline::rehear(std::shared_ptr<Stream> stream)
         // Only while it is still the last piece (the joiner copy holds the text before it,
         // or nothing when heard from the start).
         stream->joiner = std::move(again.before);
-        if (!stream->joiner.append(result.text) && !result.text.trimmed().isEmpty())
+        const bool added = result.mayRepeatBefore ? stream->joiner.appendOverlapping(result.text) : stream->joiner.append(result.text);
+        if (!added && !result.text.trimmed().isEmpty())
             qCDebug(lcDictation) << "segment" << again.index << "dropped: it repeats the text before it";
         if (m_stream == stream)
             setPreview(stream->joiner.text());

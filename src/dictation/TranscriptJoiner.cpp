@@ -36,8 +36,9 @@ int repeatedLead(const QStringList &before, const QStringList &piece)
     return 0;
 }
 
-// Removes the first `count` words of `text`, keeping what follows as written.
-QString withoutLeadingWords(const QString &text, int count)
+// Removes the first `count` words of `text`, keeping what follows as written;
+// `punctuation` gets the punctuation mark that followed them, if any.
+QString withoutLeadingWords(const QString &text, int count, QChar *punctuation = nullptr)
 {
     static const QRegularExpression word(QStringLiteral("[\\w']+"), QRegularExpression::UseUnicodePropertiesOption);
     auto it = word.globalMatch(text);
@@ -45,7 +46,12 @@ QString withoutLeadingWords(const QString &text, int count)
     for (int i = 0; i < count && it.hasNext(); ++i)
         end = it.next().capturedEnd();
     static const QRegularExpression leadingPunctuation(QStringLiteral("^[\\s\\p{P}]+"), QRegularExpression::UseUnicodePropertiesOption);
-    return text.mid(end).remove(leadingPunctuation).trimmed();
+    QString rest = text.mid(end);
+    if (punctuation) {
+        const QString lead = leadingPunctuation.match(rest).captured().trimmed();
+        *punctuation = lead.isEmpty() ? QChar() : lead.front();
+    }
+    return rest.remove(leadingPunctuation).trimmed();
 }
 
 } // namespace
@@ -87,7 +93,13 @@ bool TranscriptJoiner::appendOverlapping(const QString &rawPiece)
         m_text.remove(lastWord);
         m_text = m_text.trimmed();
     }
-    piece = withoutLeadingWords(piece, bestSkipped + bestLength);
+    QChar punctuation;
+    piece = withoutLeadingWords(piece, bestSkipped + bestLength, &punctuation);
+    // Heard with what follows, the piece knows where the text's sentence ended.
+    static const QRegularExpression endsInWord(QStringLiteral("[\\w']$"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QString carried = QStringLiteral(".,;:!?");
+    if (!piece.isEmpty() && !punctuation.isNull() && carried.contains(punctuation) && endsInWord.match(m_text).hasMatch())
+        m_text += punctuation;
     if (piece.isEmpty())
         return bestReplaced > 0;
     return append(piece);

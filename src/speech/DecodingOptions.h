@@ -25,7 +25,8 @@ namespace scrivo {
 //   skip special tokens off  print_special = false keeps "[_TT_..]" out of the text;
 //                            the sanitiser removes "<|...|>" tokens and markers anyway
 //   without timestamps off   no_timestamps = false
-//   word timestamps off      token_timestamps = false
+//   word timestamps off      token_timestamps = false; the engine asks for them with context
+//                            audio, to tell its words from the stretch's own (ContextAudio)
 //   max initial timestamp    max_initial_ts = 0 (no limit)
 //   prompt / prefix tokens   none; no_context = true so no earlier dictation leaks in
 //   suppress blank off       suppress_blank = false

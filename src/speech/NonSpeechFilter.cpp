@@ -19,7 +19,7 @@ QString normalized(const QString &text)
 
 } // namespace
 
-std::vector<DecodedSegment> decodedSegments(whisper_context *context, whisper_state *state)
+std::vector<DecodedSegment> decodedSegments(whisper_context *context, whisper_state *state, bool withWords)
 {
     std::vector<DecodedSegment> segments;
     const int count = state ? whisper_full_n_segments_from_state(state) : whisper_full_n_segments(context);
@@ -34,6 +34,7 @@ std::vector<DecodedSegment> decodedSegments(whisper_context *context, whisper_st
         const int tokens = state ? whisper_full_n_tokens_from_state(state, i) : whisper_full_n_tokens(context, i);
         double sum = 0;
         int counted = 0;
+        std::vector<QByteArray> wordBytes;
         for (int t = 0; t < tokens; ++t) {
             const whisper_token_data data = state ? whisper_full_get_token_data_from_state(state, i, t)
                                                   : whisper_full_get_token_data(context, i, t);
@@ -42,7 +43,20 @@ std::vector<DecodedSegment> decodedSegments(whisper_context *context, whisper_st
             sum += data.p;
             ++counted;
             s.minTokenProbability = std::min(s.minTokenProbability, data.p);
+            if (!withWords)
+                continue;
+            // A token that opens with a space starts a word; the others continue it
+            // (bytes, as a character may span tokens).
+            const QByteArray piece(whisper_token_to_str(context, data.id));
+            if (s.words.empty() || piece.startsWith(' ')) {
+                s.words.push_back(DecodedWord{QString(), double(data.t0) / 100.0, double(data.t1) / 100.0});
+                wordBytes.emplace_back();
+            }
+            wordBytes.back() += piece;
+            s.words.back().endSeconds = double(data.t1) / 100.0;
         }
+        for (std::size_t w = 0; w < s.words.size(); ++w)
+            s.words[w].text = QString::fromUtf8(wordBytes[w]);
         s.meanTokenProbability = counted ? float(sum / counted) : 0.0f;
         segments.push_back(std::move(s));
     }

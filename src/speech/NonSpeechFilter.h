@@ -9,6 +9,12 @@ struct whisper_state;
 
 namespace scrivo {
 
+// A word of a segment and where whisper places it (token times).
+struct DecodedWord {
+    QString text; // with its leading space, as the decoder wrote it
+    double startSeconds = 0, endSeconds = 0;
+};
+
 // One segment of decoder output and what whisper knows about it.
 struct DecodedSegment {
     QString text;
@@ -16,10 +22,12 @@ struct DecodedSegment {
     float noSpeechProbability = 0; // whisper's estimate for the window the segment came from
     float meanTokenProbability = 1; // over the segment's text tokens
     float minTokenProbability = 1;
+    std::vector<DecodedWord> words; // only when token times were asked for
 };
 
-// The segments of the last transcription of `state` (the context's own when null).
-std::vector<DecodedSegment> decodedSegments(whisper_context *context, whisper_state *state);
+// The segments of the last transcription of `state` (the context's own when null),
+// with their words when it was decoded with token times.
+std::vector<DecodedSegment> decodedSegments(whisper_context *context, whisper_state *state, bool withWords = false);
 
 // Whisper's probability that the last window it encoded holds no speech, read
 // where the model predicts it: right after the start-of-transcript token.

@@ -40,6 +40,10 @@ struct TranscriptionResult {
     // For an open-ended request: seconds into the samples where the words of
     // `text` end and the rest begins (0: no place found; `text` is then empty).
     double wordsEndSeconds = 0;
+    // Heard with context audio that ran into the stretch without a pause: the
+    // text may open with a word or two of the context, which whoever joins it
+    // to the text before drops where they repeat.
+    bool mayRepeatBefore = false;
 };
 
 // The GPU an engine can compute on, or why there is none.

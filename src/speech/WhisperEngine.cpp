@@ -183,6 +183,9 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
         options.apply(params, languageStorage);
         if (!prompt.isEmpty())
             params.initial_prompt = prompt.constData();
+        // Word times tell the words of the context from the stretch's own where
+        // they run together; one decode then serves.
+        params.token_timestamps = contextSamples > 0;
         params.n_threads = cores->threadsForNow(); // the cores idle while the user spoke
         if (abandoned) { // checked after the encoder and at each decoder step
             params.abort_callback = [](void *flag) { return static_cast<const std::atomic<bool> *>(flag)->load(); };
@@ -200,20 +203,24 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
                     throw CancelledError();
                 throw ScrivoError(ErrorKind::transcriptionFailed, QCoreApplication::translate("WhisperEngine", "Transcription failed."));
             }
-            return decodedSegments(context->context, context->state);
+            return decodedSegments(context->context, context->state, params.token_timestamps);
         };
         std::vector<DecodedSegment> segments = decode(samples.data(), samples.size());
         std::size_t decoded = samples.size();
+        TranscriptionResult result;
         if (contextSamples > 0) {
             if (auto own = ContextAudio::after(segments, double(contextSamples) / 16000.0)) {
-                segments = std::move(*own);
-            } else { // the words of both run together: this stretch alone
+                if (own->mayRepeatBefore)
+                    qCDebug(lcSpeech) << "the words before run into the stretch: split by word times";
+                segments = std::move(own->segments);
+                result.mayRepeatBefore = own->mayRepeatBefore;
+            } else { // the words of both run together, without word times: this stretch alone
                 qCDebug(lcSpeech) << "the words before run into the stretch: heard alone";
+                params.token_timestamps = false;
                 decoded = samples.size() - contextSamples;
                 segments = decode(samples.data() + contextSamples, decoded);
             }
         }
-        TranscriptionResult result;
         if (openEnded)
             result.wordsEndSeconds = keepSegmentsBeforeTheEnd(segments, double(samples.size()) / 16000.0);
         if (!options.language) {

@@ -654,6 +654,26 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     EXPECT_EQ(records.size(), 1);
 }
 
+// A stretch that ran into its context without a pause may come back opening
+// with the context's last words: those are dropped where the text ends with them.
+TEST_F(Streaming, DropsTheContextsWordsAStretchOpensWith)
+{
+    make();
+    engine->mayRepeatBefore = true;
+    engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("and talk."), QStringLiteral("noon and talked."),
+                       QStringLiteral("then we left."), QStringLiteral("we left. Home.")};
+    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.5), fakeSilence(1.0), fakeSpeech(1.2), fakeSilence(1.0)});
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(4); }, 2000)) << engine->requests.size();
+    ASSERT_TRUE(test::eventually([&] { return pipeline->preview() == QStringLiteral("We met at noon and talked. Then we left."); }))
+        << pipeline->preview().toStdString();
+    capture->samples = joined({fakeSpeech(0.8), fakeSilence(0.1)});
+    release();
+    ASSERT_EQ(engine->requests.size(), 5u);
+    EXPECT_GT(engine->requests[2].contextSamples, 0u);
+    EXPECT_GT(engine->requests[4].contextSamples, 0u);
+    EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left. Home."});
+}
+
 // Behind, a stretch with others waiting is not the last: heard once, with its context.
 TEST_F(Streaming, AStretchWithOthersWaitingIsHeardWithItsContextAtOnce)
 {

@@ -150,6 +150,8 @@ public:
     std::optional<QString> detects; // the language reported when asked to detect
     // For a stretch still being spoken: where its whole words end (0: nowhere).
     double wordsEndSeconds = 0;
+    // Texts heard with context audio may open with the context's last words.
+    bool mayRepeatBefore = false;
     struct Seen {
         std::size_t samples;
         QString language;
@@ -196,6 +198,7 @@ public:
         result.text = replies.isEmpty() ? transcript : replies.takeFirst();
         if (request.openEnded)
             result.wordsEndSeconds = wordsEndSeconds;
+        result.mayRepeatBefore = mayRepeatBefore && request.contextSamples > 0;
         if (detecting)
             result.detectedLanguage = detects;
         co_return result;

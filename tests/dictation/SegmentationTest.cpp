@@ -179,6 +179,10 @@ TEST(TranscriptJoiner, DropsTheWordsHeardTwiceAtACut)
         {"The weather is fine.", "And tomorrow too.", "The weather is fine. And tomorrow too."},
         {"Please call", "all of them.", "Please call all of them."},
         {"Remember to buy", "to buy", "Remember to buy"},
+        // Heard with what follows, the piece knows the sentence before it ended.
+        {"Let us meet at noon", "noon. Our team finished.", "Let us meet at noon. Our team finished."},
+        {"Let us meet at noon.", "noon. Our team finished.", "Let us meet at noon. Our team finished."},
+        {"Buy milk, bread", "bread, and eggs.", "Buy milk, bread, and eggs."},
     };
     for (const Case &c : cases) {
         TranscriptJoiner joiner;

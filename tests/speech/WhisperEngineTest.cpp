@@ -1,4 +1,5 @@
 #include "base/Error.h"
+#include "speech/ContextAudio.h"
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
 #include "support/Async.h"
@@ -90,10 +91,12 @@ TEST_F(Engine, ReportsTheDetectedLanguageAndTakesAPrompt)
 }
 
 // Context audio is heard, not written: only the words after it come back,
-// also when they run into it without a pause (then they are heard alone).
+// also when they run into it without a pause (then told apart by their times,
+// the text perhaps opening with the context's last word, and saying so).
 TEST_F(Engine, LeavesOutTheWordsOfContextAudio)
 {
     const std::vector<float> before = test::speak("Please call me tomorrow morning.");
+    const std::string own = test::joinedWords("Thank you very much.");
     for (const double pause : {0.5, 0.0}) {
         TranscriptionRequest request{before, DictationLanguage::english, {}};
         request.samples.resize(before.size() + std::size_t(pause * 16000), 0.0f);
@@ -101,7 +104,16 @@ TEST_F(Engine, LeavesOutTheWordsOfContextAudio)
         request.samples.insert(request.samples.end(), after.begin(), after.end());
         request.contextSamples = before.size() + std::size_t(pause * 16000 / 2);
         const TranscriptionResult result = test::await(engine->transcribe(std::move(request)));
-        EXPECT_EQ(test::joinedWords(result.text), test::joinedWords("Thank you very much.")) << "pause " << pause;
+        const std::string words = test::joinedWords(result.text);
+        if (!result.mayRepeatBefore) {
+            EXPECT_EQ(words, own) << "pause " << pause;
+            continue;
+        }
+        ASSERT_TRUE(words.ends_with(own)) << "pause " << pause << ": " << words;
+        const QString repeated = QString::fromStdString(words.substr(0, words.size() - own.size())).trimmed();
+        EXPECT_TRUE(QString::fromStdString(test::joinedWords("Please call me tomorrow morning.")).endsWith(repeated))
+            << "pause " << pause << ": " << words;
+        EXPECT_LE(repeated.isEmpty() ? 0 : repeated.count(QLatin1Char(' ')) + 1, ContextAudio::marginWords + 1) << words;
     }
 }
 
