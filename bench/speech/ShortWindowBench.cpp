@@ -172,6 +172,8 @@ int main(int argc, char **argv)
                 const QString kept = sanitizeTranscript(NonSpeechFilter::keptText(segments));
                 Tally &tally = tallies[QString::fromLatin1(setting.name)];
                 tally.ms.push_back(fastest);
+                if (verbose && fastest > 3000) // temperature fallbacks
+                    std::printf("  %s %-15s %s took %.0f ms\n", model, setting.name, qPrintable(clip.name), fastest);
                 if (clip.text.isEmpty()) {
                     tally.pastedNonSpeech += kept.isEmpty() ? 0 : 1;
                     if (verbose && !kept.isEmpty())
