@@ -4,6 +4,7 @@
 // tokens' mean probability, and whether Scrivo's non-speech guard keeps it.
 // Models: .cache/test-data/ggml-{tiny,base}.bin (scripts/prepare-test-data.sh base).
 // Usage: nonspeech_bench
+#include "speech/CpuBackend.h"
 #include "speech/DecodingOptions.h"
 #include "speech/EncoderWindow.h"
 #include "speech/NonSpeechFilter.h"
@@ -21,6 +22,7 @@ using namespace scrivo;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    CpuBackend::ensureLoaded();
     whisper_log_set([](ggml_log_level, const char *, void *) {}, nullptr);
     std::vector<test::Clip> clips = test::nonSpeechClips();
     const std::size_t nonSpeech = clips.size();

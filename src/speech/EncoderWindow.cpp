@@ -7,9 +7,9 @@ namespace scrivo {
 
 int EncoderWindow::forTranscription(std::size_t sampleCount, int encoderLayers, const std::optional<QString> &language)
 {
-    if (encoderLayers != 6 || language != QStringLiteral("en"))
-        return 0;
-    return sampleCount >= std::size_t(shortestSizedSeconds * 16000) ? positionsFor(sampleCount) : shortClipWindow;
+    const bool measuredToHold = encoderLayers == 6 && language == QStringLiteral("en")
+                                && sampleCount >= std::size_t(shortestSizedSeconds * 16000);
+    return measuredToHold ? positionsFor(sampleCount) : 0;
 }
 
 int EncoderWindow::positionsFor(std::size_t sampleCount, double marginSeconds, double minimumSeconds)
