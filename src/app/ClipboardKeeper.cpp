@@ -2,7 +2,7 @@
 
 #include "base/Logging.h"
 #include "platform/wayland/WaylandClipboard.h"
-#include "platform/wayland/WaylandSession.h"
+#include "platform/wayland/WaylandConnection.h"
 #include "platform/x11/QtClipboardPasteboard.h"
 
 #include <QClipboard>
@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -30,6 +29,21 @@ namespace scrivo {
 namespace {
 
 constexpr char keeperOption[] = "--keep-clipboard";
+// Take the clipboard over only while it still holds what the snapshot holds
+// (Scrivo just put it back): a copy made meanwhile is the user's.
+constexpr char ifUnchangedOption[] = "--if-unchanged";
+
+// Whether `board` offers every type of `snapshot` with the same bytes.
+bool holds(Pasteboard &board, const PasteboardSnapshot &snapshot)
+{
+    if (snapshot.items.isEmpty())
+        return false;
+    const PasteboardItemSnapshot &item = snapshot.items.first();
+    for (const QString &type : item.types)
+        if (board.data(0, type) != std::optional(item.dataByType.value(type)))
+            return false;
+    return true;
+}
 
 QByteArray encode(const PasteboardSnapshot &snapshot)
 {
@@ -41,7 +55,7 @@ QByteArray encode(const PasteboardSnapshot &snapshot)
 }
 
 // Starts the keeper, feeds it, and waits for its "ready". Blocking, bounded by `limitMs`.
-bool spawnKeeper(const QByteArray &payload, const char *kind, int limitMs)
+bool spawnKeeper(const QByteArray &payload, const char *kind, bool ifUnchanged, int limitMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -74,7 +88,7 @@ bool spawnKeeper(const QByteArray &payload, const char *kind, int limitMs)
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
     char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>(keeperOption), const_cast<char *>(kind),
-                    nullptr};
+                    ifUnchanged ? const_cast<char *>(ifUnchangedOption) : nullptr, nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.constData(), &files, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&files);
@@ -139,12 +153,15 @@ void sayReady()
     ::close(nothing);
 }
 
-int keepOnX11(int argc, char **argv, const PasteboardSnapshot &snapshot)
+int keepOnX11(int argc, char **argv, const PasteboardSnapshot &snapshot, bool ifUnchanged)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("SESSION_MANAGER"); // a keeper is no part of the session to be saved
+    // Qt leaves when the X server goes away.
     QGuiApplication app(argc, argv);
     QtClipboardPasteboard clipboard;
+    if (ifUnchanged && !holds(clipboard, snapshot))
+        return 2;
     snapshot.restore(clipboard);
     if (!QGuiApplication::clipboard()->ownsClipboard())
         return 1;
@@ -156,38 +173,47 @@ int keepOnX11(int argc, char **argv, const PasteboardSnapshot &snapshot)
     return QGuiApplication::exec();
 }
 
-int keepOnWayland(int argc, char **argv, const PasteboardSnapshot &snapshot)
+int keepOnWayland(int argc, char **argv, const PasteboardSnapshot &snapshot, bool ifUnchanged)
 {
     QCoreApplication app(argc, argv);
-    std::unique_ptr<WaylandSession> session = WaylandSession::open();
-    if (!session || !session->hasClipboard())
+    std::shared_ptr<WaylandConnection> connection = WaylandConnection::open();
+    if (!connection)
         return 1;
-    WaylandClipboard &clipboard = session->clipboard();
+    WaylandClipboard clipboard(connection);
+    if (!clipboard.isAvailable())
+        return 1;
+    if (ifUnchanged && !holds(clipboard, snapshot))
+        return 2;
+    // Nothing to do but wait: the compositor says when another program takes
+    // the clipboard, and the connection when the compositor is gone.
+    auto leave = [&app] { QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection); };
+    clipboard.setOnSelectionLost(leave);
+    connection->setOnClosed(leave);
     snapshot.restore(clipboard);
+    if (!clipboard.ownedBySelf())
+        return 1;
     sayReady();
-    QTimer watch; // data control tells the owner when its source is replaced; checked gently
-    QObject::connect(&watch, &QTimer::timeout, &app, [&clipboard] {
-        if (!clipboard.ownedBySelf())
-            QCoreApplication::quit();
-    });
-    watch.start(250);
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    clipboard.setOnSelectionLost({});
+    connection->setOnClosed({});
+    return status;
 }
 
 } // namespace
 
 QCoro::Task<bool> ClipboardHandover::handOver(PasteboardSnapshot snapshot, std::shared_ptr<SessionClipboard> clipboard,
-                                              std::chrono::milliseconds limit)
+                                              std::chrono::milliseconds limit, bool ifUnchanged)
 {
     if (snapshot.isEmpty())
         co_return true;
     std::signal(SIGPIPE, SIG_IGN); // a keeper that dies early must not take Scrivo with it
-    QCoro::Task<bool> handing = m_executor.run([snapshot = std::move(snapshot), clipboard, limit] {
+    QCoro::Task<bool> handing = m_executor.run([snapshot = std::move(snapshot), clipboard, limit, ifUnchanged] {
         if (clipboard->managerTakesOver()) {
             qCDebug(lcApp) << "the clipboard manager takes the clipboard over";
             return true;
         }
-        const bool ready = spawnKeeper(encode(snapshot), clipboard->keeper() == SessionClipboard::Keeper::x11 ? "x11" : "wayland", int(limit.count()));
+        const bool ready = spawnKeeper(encode(snapshot), clipboard->keeper() == SessionClipboard::Keeper::x11 ? "x11" : "wayland",
+                                       ifUnchanged, int(limit.count()));
         if (!ready)
             qCWarning(lcApp) << "No clipboard manager runs and the clipboard keeper did not start in time; the "
                                 "clipboard ends with Scrivo";
@@ -199,11 +225,28 @@ QCoro::Task<bool> ClipboardHandover::handOver(PasteboardSnapshot snapshot, std::
 QCoro::Task<bool> ClipboardHandover::handOverIfOwned(std::shared_ptr<SessionClipboard> clipboard,
                                                      std::chrono::milliseconds limit)
 {
-    Pasteboard *board = clipboard->board();
+    Pasteboard *board = clipboard ? clipboard->board() : nullptr;
     if (!board || !board->ownedBySelf())
         co_return true;
-    QCoro::Task<bool> handing = handOver(PasteboardSnapshot::capture(*board), clipboard, limit);
+    QCoro::Task<bool> handing = handOver(PasteboardSnapshot::capture(*board), clipboard, limit, false);
     co_return co_await handing;
+}
+
+QCoro::Task<bool> ClipboardHandover::keepRestored(PasteboardSnapshot snapshot, std::shared_ptr<SessionClipboard> clipboard,
+                                                  std::chrono::milliseconds limit)
+{
+    Pasteboard *board = clipboard ? clipboard->board() : nullptr;
+    if (!board || !board->ownedBySelf() || snapshot.isSecret())
+        co_return false; // a password manager's entry is served by nobody but Scrivo
+    QCoro::Task<bool> handing = handOver(std::move(snapshot), clipboard, limit, true);
+    co_return co_await handing;
+}
+
+QCoro::Task<void> keepRestoredClipboard(std::shared_ptr<ClipboardHandover> handover,
+                                        std::shared_ptr<SessionClipboard> clipboard, PasteboardSnapshot snapshot)
+{
+    QCoro::Task<bool> keeping = handover->keepRestored(std::move(snapshot), clipboard, std::chrono::milliseconds(3000));
+    co_await keeping;
 }
 
 int runClipboardKeeper(int argc, char **argv)
@@ -211,9 +254,10 @@ int runClipboardKeeper(int argc, char **argv)
     const std::optional<PasteboardSnapshot> snapshot = readSnapshotFromStandardInput();
     if (!snapshot || snapshot->isEmpty())
         return 1;
+    const bool ifUnchanged = argc > 3 && std::strcmp(argv[3], ifUnchangedOption) == 0;
     if (argc > 2 && std::strcmp(argv[2], "wayland") == 0)
-        return keepOnWayland(argc, argv, *snapshot);
-    return keepOnX11(argc, argv, *snapshot);
+        return keepOnWayland(argc, argv, *snapshot, ifUnchanged);
+    return keepOnX11(argc, argv, *snapshot, ifUnchanged);
 }
 
 } // namespace scrivo

@@ -23,19 +23,31 @@ public:
     // manager (asked on the worker) takes it; at most `limit`. Whether the
     // clipboard is in good hands.
     QCoro::Task<bool> handOver(PasteboardSnapshot snapshot, std::shared_ptr<SessionClipboard> clipboard,
-                               std::chrono::milliseconds limit);
+                               std::chrono::milliseconds limit, bool ifUnchanged = false);
     // The same for the session's clipboard as it stands, when Scrivo owns it
     // (after a paste put it back); read at once, no other program is asked.
     // Main thread.
     QCoro::Task<bool> handOverIfOwned(std::shared_ptr<SessionClipboard> clipboard, std::chrono::milliseconds limit);
 
+    // After a paste put `snapshot` back: the same hand-over, so that a crash
+    // of Scrivo does not take the user's clipboard along. The keeper takes
+    // the clipboard only while it still holds `snapshot`. Main thread.
+    QCoro::Task<bool> keepRestored(PasteboardSnapshot snapshot, std::shared_ptr<SessionClipboard> clipboard,
+                                   std::chrono::milliseconds limit);
+
 private:
     SerialExecutor m_executor;
 };
 
+// The injector's hand-over of a clipboard it put back (a keeper start is
+// bounded by 3 s).
+QCoro::Task<void> keepRestoredClipboard(std::shared_ptr<ClipboardHandover> handover,
+                                        std::shared_ptr<SessionClipboard> clipboard, PasteboardSnapshot snapshot);
+
 // The keeper process's main: reads a snapshot from standard input, serves it
 // as the clipboard, writes "ready" to standard output, and ends once another
-// program owns the clipboard (or the display goes away).
+// program owns the clipboard or the display or compositor goes away. With
+// --if-unchanged it first checks that the clipboard holds the snapshot.
 int runClipboardKeeper(int argc, char **argv);
 
 } // namespace scrivo

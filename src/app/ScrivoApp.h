@@ -71,7 +71,8 @@ private:
     QTimer m_pulse;
     bool m_pulseOn = true;
     bool m_quitting = false;
-    ClipboardHandover m_clipboardHandover;
+    // Shared with the injector, which hands each clipboard it puts back on.
+    std::shared_ptr<ClipboardHandover> m_clipboardHandover = std::make_shared<ClipboardHandover>();
     bool m_shortcutsReopening = false; // the desktop closed the shortcut session; it is being bound again
     bool m_remoteDesktopReopening = false; // the desktop closed the portal session; a new one is being asked for
     std::unique_ptr<QMenu> m_menu;

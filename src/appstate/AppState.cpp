@@ -82,6 +82,13 @@ AppState::AppState(AppServices services, QObject *parent)
     connect(m_pipeline.get(), &DictationPipeline::statusMessage, &m_status, &StatusLine::set);
     connect(m_pipeline.get(), &DictationPipeline::keptRecordingChanged, this, &AppState::keptRecordingChanged);
     connect(m_pipeline.get(), &DictationPipeline::lastTargetApplicationChanged, this, &AppState::lastTargetApplicationChanged);
+    if (m_services.textInjector) {
+        QPointer<AppState> status(this);
+        m_services.textInjector->setNotTakenHandler([status] {
+            if (status)
+                status->m_status.set(AppStateMessages::pasteNotTaken());
+        });
+    }
 
     HotkeyManager &hotkeys = *m_services.hotkeyManager;
     hotkeys.selectedModifier = selectedModifier();

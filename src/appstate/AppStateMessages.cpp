@@ -19,6 +19,11 @@ QString AppStateMessages::dictationsRecovered(int count)
     return tr("Scrivo was stopped before it had saved your last dictation; it is in the history now.", nullptr, count);
 }
 
+QString AppStateMessages::pasteNotTaken()
+{
+    return tr("The application did not take the last dictation: it is on the clipboard and in the history.");
+}
+
 QString AppStateMessages::modelStillDownloading(double progress)
 {
     return tr("The speech model is still downloading (%1).").arg(QLocale().toString(int(progress * 100)) + QLocale().percent());

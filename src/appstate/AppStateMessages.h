@@ -15,6 +15,9 @@ public:
     static QString toggleShortcutUnavailable(const QString &shortcut, const QString &problem);
     static QString dictationsRecovered(int count);
 
+    // A paste whose application never took the text.
+    static QString pasteNotTaken();
+
     // A dictation refused for want of a model.
     static QString modelStillDownloading(double progress);
     static QString noModelYet();

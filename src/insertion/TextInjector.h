@@ -2,7 +2,9 @@
 
 #include "base/Cancellation.h"
 #include "base/Error.h"
+#include "base/Notifier.h"
 #include "base/SerialExecutor.h"
+#include "base/TaskScope.h"
 #include "insertion/PasteJournal.h"
 #include "insertion/PasteKey.h"
 #include "insertion/PasteboardSnapshot.h"
@@ -39,6 +41,15 @@ public:
     // At start: puts back a clipboard that a killed Scrivo left holding its
     // dictation (or empty). Whether it did.
     virtual QCoro::Task<bool> recoverAfterKill() { co_return false; }
+    // A target that has not read its text when insertAtCursor returns keeps
+    // the dictation on the clipboard while the injector waits on. This ends
+    // that wait now, putting the earlier clipboard back (quitting).
+    virtual QCoro::Task<void> settlePendingPaste() { co_return; }
+    // Called on the main thread when a target never read its text: the
+    // dictation was left on the clipboard.
+    virtual void setNotTakenHandler(std::function<void()> handler) { (void)handler; }
+    // Hands a clipboard just put back to something that outlives Scrivo.
+    virtual void setRestoredKeeper(std::function<QCoro::Task<void>(PasteboardSnapshot)> keeper) { (void)keeper; }
 };
 
 // Where the session has nothing to paste into: every paste fails, saying so
@@ -49,8 +60,13 @@ public:
 };
 
 // Pastes through the clipboard: snapshot, write the text, send the paste
-// keystroke, wait, then put the snapshot back unless someone else wrote to the
-// clipboard meanwhile. A clipboard it could not copy whole is never replaced
+// keystroke, wait until the target has read the text, then put the snapshot
+// back unless someone else wrote to the clipboard meanwhile. A target that
+// is slow to read keeps the dictation on the clipboard (a wrong paste is
+// worse than a late restore): the wait goes on after insertAtCursor returns,
+// while the target is open and nothing else is copied, up to
+// `targetReadLimit`; a target that never reads leaves the text there and the
+// not-taken handler is told. A clipboard it could not copy whole is never replaced
 // (clipboardNotRestorable). Between the write and the restore a journal keeps
 // the earlier clipboard for a restart after a kill. Probes, keystroke and
 // journal run on its own worker thread; clipboard access on the main thread.
@@ -59,8 +75,20 @@ public:
     struct Options {
         std::function<Pasteboard &()> pasteboard;
         std::chrono::milliseconds restoreDelay{200};
-        // After the delay, keep waiting up to this long for the target to read.
+        // After the delay, insertAtCursor waits up to this long for the target
+        // to read (the key after the paste needs it); the restore waits on.
         std::chrono::milliseconds maxReadWait{2000};
+        // How long the dictation stays on the clipboard for a target that has
+        // not read it.
+        std::chrono::milliseconds targetReadLimit = std::chrono::minutes(3);
+        // Asked on the injector's worker when the paste key goes: a check,
+        // run on the worker too, whether that target is still open. None:
+        // it counts as open.
+        std::function<std::function<bool()>()> watchTarget;
+        std::chrono::milliseconds targetCheckInterval{1000};
+        // Hands the clipboard just put back to something that outlives
+        // Scrivo (the clipboard manager, or a keeper process). Main thread.
+        std::function<QCoro::Task<void>(PasteboardSnapshot)> keepRestored;
         std::function<bool()> isAccessibilityTrusted;
         // Asked before anything is written and again before a key after the
         // paste, on the injector's worker.
@@ -95,15 +123,36 @@ public:
     explicit PasteTextInjector(Options options);
     QCoro::Task<void> insertAtCursor(QString text, CancellationToken cancel = {}, PasteOptions options = {}) override;
     QCoro::Task<bool> recoverAfterKill() override;
+    QCoro::Task<void> settlePendingPaste() override;
+    void setNotTakenHandler(std::function<void()> handler) override { m_notTaken = std::move(handler); }
+    void setRestoredKeeper(std::function<QCoro::Task<void>(PasteboardSnapshot)> keeper) override
+    {
+        m_options.keepRestored = std::move(keeper);
+    }
 
 private:
+    struct Paste;
+    // How a paste ended.
+    enum class Outcome { waiting, read, copiedOver, finishNow, targetGone, timedOut };
+    Outcome outcomeOf(Paste &paste);
+    void restorePrimaryOf(const Paste &paste);
+    QCoro::Task<void> waitForTarget(std::shared_ptr<Paste> paste);
+    QCoro::Task<void> finish(std::shared_ptr<Paste> paste, Outcome outcome);
+    QCoro::Task<void> handOnRestored(PasteboardSnapshot snapshot, std::uint64_t journal);
+    QCoro::Task<void> removeJournalOf(std::uint64_t journal);
     QCoro::Task<PasteboardSnapshot> snapshotOf(std::function<Pasteboard &()> board,
                                                std::function<std::optional<PasteboardSnapshot>()> readOffThread);
     QCoro::Task<void> writeJournal(PasteJournalEntry entry);
     QCoro::Task<void> removeJournal();
 
     Options m_options;
+    std::function<void()> m_notTaken;
+    std::shared_ptr<Paste> m_pending; // the paste whose target has not read yet
+    int m_handingOn = 0;              // restored clipboards on their way to a keeper
+    std::uint64_t m_journal = 0;      // the paste that wrote the journal last
+    Notifier m_handedOn;
     SerialExecutor m_executor;
+    TaskScope m_tasks;
 };
 
 } // namespace scrivo

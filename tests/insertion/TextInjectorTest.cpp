@@ -171,13 +171,91 @@ TEST_F(Injector, ASlowTargetStillGetsTheDictation)
     EXPECT_GE(timer.elapsed(), 290);
     EXPECT_EQ(pasteboard.text(), QStringLiteral("mine"));
 
-    auto bounded = make(30, 200); // a target that never reads: restore after the bound
-    pasteboard.read = false;
-    pasteboard.neverRead = true;
-    timer.restart();
-    EXPECT_EQ(insert(bounded, QStringLiteral("unread")), std::nullopt);
-    EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_EQ(pasteboard.text(), QStringLiteral("mine"));
+}
+
+// A target that has not read when the paste call returns keeps the dictation
+// on the clipboard: the earlier clipboard comes back only once it has read,
+// never before; what ends the wait otherwise decides what is left.
+TEST_F(Injector, ATargetThatHasNotReadKeepsTheDictationUntilItDoes)
+{
+    QTemporaryDir dir;
+    journalPath = dir.filePath(QStringLiteral("paste.journal"));
+    const auto users = QList<PasteboardItemSnapshot>{item({{"text/plain", "mine"}, {"text/html", "<b>mine</b>"}})};
+    const auto copied = QList<PasteboardItemSnapshot>{item({{"text/plain", "copied meanwhile"}})};
+    enum class Then { reads, copiesOver, closes, neverReads, quits, pastesAgain };
+    struct Case {
+        const char *what;
+        Then then;
+        QString left;  // the clipboard's text at the end
+        bool told;     // the user hears that the text was not taken
+        int keptAways; // restored clipboards handed to a keeper
+    };
+    const Case cases[] = {
+        {"the target reads late", Then::reads, QStringLiteral("mine"), false, 1},
+        {"the user copies something else", Then::copiesOver, QStringLiteral("copied meanwhile"), false, 0},
+        {"the target closes", Then::closes, QStringLiteral("dictated"), true, 1},
+        {"the target never reads", Then::neverReads, QStringLiteral("dictated"), true, 1},
+        {"Scrivo quits", Then::quits, QStringLiteral("mine"), false, 1},
+        {"a second paste comes first", Then::pastesAgain, QStringLiteral("mine"), false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> targetOpen{true};
+        int told = 0;
+        QList<PasteboardSnapshot> kept;
+        PasteTextInjector::Options options;
+        options.journalPath = journalPath;
+        options.pasteboard = [this]() -> Pasteboard & { return pasteboard; };
+        options.secureField = secureField;
+        options.synthesizePaste = [this](PasteKey) {
+            if (duringPaste)
+                duringPaste();
+        };
+        options.restoreDelay = std::chrono::milliseconds(10);
+        options.maxReadWait = std::chrono::milliseconds(50);
+        // Long enough never to end a case but the one that waits for it.
+        options.targetReadLimit = c.then == Then::neverReads ? std::chrono::milliseconds(300) : std::chrono::minutes(10);
+        options.targetCheckInterval = std::chrono::milliseconds(20);
+        options.watchTarget = [&targetOpen] { return std::function<bool()>([&targetOpen] { return targetOpen.load(); }); };
+        options.keepRestored = [&kept](PasteboardSnapshot snapshot) -> QCoro::Task<void> {
+            kept.append(snapshot);
+            return []() -> QCoro::Task<void> { co_return; }();
+        };
+        PasteTextInjector injector(options);
+        injector.setNotTakenHandler([&told] { ++told; });
+        pasteboard.contents = users;
+        pasteboard.read = false;
+        pasteboard.neverRead = true;
+
+        ASSERT_EQ(insert(injector, QStringLiteral("dictated")), std::nullopt);
+        EXPECT_EQ(pasteboard.text(), QStringLiteral("dictated")) << "still there when the paste call returns";
+        EXPECT_TRUE(QFile::exists(journalPath)) << "a kill now still gives the clipboard back at the next start";
+        switch (c.then) {
+        case Then::reads: pasteboard.read = true; break;
+        case Then::copiesOver: pasteboard.contents = copied; ++pasteboard.count; break;
+        case Then::closes: targetOpen = false; break;
+        case Then::neverReads: break;
+        case Then::quits: test::await(injector.settlePendingPaste()); break;
+        case Then::pastesAgain:
+            pasteboard.neverRead = false;
+            duringPaste = [this] { pasteboard.read = true; }; // this target reads at once
+            ASSERT_EQ(insert(injector, QStringLiteral("second")), std::nullopt);
+            duringPaste = nullptr;
+            break;
+        }
+        ASSERT_TRUE(test::eventually([&] { return !QFile::exists(journalPath); }, 5000));
+        EXPECT_EQ(pasteboard.text(), c.left);
+        if (c.left == QStringLiteral("mine"))
+            EXPECT_EQ(pasteboard.contents, users) << "every type, byte for byte";
+        EXPECT_EQ(told > 0, c.told);
+        EXPECT_EQ(kept.size(), c.keptAways);
+        if (c.then == Then::pastesAgain)
+            EXPECT_EQ(kept.value(0).items, users) << "the second paste gives back the user's clipboard, not the first dictation";
+        if (c.told)
+            EXPECT_FALSE(pasteboard.lastWriteTransient) << "left as an ordinary entry that a clipboard manager may keep";
+        test::await(injector.settlePendingPaste());
+        pasteboard.neverRead = false;
+    }
 }
 
 TEST_F(Injector, NewerClipboardContentWins)
