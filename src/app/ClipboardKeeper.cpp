@@ -214,7 +214,11 @@ QCoro::Task<bool> ClipboardHandover::handOver(PasteboardSnapshot snapshot, std::
         }
         const bool ready = spawnKeeper(encode(snapshot), clipboard->keeper() == SessionClipboard::Keeper::x11 ? "x11" : "wayland",
                                        ifUnchanged, int(limit.count()));
-        if (!ready)
+        if (ready)
+            qCDebug(lcApp) << "the clipboard keeper serves the clipboard";
+        else if (ifUnchanged)
+            qCDebug(lcApp) << "the clipboard keeper did not take the clipboard: it changed meanwhile, or the keeper did not start";
+        else
             qCWarning(lcApp) << "No clipboard manager runs and the clipboard keeper did not start in time; the "
                                 "clipboard ends with Scrivo";
         return ready;

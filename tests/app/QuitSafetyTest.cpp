@@ -26,8 +26,10 @@
 #include "cleanup/PostProcessingSettings.h"
 #include "history/HistoryStore.h"
 #include "platform/XTestKeys.h"
+#include "platform/x11/X11InputInjection.h"
 #include "support/HttpTestServer.h"
 #include "support/TestData.h"
+#include "support/WaylandFieldProcess.h"
 
 #include <csignal>
 
@@ -337,6 +339,53 @@ TEST_F(QuitSafety, QuittingAfterADictationLeavesTheUsersClipboard)
     EXPECT_NE(clipboardOwner(), usersOwner) << "Scrivo holds the restored clipboard";
     stop(SIGTERM);
     expectUserClipboard("after the quit");
+}
+
+// A target that does not answer at the release (a busy browser, an IDE
+// indexing) is an X client stopped with SIGSTOP. It must get the dictation,
+// however long it takes, never the clipboard from before; and the user's
+// clipboard is back once it has read.
+TEST_F(QuitSafety, AFrozenTargetGetsTheDictationNeverTheEarlierClipboard)
+{
+    test::WaylandFieldProcess target; // the test field, here as an X client
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ASSERT_TRUE(target.start(env));
+    ownUserClipboard();
+    startApp();
+    ASSERT_TRUE(spinUntil([&] { return X11InputInjection::activeApplicationId() == QStringLiteral("wayland_text_field"); }, 5000));
+
+    keys.press(rightAlt);
+    test::speakInto(*pulse, "Hello world.");
+    ::kill(pid_t(target.process.processId()), SIGSTOP);
+    keys.release(rightAlt);
+    // Frozen past the moment Scrivo used to put the old clipboard back.
+    const bool waiting = spinUntil([&] { return readOutput().contains(QStringLiteral("has not read the text yet")); }, 40000);
+    EXPECT_TRUE(waiting) << output.toStdString();
+    EXPECT_TRUE(readClipboard("TARGETS").contains("x-kde-passwordManagerHint")) << "the dictation is still on the clipboard";
+    ::kill(pid_t(target.process.processId()), SIGCONT);
+
+    ASSERT_TRUE(spinUntil([&] { return !target.lines.isEmpty() && target.lines.last() != QStringLiteral("ready"); }, 20000));
+    EXPECT_EQ(test::joinedWords(target.lines.last()), test::joinedWords("Hello world")) << "the dictation, not the old clipboard";
+    expectUserClipboard("after the target read");
+    target.process.kill();
+    target.process.waitForFinished(2000);
+}
+
+// Once a dictation is done the user's clipboard lives in a keeper process,
+// so a kill -9 of Scrivo takes nothing of it along.
+TEST_F(QuitSafety, AKillAfterADictationLeavesTheUsersClipboard)
+{
+    ownUserClipboard();
+    startApp();
+    focus(field);
+    field.clear();
+    sayHelloWorld();
+    ASSERT_TRUE(spinUntil([&] { return readOutput().contains(QStringLiteral("the clipboard keeper serves the clipboard")); }, 40000))
+        << output.toStdString();
+    EXPECT_EQ(test::joinedWords(field.text()), test::joinedWords("Hello world"));
+    stop(SIGKILL);
+    expectUserClipboard("after kill -9");
 }
 
 // A clipboard over the size cap cannot be copied, so it is not replaced:
