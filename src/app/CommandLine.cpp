@@ -112,6 +112,7 @@ int scrivo::runCommandLine(int argc, char **argv)
     scrivo::Platform::chooseQtPlatform();
     int guiArgc = settingsAtStart ? 1 : argc; // Qt would take --settings for one of its own
     QApplication app(guiArgc, argv);
+    scrivo::QuitGuard::leaveAtOnceOnUnexpectedExit();
     describeApplication();
     scrivo::Translations::install();
     scrivo::VisibleIndicatorsStyle::installWhereNeeded();
@@ -161,5 +162,7 @@ int scrivo::runCommandLine(int argc, char **argv)
             &scrivoApp);
     if (settingsAtStart)
         scrivoApp.showSettings();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    scrivo::QuitGuard::returningFromMain();
+    return status;
 }

@@ -1,7 +1,8 @@
-// The clipboard keeper (`scrivo --keep-clipboard x11|wayland`) against a
-// private Xvfb and a private headless sway of its own: it serves what it was
-// given byte for byte, and ends when another program copies or when its
-// display or compositor goes away, never lingering.
+// When the display server goes away, against a private Xvfb and a private
+// headless sway: the clipboard keeper (`scrivo --keep-clipboard
+// x11|wayland`) serves what it was given byte for byte and ends when another
+// program copies or its display or compositor goes, never lingering; Scrivo
+// itself leaves with an exit status, not a crash.
 #include <gtest/gtest.h>
 
 #include "insertion/PasteboardSnapshot.h"
@@ -177,5 +178,47 @@ TEST(ClipboardKeeper, ServesWhatItWasGivenAndEndsWhenItsServerGoesOrSomeoneCopie
             if (then == Then::anotherProgramCopies)
                 EXPECT_EQ(keeper.exitCode(), 0);
         }
+    }
+}
+
+// Stopped under a running Scrivo (also while it quits after a SIGTERM, as at
+// a logout), the X server takes Scrivo along cleanly: an exit status and a
+// line saying why, never a crash in the teardown.
+TEST(DisplayGone, ScrivoLeavesWithAnExitStatusNotACrash)
+{
+    for (const bool quitting : {false, true, false, true}) {
+        SCOPED_TRACE(quitting ? "during a quit" : "while running");
+        Server server;
+        ASSERT_TRUE(server.startXvfb());
+        QTemporaryDir home;
+        QProcessEnvironment env = server.env;
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QDir(home.path()).mkpath(QStringLiteral("config/scrivo"));
+        QFile prefs(home.filePath(QStringLiteral("config/scrivo/preferences.ini")));
+        prefs.open(QIODevice::WriteOnly);
+        prefs.write("[General]\nscrivo.hasCompletedOnboarding=true\n");
+        prefs.close();
+
+        QProcess scrivo;
+        scrivo.setProcessEnvironment(env);
+        scrivo.setProcessChannelMode(QProcess::MergedChannels);
+        scrivo.start(QStringLiteral(SCRIVO_BINARY), {});
+        ASSERT_TRUE(scrivo.waitForStarted(5000));
+        QByteArray said;
+        // Without a tray here it opens its settings window: it is up.
+        ASSERT_TRUE(eventually([&] { return (said += scrivo.readAll()).contains("No system tray is available"); }, 60000))
+            << said.toStdString();
+        if (quitting)
+            ::kill(pid_t(scrivo.processId()), SIGTERM);
+        server.stop();
+        const bool ended = eventually([&] { return scrivo.state() == QProcess::NotRunning; }, 60000);
+        said += scrivo.readAll();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(scrivo.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_FALSE(said.contains("Segmentation") || said.contains("Aborted")) << said.toStdString();
     }
 }
