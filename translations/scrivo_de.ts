@@ -54,6 +54,10 @@
             <source>Enabled</source>
             <translation>Eingeschaltet</translation>
         </message>
+        <message>
+            <source>The application did not take the last dictation: it is on the clipboard and in the history.</source>
+            <translation>Die Anwendung hat das letzte Diktat nicht übernommen: Es liegt in der Zwischenablage und im Verlauf.</translation>
+        </message>
     </context>
     <context>
         <name>ControlClient</name>
