@@ -162,7 +162,7 @@ int keepOnX11(int argc, char **argv, const PasteboardSnapshot &snapshot, bool if
     QtClipboardPasteboard clipboard;
     if (ifUnchanged && !holds(clipboard, snapshot))
         return 2;
-    snapshot.restore(clipboard);
+    clipboard.writeItems(snapshot.items); // in one step: no moment without an owner
     if (!QGuiApplication::clipboard()->ownsClipboard())
         return 1;
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &app, [] {
@@ -189,7 +189,7 @@ int keepOnWayland(int argc, char **argv, const PasteboardSnapshot &snapshot, boo
     auto leave = [&app] { QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection); };
     clipboard.setOnSelectionLost(leave);
     connection->setOnClosed(leave);
-    snapshot.restore(clipboard);
+    clipboard.writeItems(snapshot.items); // in one step: no moment without an owner
     if (!clipboard.ownedBySelf())
         return 1;
     sayReady();

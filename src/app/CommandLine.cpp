@@ -113,6 +113,9 @@ int scrivo::runCommandLine(int argc, char **argv)
     int guiArgc = settingsAtStart ? 1 : argc; // Qt would take --settings for one of its own
     QApplication app(guiArgc, argv);
     scrivo::QuitGuard::leaveAtOnceOnUnexpectedExit();
+    struct ReturningFromMain { // every return below is an ordinary end
+        ~ReturningFromMain() { scrivo::QuitGuard::returningFromMain(); }
+    } returning;
     describeApplication();
     scrivo::Translations::install();
     scrivo::VisibleIndicatorsStyle::installWhereNeeded();
@@ -162,7 +165,5 @@ int scrivo::runCommandLine(int argc, char **argv)
             &scrivoApp);
     if (settingsAtStart)
         scrivoApp.showSettings();
-    const int status = QApplication::exec();
-    scrivo::QuitGuard::returningFromMain();
-    return status;
+    return QApplication::exec();
 }

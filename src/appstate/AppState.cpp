@@ -1,5 +1,7 @@
 #include "appstate/AppState.h"
 
+#include "dictation/DictationMessages.h"
+
 #include "appstate/AppStateMessages.h"
 #include "base/Logging.h"
 #include "cleanup/CleanupChain.h"
@@ -101,6 +103,18 @@ AppState::AppState(AppServices services, QObject *parent)
     if (!toggleDictationShortcut().isEmpty())
         if (const auto problem = hotkeys.setToggleShortcut(toggleDictationShortcut()))
             m_status.set(AppStateMessages::toggleShortcutUnavailable(toggleDictationShortcut(), *problem));
+}
+
+QCoro::Task<void> AppState::pasteLastDictation()
+{
+    if (m_pastingAgain)
+        co_return;
+    if (!m_pipeline->hasLastDictation() && m_status.message() == DictationMessages::nothingToPasteAgain())
+        co_return; // said already
+    m_pastingAgain = true;
+    QCoro::Task<void> pasting = m_tasks(m_pipeline->pasteLastDictation());
+    co_await pasting;
+    m_pastingAgain = false;
 }
 
 AppState::~AppState()

@@ -224,7 +224,9 @@ public:
     // Resolves when the dictation in flight (if any) has returned to idle.
     QCoro::Task<void> waitUntilIdle() { return m_pipeline->waitUntilIdle(); }
     // The most recent dictation's text at the cursor again (memory only).
-    QCoro::Task<void> pasteLastDictation() { return m_pipeline->pasteLastDictation(); }
+    // A call while one runs is dropped without a word (a script's flood of
+    // them must not queue pastes, messages or memory).
+    QCoro::Task<void> pasteLastDictation();
     bool hasLastDictation() const { return m_pipeline->hasLastDictation(); }
     // Quitting: finishes or gives up the dictation under way within `bound`;
     // resolves to what the user must be told (the dictation was not pasted).
@@ -295,6 +297,7 @@ private:
     bool m_doctorRunning = false;
     QList<DiagnosticResult> m_doctorResults;
     Notifier m_doctorDone;
+    bool m_pastingAgain = false;
     TaskScope m_tasks; // last, so it goes first: the coroutines end with this object
 };
 

@@ -138,7 +138,7 @@ private:
     void restorePrimaryOf(const Paste &paste);
     QCoro::Task<void> waitForTarget(std::shared_ptr<Paste> paste);
     QCoro::Task<void> finish(std::shared_ptr<Paste> paste, Outcome outcome);
-    QCoro::Task<void> handOnRestored(PasteboardSnapshot snapshot, std::uint64_t journal);
+    QCoro::Task<void> handOnRestored();
     QCoro::Task<void> removeJournalOf(std::uint64_t journal);
     QCoro::Task<PasteboardSnapshot> snapshotOf(std::function<Pasteboard &()> board,
                                                std::function<std::optional<PasteboardSnapshot>()> readOffThread);
@@ -148,7 +148,12 @@ private:
     Options m_options;
     std::function<void()> m_notTaken;
     std::shared_ptr<Paste> m_pending; // the paste whose target has not read yet
-    int m_handingOn = 0;              // restored clipboards on their way to a keeper
+    struct HandOn {
+        PasteboardSnapshot snapshot;
+        std::uint64_t journal = 0;
+    };
+    bool m_handingOn = false;         // a restored clipboard is on its way to a keeper
+    std::optional<HandOn> m_nextHandOn;
     std::uint64_t m_journal = 0;      // the paste that wrote the journal last
     Notifier m_handedOn;
     SerialExecutor m_executor;

@@ -178,7 +178,8 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     startApp();
     dictate("Hello world.");
     EXPECT_EQ(test::joinedWords(waitForText(40000)), test::joinedWords("Hello world"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
+    // Put back, then handed to the keeper: a read at the hand-over may find it between owners.
+    EXPECT_TRUE(spinUntil([] { return QGuiApplication::clipboard()->text() == QStringLiteral("clipboard before"); }, 10000));
     spinUntil([&] { return history().size() == 1; }, 5000); // the entry is saved after the paste
     auto entries = history();
     ASSERT_EQ(entries.size(), 1);
@@ -232,7 +233,9 @@ TEST_F(EndToEnd, VocabularySpellsTheNamesAndPasteLastRepeatsItElsewhere)
     EXPECT_EQ(test::joinedWords(text), test::joinedWords("The new Kubernetes cluster uses Grafana and Prometheus for observability."));
     for (const char *name : {"Kubernetes", "Grafana", "Prometheus"})
         EXPECT_TRUE(text.contains(QLatin1String(name))) << text.toStdString();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
+    // Put back, then handed to the keeper: a read at the hand-over may find it between owners.
+    auto clipboardBefore = [] { return QGuiApplication::clipboard()->text() == QStringLiteral("clipboard before"); };
+    EXPECT_TRUE(spinUntil(clipboardBefore, 10000));
 
     QLineEdit other;
     other.resize(500, 40);
@@ -244,7 +247,7 @@ TEST_F(EndToEnd, VocabularySpellsTheNamesAndPasteLastRepeatsItElsewhere)
     spinUntil([&] { return !other.text().isEmpty(); }, 10000);
     QTest::qWait(600); // let the clipboard come back
     EXPECT_EQ(other.text(), text);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
+    EXPECT_TRUE(spinUntil(clipboardBefore, 10000));
     EXPECT_EQ(history().size(), 1) << "pasting again is no new dictation";
 }
 
