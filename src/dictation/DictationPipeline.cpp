@@ -343,7 +343,7 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::vector<float> rest, Sec
     }
     m_fallbackMessage.reset();
     if (heard.fellBack)
-        m_fallbackMessage = DictationMessages::transcribedLocallyInstead();
+        m_fallbackMessage = DictationMessages::transcribedLocallyInstead(heard.fallbackReason);
     qCDebug(lcDictation) << "transcript of" << heard.text.size() << "characters";
     if (!heard.serverOnly && settings.language.requiresMultilingualModel() && !WhisperModelInfo::isMultilingualModel(settings.modelId)) {
         const auto info = WhisperModelInfo::info(settings.modelId);

@@ -59,6 +59,7 @@ struct StreamingTranscriber::Stream {
     // The server transcribes, until it fails and this computer takes over.
     bool useServer = false;
     bool fellBack = false;
+    QString fallbackReason; // why the server failed when this computer stood in
     std::optional<QString> serverProblem; // why the server failed, when nothing here could stand in
     QString remoteModel;
     // The focused application is known (or was not found in time): its
@@ -374,6 +375,7 @@ QCoro::Task<bool> StreamingTranscriber::fallBackToLocal(std::shared_ptr<Stream> 
     }
     stream->useServer = false;
     stream->fellBack = true;
+    stream->fallbackReason = reason;
     emit localModelInUse(stream->modelId);
     co_return true;
 }
@@ -506,6 +508,7 @@ QCoro::Task<StreamOutcome> StreamingTranscriber::finish(std::vector<float> rest)
     }
     outcome.serverOnly = stream->useServer && !stream->fellBack;
     outcome.fellBack = stream->fellBack;
+    outcome.fallbackReason = stream->fallbackReason;
     outcome.transcribedWith = outcome.serverOnly ? stream->remoteModel : stream->modelId;
     if (m_stream == stream)
         drop();

@@ -61,6 +61,7 @@ struct StreamOutcome {
     QString transcribedWith; // the model: the server's, or the local one
     bool serverOnly = false; // the server heard all of it
     bool fellBack = false;   // the server failed and this computer stood in
+    QString fallbackReason;  // then: why the server failed
     // A stretch failed for good: why, and the audio from it on (the text
     // before it is `text`).
     std::optional<DictationMessages::TranscriptionFailure> failure;
