@@ -30,10 +30,6 @@ QCoro::Task<std::optional<PostProcessingOutcome>> DictationDelivery::cleanUp(QSt
     }
     m_cleanupRace.reset();
     std::optional<PostProcessingOutcome> outcome = race->outcome;
-    if (outcome && outcome->didFallbackToRaw && outcome->fallbackReason) {
-        qCWarning(lcCleanup).noquote() << "cleanup fell back to the raw transcript:" << *outcome->fallbackReason;
-        emit statusMessage(DictationMessages::cleanupFellBack(*outcome->fallbackReason), StatusKind::problem);
-    }
     co_return outcome;
 }
 
@@ -53,8 +49,10 @@ QCoro::Task<DictationRecord> DictationDelivery::paste(DictationRecord entry, QSt
     if (finalText != text)
         entry.cleanedText = finalText;
     m_lastFinalText = finalText; // also when the paste fails: that is when it is wanted again
-    QCoro::Task<bool> pasting = m_tasks(pasteText(finalText, m_quitCancel.token(), options, entry.incognito, std::move(note)));
-    co_await pasting;
+    QCoro::Task<bool> pasting = m_tasks(pasteText(finalText, m_quitCancel.token(), options, entry.incognito, note));
+    const bool pasted = co_await pasting;
+    if (pasted)
+        m_lastNote = note;
     co_return entry;
 }
 
@@ -113,7 +111,8 @@ QCoro::Task<void> DictationDelivery::pasteAgain(bool busy, bool spaceAfterWhenUn
     const QString text = *m_lastFinalText;
     PasteOptions options; // no key after it: the field may be another one
     options.spaceAfterWhenUnknown = spaceAfterWhenUnknown;
-    QCoro::Task<bool> pasting = m_tasks(pasteText(text, {}, options, false, std::nullopt));
+    // What was said of it still holds.
+    QCoro::Task<bool> pasting = m_tasks(pasteText(text, {}, options, false, m_lastNote));
     const bool pasted = co_await pasting;
     m_pastingAgain = false;
     if (pasted)

@@ -50,7 +50,7 @@ class DictationDelivery : public QObject {
 public:
     explicit DictationDelivery(DeliveryServices services, QObject *parent = nullptr);
 
-    // The cleanup's outcome (a fallback said on the status line), or none when
+    // The cleanup's outcome, or none when
     // Scrivo quits first: the cleanup may wait seconds for a server, a quit cannot.
     QCoro::Task<std::optional<PostProcessingOutcome>> cleanUp(QString raw, QString glossary, PostProcessingSettings settings);
     // Written before anything else happens to the transcript, so a kill from
@@ -94,6 +94,8 @@ private:
 
     DeliveryServices m_services;
     std::optional<QString> m_lastFinalText; // memory only
+    // What the last successful paste left on the status line; pasting it again keeps it.
+    std::optional<QString> m_lastNote;
     bool m_pastingAgain = false;
     bool m_quitting = false;
     std::shared_ptr<CleanupRace> m_cleanupRace; // the cleanup being waited for, woken by a quit

@@ -50,7 +50,7 @@ DictationPipeline::DictationPipeline(DictationServices services, QObject *parent
     : QObject(parent), m_services(std::move(services)), m_streaming(streamingServices(m_services)),
       m_delivery(deliveryServices(m_services))
 {
-    connect(&m_streaming, &StreamingTranscriber::previewChanged, this, &DictationPipeline::previewChanged);
+    connect(&m_streaming, &StreamingTranscriber::previewChanged, this, &DictationPipeline::previewed);
     connect(&m_streaming, &StreamingTranscriber::localModelInUse, this, &DictationPipeline::followModelProgress);
     connect(&m_delivery, &DictationDelivery::statusMessage, this, &DictationPipeline::statusMessage);
     QPointer<DictationPipeline> self(this);
@@ -89,6 +89,40 @@ void DictationPipeline::captureBroke(std::uint64_t sessionID, const QString &rea
     triggerStopRecording(toggleMode);
     if (!m_stateMachine.state().isBusy())
         setActivity({}); // too short to keep: discarded
+}
+
+void DictationPipeline::previewed()
+{
+    emit previewChanged();
+    if (!m_streaming.preview().isEmpty())
+        journalHold();
+}
+
+void DictationPipeline::journalHold()
+{
+    // While the key is held: after the release the finished dictation is kept soon anyway.
+    if (!m_services.keepPending || !m_streaming.active() || !m_stateMachine.state().isRecording() || m_services.settings().incognito)
+        return;
+    DictationRecord held;
+    held.rawText = m_streaming.preview();
+    held.createdAt = m_recordingWallStart;
+    if (m_activeRecordingStartedAt)
+        held.durationSeconds = std::max(0.0, secondsBetween(*m_activeRecordingStartedAt, m_services.clock()));
+    held.modelId = m_streaming.modelInUse();
+    m_holdJournal = held;
+    QCoro::Task<void> keeping = m_services.keepPending(std::move(held));
+    Q_UNUSED(keeping); // written in order on the journal's worker
+}
+
+void DictationPipeline::forgetHoldJournal()
+{
+    if (!m_holdJournal)
+        return;
+    if (m_services.forgetPending) {
+        QCoro::Task<void> forgetting = m_services.forgetPending(*m_holdJournal);
+        Q_UNUSED(forgetting); // after the writes before it, on the same worker
+    }
+    m_holdJournal.reset();
 }
 
 DictationStateMachine::TransitionResult DictationPipeline::handle(const Event &event)
@@ -170,6 +204,8 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     }
     beginSession();
     m_activeRecordingStartedAt = now;
+    forgetHoldJournal(); // an earlier one's, kept for a failed transcription
+    m_recordingWallStart = m_services.wallClock();
     qCDebug(lcDictation) << "recording" << m_recordingSessionID << (toggleMode ? "(hands-free)" : "(hold)");
     const DictationSettings settings = m_services.settings();
     beginStream(settings);
@@ -251,6 +287,7 @@ void DictationPipeline::triggerStopRecording(bool toggleMode)
     } else if (result.effect.kind == Effect::Kind::discardShortRecording) {
         setAudioLevel(0);
         m_streaming.drop();
+        forgetHoldJournal();
         cancelCapture(sid);
     }
 }
@@ -264,6 +301,7 @@ void DictationPipeline::triggerCancelRecording()
     if (result.effect.kind == Effect::Kind::cancelRecording) {
         setAudioLevel(0);
         m_streaming.drop();
+        forgetHoldJournal();
         cancelCapture(sid);
     }
 }
@@ -342,6 +380,7 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::vector<float> rest, Sec
         co_return;
     }
     m_fallbackMessage.reset();
+    m_cleanupMessage.reset();
     if (heard.fellBack)
         m_fallbackMessage = DictationMessages::transcribedLocallyInstead(heard.fallbackReason);
     qCDebug(lcDictation) << "transcript of" << heard.text.size() << "characters";
@@ -351,9 +390,18 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::vector<float> rest, Sec
                            StatusKind::englishOnlyWarning);
     }
 
+    // A server that answers no words for speech: said, not a silent nothing.
+    if (heard.serverOnly && heard.heardSpeech && heard.text.trimmed().isEmpty() && duration.count() >= 2.0) {
+        const QString message = DictationMessages::serverHeardNothing(duration.count());
+        qCWarning(lcSpeech).noquote() << message;
+        emit statusMessage(message, StatusKind::problem);
+    }
+
     const auto result = handle(Event::transcriptionSucceeded(heard.text, settings.cleanup.isEnabled && !m_quitting));
-    if (result.effect.kind != Effect::Kind::insertText && result.effect.kind != Effect::Kind::runPostProcessing)
+    if (result.effect.kind != Effect::Kind::insertText && result.effect.kind != Effect::Kind::runPostProcessing) {
+        forgetHoldJournal(); // nothing to keep
         co_return;
+    }
     DictationRecord entry;
     entry.rawText = result.effect.text; // as the state machine trimmed it
     entry.durationSeconds = duration.count();
@@ -365,6 +413,7 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::vector<float> rest, Sec
     entry.createdAt = m_services.wallClock();
     QCoro::Task<void> keeping = m_tasks(m_delivery.keepPending(entry));
     co_await keeping;
+    forgetHoldJournal(); // the finished one is kept now
 
     if (m_quitting && result.effect.kind == Effect::Kind::insertText)
         co_await keepUnpasted(entry);
@@ -386,6 +435,12 @@ QCoro::Task<void> DictationPipeline::cleanupStep(DictationRecord entry, Vocabula
         co_return;
     }
     stage(PipelineStage::cleanedUp);
+    if (outcome->didFallbackToRaw && outcome->fallbackReason) {
+        qCWarning(lcCleanup).noquote() << "cleanup fell back to the raw transcript:" << *outcome->fallbackReason;
+        m_cleanupMessage = DictationMessages::cleanupFellBack(*outcome->fallbackReason);
+        emit statusMessage(m_cleanupMessage, StatusKind::problem);
+        emit cleanupFallbackNotice(*m_cleanupMessage);
+    }
     const auto result = handle(Event::postProcessingFinished(outcome->text));
     if (result.effect.kind != Effect::Kind::insertText)
         co_return;
@@ -414,11 +469,12 @@ QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QStrin
     PasteOptions options = m_targetSettings ? m_targetSettings->paste : PasteOptions{};
     options.spaceAfterWhenUnknown = settings.spaceAfterDictation;
     // A paste clears the status line, except the word that the microphone went
-    // away (this dictation may be missing its end) or that the server failed
-    // and this computer stood in.
+    // away (this dictation may be missing its end), that the server failed and
+    // this computer stood in, or that the cleanup fell back.
     std::optional<QString> note = m_captureLostMessage;
-    if (m_fallbackMessage)
-        note = note ? *note + QLatin1Char(' ') + *m_fallbackMessage : *m_fallbackMessage;
+    for (const std::optional<QString> &more : {m_fallbackMessage, m_cleanupMessage})
+        if (more)
+            note = note ? *note + QLatin1Char(' ') + *more : *more;
     QCoro::Task<DictationRecord> pasting = m_tasks(m_delivery.paste(std::move(entry), text, std::move(vocabulary), options, note));
     DictationRecord pasted = co_await pasting;
     stage(PipelineStage::pasted);

@@ -147,6 +147,13 @@ void StreamingTranscriber::listen()
 
 bool StreamingTranscriber::usesServer() const { return m_stream && m_stream->useServer; }
 
+QString StreamingTranscriber::modelInUse() const
+{
+    if (!m_stream)
+        return {};
+    return m_stream->useServer && !m_stream->fellBack ? m_stream->remoteModel : m_stream->modelId;
+}
+
 int StreamingTranscriber::stretches() const { return m_stream ? m_stream->stretches : 0; }
 
 void StreamingTranscriber::drop()
@@ -507,6 +514,7 @@ QCoro::Task<StreamOutcome> StreamingTranscriber::finish(std::vector<float> rest)
         qCDebug(lcDictation) << "no speech heard";
     }
     outcome.serverOnly = stream->useServer && !stream->fellBack;
+    outcome.heardSpeech = !stream->detecting || stream->segmenter.heardSpeech();
     outcome.fellBack = stream->fellBack;
     outcome.fallbackReason = stream->fallbackReason;
     outcome.transcribedWith = outcome.serverOnly ? stream->remoteModel : stream->modelId;

@@ -60,6 +60,7 @@ struct StreamOutcome {
     Vocabulary vocabulary; // as read when the recording started
     QString transcribedWith; // the model: the server's, or the local one
     bool serverOnly = false; // the server heard all of it
+    bool heardSpeech = true; // the detector heard speech (or there was none to ask)
     bool fellBack = false;   // the server failed and this computer stood in
     QString fallbackReason;  // then: why the server failed
     // A stretch failed for good: why, and the audio from it on (the text
@@ -91,6 +92,10 @@ public:
     // Cancelled or discarded: nothing of it surfaces.
     void drop();
     bool usesServer() const;
+    // A recording is being transcribed (not dropped, not finished).
+    bool active() const { return bool(m_stream); }
+    // The model hearing it: the server's, or this computer's once it stood in.
+    QString modelInUse() const;
     int stretches() const;
 
     // The key is up: what was looked at goes to the segmenter, work that is
