@@ -156,22 +156,23 @@ void AppState::followRecording()
     const auto &state = m_pipeline->stateMachine().state();
     // Players are paused when a recording starts and play on when it ends (released, cancelled, refused).
     m_quietMedia.setQuiet(state.isRecording() && pauseMediaWhileDictating());
-    if (state.isRecording() && m_microphoneSession != recordingSessionID()) {
-        m_microphoneSession = recordingSessionID();
-        noteMicrophoneInUse(m_microphoneSession);
+    const bool started = state.isRecording() && !m_wasRecording;
+    m_wasRecording = state.isRecording();
+    if (started) {
+        noteMicrophoneInUse(++m_microphoneAsk);
     } else if (!state.isBusy() && !m_microphoneInUse.isEmpty()) {
         m_microphoneInUse.clear();
         emit microphoneInUseChanged();
     }
 }
 
-QCoro::Task<void> AppState::noteMicrophoneInUse(std::uint64_t sessionID)
+QCoro::Task<void> AppState::noteMicrophoneInUse(std::uint64_t ask)
 {
     QCoro::Task<std::optional<AudioSource>> asking = m_tasks(m_probeExecutor.run(
         [microphone = m_services.microphone] { return microphone->sourceInUseIfNotDefault(); }));
     const std::optional<AudioSource> source = co_await asking;
-    if (sessionID != recordingSessionID() || !stateMachine().state().isBusy())
-        co_return;
+    if (ask != m_microphoneAsk || !stateMachine().state().isBusy())
+        co_return; // a later recording asks for itself
     const QString name = source ? source->description : QString();
     if (name != m_microphoneInUse) {
         m_microphoneInUse = name;

@@ -289,7 +289,7 @@ signals:
 private:
     QCoro::Task<QString> askFrontmostApplication();
     void followRecording();
-    QCoro::Task<void> noteMicrophoneInUse(std::uint64_t sessionID);
+    QCoro::Task<void> noteMicrophoneInUse(std::uint64_t ask);
     void wireSettings();
 
     AppServices m_services;
@@ -305,7 +305,8 @@ private:
     std::unique_ptr<DictationPipeline> m_pipeline;
     QuietMedia m_quietMedia;
     QString m_microphoneInUse;
-    std::uint64_t m_microphoneSession = 0; // the recording whose microphone was asked for
+    bool m_wasRecording = false;
+    std::uint64_t m_microphoneAsk = 0; // the latest recording's question for its microphone
     QString m_hudNotice;
     QString m_holdKeyName; // set by the desktop's shortcuts; empty: the chosen key
     float m_microphoneLevel = 0;
