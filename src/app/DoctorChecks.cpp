@@ -65,7 +65,7 @@ QList<DiagnosticCheck> SessionChecks::make()
     checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "secret store"),
                               [keychain = platform.secrets] { return QList<DiagnosticResult>{checkSecretStore(*keychain)}; }, {}};
     checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "tray"), {},
-                              [tray = platform.tray] { return answered({checkTray(tray->isAvailable())}); }};
+                              [tray = platform.tray] { return answered({checkTray(tray->isAvailable(), tray->isShown())}); }};
     const bool pauseMedia = m_preferences.value(QStringLiteral("scrivo.pauseMediaWhileDictating")).value_or(QVariant(true)).toString()
                             != QLatin1String("false");
     checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "media players"), {}, [players = platform.mediaPlayers, pauseMedia] {

@@ -15,7 +15,7 @@ class MediaPlayers;
 DiagnosticResult checkSecretStore(KeychainStoring &store);
 // Whether a system tray shows Scrivo's icon, as the platform's tray says.
 // GUI thread.
-DiagnosticResult checkTray(bool trayAvailable);
+DiagnosticResult checkTray(bool trayAvailable, bool iconShown);
 // The media players that pause while the user dictates (`enabled`: the
 // setting). GUI thread; the players are asked asynchronously.
 QCoro::Task<DiagnosticResult> checkMediaPlayers(MediaPlayers &players, bool enabled);
