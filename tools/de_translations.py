@@ -726,4 +726,5 @@ GERMAN.update({
 'no sound server plays them': 'kein Soundserver spielt sie ab',
 'Play a sound when recording &begins and ends': 'Einen Ton bei &Beginn und Ende der Aufnahme abspielen',
 "The sounds come from your desktop's sound theme and are never part of the recording.": 'Die Töne kommen aus dem Klangthema Ihres Desktops und sind nie Teil der Aufnahme.',
+"The transcription server returned no words for %1 s of speech, so nothing was pasted. Check the server's model and language, or transcribe on this computer.": 'Der Umwandlungsserver lieferte für %1 s Sprache keine Wörter, daher wurde nichts eingefügt. Prüfen Sie Modell und Sprache des Servers oder wandeln Sie auf diesem Computer um.',
 })
