@@ -575,6 +575,54 @@
             <source>the selected model "%1" is not a model Scrivo knows, and no model file is in %2</source>
             <translation>das gewählte Modell „%1“ ist kein Modell, das Scrivo kennt, und in %2 liegt keine Modelldatei</translation>
         </message>
+        <message>
+            <source>media players</source>
+            <translation>Mediaplayer</translation>
+        </message>
+        <message>
+            <source>sounds</source>
+            <translation>Töne</translation>
+        </message>
+        <message>
+            <source>not paused while you dictate (off in Settings → General)</source>
+            <translation>werden beim Diktieren nicht angehalten (ausgeschaltet unter Einstellungen → Allgemein)</translation>
+        </message>
+        <message>
+            <source>no session bus answers, so players cannot be paused while you dictate</source>
+            <translation>kein Sitzungsbus antwortet, daher können Player beim Diktieren nicht angehalten werden</translation>
+        </message>
+        <message>
+            <source>run Scrivo inside your desktop session, where the session bus runs</source>
+            <translation>starten Sie Scrivo in Ihrer Desktop-Sitzung, in der der Sitzungsbus läuft</translation>
+        </message>
+        <message>
+            <source>no media player is running now (players that offer MPRIS on the session bus are paused while you dictate)</source>
+            <translation>gerade läuft kein Mediaplayer (Player, die MPRIS auf dem Sitzungsbus anbieten, werden beim Diktieren angehalten)</translation>
+        </message>
+        <message>
+            <source>paused while you dictate when they play: %1</source>
+            <translation>werden beim Diktieren angehalten, wenn sie spielen: %1</translation>
+        </message>
+        <message>
+            <source>off in Settings → General (they could not be heard here: %1)</source>
+            <translation>ausgeschaltet unter Einstellungen → Allgemein (hier wären sie nicht zu hören: %1)</translation>
+        </message>
+        <message>
+            <source>off in Settings → General</source>
+            <translation>ausgeschaltet unter Einstellungen → Allgemein</translation>
+        </message>
+        <message>
+            <source>the start and stop sounds cannot be heard: %1</source>
+            <translation>die Töne bei Beginn und Ende der Aufnahme sind nicht zu hören: %1</translation>
+        </message>
+        <message>
+            <source>install a sound theme (Debian: sound-theme-freedesktop) and run a sound server</source>
+            <translation>installieren Sie ein Klangthema (Debian: sound-theme-freedesktop) und starten Sie einen Soundserver</translation>
+        </message>
+        <message>
+            <source>the desktop's sound theme plays them when recording starts and stops</source>
+            <translation>das Klangthema des Desktops spielt sie bei Beginn und Ende der Aufnahme</translation>
+        </message>
     </context>
     <context>
         <name>Error</name>
@@ -585,6 +633,21 @@
         <message>
             <source>The operation was cancelled.</source>
             <translation>Der Vorgang wurde abgebrochen.</translation>
+        </message>
+    </context>
+    <context>
+        <name>FeedbackSounds</name>
+        <message>
+            <source>this build of Scrivo has no way to play the desktop's sounds</source>
+            <translation>diese Ausgabe von Scrivo kann die Töne des Desktops nicht abspielen</translation>
+        </message>
+        <message>
+            <source>the sound theme has no %1 sound</source>
+            <translation>das Klangthema hat keinen Ton %1</translation>
+        </message>
+        <message>
+            <source>no sound server plays them</source>
+            <translation>kein Soundserver spielt sie ab</translation>
         </message>
     </context>
     <context>
@@ -723,6 +786,14 @@
         <message>
             <source>Release %1 to transcribe · Esc to cancel</source>
             <translation>%1 loslassen zum Umwandeln · Esc bricht ab</translation>
+        </message>
+        <message>
+            <source>Listening (Hands-Free) on %1…</source>
+            <translation>Hört zu über %1 (freihändig) …</translation>
+        </message>
+        <message>
+            <source>Listening on %1…</source>
+            <translation>Hört zu über %1 …</translation>
         </message>
     </context>
     <context>
@@ -1249,6 +1320,10 @@
         <message>
             <source>Recording failed to start: %1</source>
             <translation>Die Aufnahme ist nicht angelaufen: %1</translation>
+        </message>
+        <message>
+            <source>"%1" was disconnected</source>
+            <translation>„%1“ wurde getrennt</translation>
         </message>
     </context>
     <context>
@@ -2065,6 +2140,22 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>Chec&amp;k This Computer</source>
             <translation>Diesen &amp;Computer prüfen</translation>
         </message>
+        <message>
+            <source>Pause media pla&amp;yers while dictating</source>
+            <translation>Medien-Pla&amp;yer beim Diktieren anhalten</translation>
+        </message>
+        <message>
+            <source>Music and videos that are playing pause when you start dictating and play on when you stop.</source>
+            <translation>Laufende Musik und Videos halten an, wenn Sie zu diktieren beginnen, und spielen weiter, wenn Sie aufhören.</translation>
+        </message>
+        <message>
+            <source>Play a sound when recording &amp;begins and ends</source>
+            <translation>Einen Ton bei &amp;Beginn und Ende der Aufnahme abspielen</translation>
+        </message>
+        <message>
+            <source>The sounds come from your desktop's sound theme and are never part of the recording.</source>
+            <translation>Die Töne kommen aus dem Klangthema Ihres Desktops und sind nie Teil der Aufnahme.</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::GpuSection</name>
@@ -2663,6 +2754,18 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Scrivo</source>
             <translation>Scrivo</translation>
+        </message>
+        <message>
+            <source>&amp;Microphone</source>
+            <translation>&amp;Mikrofon</translation>
+        </message>
+        <message>
+            <source>System Default</source>
+            <translation>Systemstandard</translation>
+        </message>
+        <message>
+            <source>%1 (not connected)</source>
+            <translation>%1 (nicht verbunden)</translation>
         </message>
     </context>
     <context>

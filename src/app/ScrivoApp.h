@@ -2,6 +2,7 @@
 
 #include "base/TaskScope.h"
 #include "app/ClipboardKeeper.h"
+#include "audio/AudioInput.h"
 #include "ui/OnboardingView.h"
 
 #include <QCoro/QCoroTask>
@@ -52,6 +53,9 @@ private:
     void openOnboarding();
     void notifyIfUnseen();
     void updateTrayMenu();
+    // The microphones as the sound server lists them now, the chosen one ticked.
+    QCoro::Task<void> fillMicrophoneMenu();
+    void showMicrophones(const std::vector<AudioSource> &sources);
     QCoro::Task<void> finishAndQuit();
 
     std::unique_ptr<QNetworkAccessManager> m_network;
@@ -76,6 +80,7 @@ private:
     bool m_remoteDesktopReopening = false; // the desktop closed the portal session; a new one is being asked for
     std::unique_ptr<QMenu> m_menu;
     QAction *m_dictationAction = nullptr;
+    QMenu *m_microphoneMenu = nullptr; // in m_menu
     TaskScope m_tasks; // last, so it goes first: the quit coroutine ends with the app
 };
 

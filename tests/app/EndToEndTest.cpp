@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
+#include <QDBusInterface>
+#include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include "support/HttpTestServer.h"
 #include "support/TestData.h"
 #include "app/SpokenMicrophone.h"
+#include "support/TestMediaPlayer.h"
 
 #include <optional>
 #include <thread>
@@ -488,6 +491,66 @@ TEST_F(EndToEnd, SoundServerKilledMidRecordingPastesWhatWasHeard)
         return output.contains(QStringLiteral("Microphone error"));
     }, 5000);
     EXPECT_TRUE(output.contains(QStringLiteral("Microphone error: the recording stopped: "))) << output.toStdString();
+}
+
+// Players of the test's own, answering from a thread of their own while the
+// test blocks to feed the microphone; read over the bus as any client would.
+struct MediaPlayersOnBus {
+    QThread thread;
+    std::vector<std::unique_ptr<test::TestMediaPlayer>> players;
+    MediaPlayersOnBus(std::initializer_list<std::pair<const char *, const char *>> namesAndStatuses)
+    {
+        for (const auto &[name, status] : namesAndStatuses) {
+            players.push_back(std::make_unique<test::TestMediaPlayer>(QString::fromUtf8(name), QString::fromUtf8(status)));
+            players.back()->moveToThread(&thread);
+        }
+        thread.start();
+    }
+    ~MediaPlayersOnBus()
+    {
+        thread.quit();
+        thread.wait();
+    }
+    static QString status(const char *name)
+    {
+        QDBusInterface player(QStringLiteral("org.mpris.MediaPlayer2.") + QString::fromUtf8(name),
+                              QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Player"));
+        return player.property("PlaybackStatus").toString();
+    }
+};
+
+// Music that plays stops while the user speaks and plays on after the paste,
+// a cancel and a quit; a player the user had paused stays paused.
+TEST_F(EndToEnd, PlayingMediaPausesWhileRecordingAndPlaysOnAfterward)
+{
+    MediaPlayersOnBus media{{"e2eMusic", "Playing"}, {"e2eVideo", "Paused"}};
+    startApp();
+    ASSERT_EQ(MediaPlayersOnBus::status("e2eMusic"), QStringLiteral("Playing"));
+    scrivo::test::XTestKeys keys;
+    keys.press(108);
+    EXPECT_TRUE(spinUntil([] { return MediaPlayersOnBus::status("e2eMusic") == QStringLiteral("Paused"); }, 5000))
+        << "paused at the key press";
+    play("Hello world.");
+    keys.release(108);
+    EXPECT_EQ(test::joinedWords(waitForText(40000)), test::joinedWords("Hello world"));
+    EXPECT_TRUE(spinUntil([] { return MediaPlayersOnBus::status("e2eMusic") == QStringLiteral("Playing"); }, 5000))
+        << "playing again after the paste";
+    EXPECT_EQ(MediaPlayersOnBus::status("e2eVideo"), QStringLiteral("Paused"));
+
+    EXPECT_EQ(control(QStringLiteral("--toggle")).first, 0);
+    EXPECT_TRUE(spinUntil([] { return MediaPlayersOnBus::status("e2eMusic") == QStringLiteral("Paused"); }, 5000));
+    EXPECT_EQ(control(QStringLiteral("--cancel")).first, 0);
+    EXPECT_TRUE(spinUntil([] { return MediaPlayersOnBus::status("e2eMusic") == QStringLiteral("Playing"); }, 5000))
+        << "playing again after a cancel";
+
+    keys.press(108);
+    EXPECT_TRUE(spinUntil([] { return MediaPlayersOnBus::status("e2eMusic") == QStringLiteral("Paused"); }, 5000))
+        << control(QStringLiteral("--state")).second.toStdString();
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(15000));
+    keys.release(108);
+    EXPECT_EQ(MediaPlayersOnBus::status("e2eMusic"), QStringLiteral("Playing")) << "playing again once Scrivo has quit";
+    EXPECT_EQ(MediaPlayersOnBus::status("e2eVideo"), QStringLiteral("Paused"));
 }
 
 // Records the states the control interface announces on the bus.
