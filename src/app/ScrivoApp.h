@@ -73,6 +73,7 @@ private:
     bool m_quitting = false;
     ClipboardHandover m_clipboardHandover;
     bool m_shortcutsReopening = false; // the desktop closed the shortcut session; it is being bound again
+    bool m_pushToTalkUnbound = false; // the desktop's portal bound no push-to-talk key
     bool m_remoteDesktopReopening = false; // the desktop closed the portal session; a new one is being asked for
     std::unique_ptr<QMenu> m_menu;
     QAction *m_dictationAction = nullptr;
