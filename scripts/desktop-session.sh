@@ -47,6 +47,11 @@ if [ -z "${SCRIVO_DESKTOP_INSIDE_COMPOSITOR:-}" ]; then
   unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM
   # The frontend must see only this desktop's backend.
   export XDG_DESKTOP_PORTAL_DIR="$dir/portals"
+  # The command's output goes where ours goes (mutter closes other
+  # descriptors: the command opens ours by their /proc names); the
+  # compositor's goes to its log.
+  exec 3>&1 4>&2
+  export SCRIVO_DESKTOP_OUTPUT="/proc/$$/fd"
   status=0
   if [ "$desktop" = kde ]; then
     export XDG_CURRENT_DESKTOP=KDE
@@ -70,6 +75,7 @@ if [ -z "${SCRIVO_DESKTOP_INSIDE_COMPOSITOR:-}" ]; then
 fi
 
 # Stage 3, inside the compositor.
+exec 1>>"$SCRIVO_DESKTOP_OUTPUT/3" 2>>"$SCRIVO_DESKTOP_OUTPUT/4"
 dir="$SCRIVO_DESKTOP_DIR"
 pids=()
 cleanup() {

@@ -42,6 +42,14 @@ QList<DiagnosticCheck> SessionChecks::make()
                                   }, {}};
     }
 
+    if (platform.pastePermissionCheck) {
+        const QString consent = m_preferences.value(QString::fromLatin1(Platform::remoteDesktopConsentKey))
+                                    .value_or(QVariant())
+                                    .toString();
+        checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "paste permission"),
+                                  [check = platform.pastePermissionCheck, consent] { return QList<DiagnosticResult>{check(consent)}; }, {}};
+    }
+
     PasteCheckSetup paste;
     paste.injector = platform.textInjector;
     paste.clipboard = platform.clipboard;

@@ -74,7 +74,8 @@ private:
     ClipboardHandover m_clipboardHandover;
     bool m_shortcutsReopening = false; // the desktop closed the shortcut session; it is being bound again
     bool m_pushToTalkUnbound = false; // the desktop's portal bound no push-to-talk key
-    bool m_remoteDesktopReopening = false; // the desktop closed the portal session; a new one is being asked for
+    bool m_remoteDesktopReopening = false;
+    QAction *m_askToTypeAction = nullptr; // shown after the user refused the desktop's question // the desktop closed the portal session; a new one is being asked for
     std::unique_ptr<QMenu> m_menu;
     QAction *m_dictationAction = nullptr;
     TaskScope m_tasks; // last, so it goes first: the quit coroutine ends with the app

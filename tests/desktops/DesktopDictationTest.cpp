@@ -41,13 +41,13 @@ QList<Target> targetsHere(const QString &output)
     // rate); kitty can, slowly.
     const Target nativeTerminal =
         desktop() == QLatin1String("kde")
-            ? Target{"kitty", QStringLiteral("kitty"), {"--class", "scrivo-test-terminal", "/usr/bin/python3", recorder, output}, false, true, "Thank you very much."}
-            : Target{"foot", QStringLiteral("foot"), {"--app-id", "scrivo-test-terminal", "/usr/bin/python3", recorder, output}, false, true, "Thank you very much."};
+            ? Target{"kitty", QStringLiteral("kitty"), {"--class", "scrivo-test-terminal", "/usr/bin/python3", recorder, output}, false, true, "Hello world."}
+            : Target{"foot", QStringLiteral("foot"), {"--app-id", "scrivo-test-terminal", "/usr/bin/python3", recorder, output}, false, true, "Hello world."};
     return {
         {"a native Wayland field", field, {"--report-focus"}, false, false, "Hello world."},
-        {"an XWayland field", field, {"--report-focus"}, true, false, "Good morning."},
+        {"an XWayland field", field, {"--report-focus"}, true, false, "Thank you very much."},
         nativeTerminal,
-        {"xterm on XWayland", QStringLiteral("xterm"), {"-e", "/usr/bin/python3", recorder, output}, true, true, "See you tomorrow."},
+        {"xterm on XWayland", QStringLiteral("xterm"), {"-e", "/usr/bin/python3", recorder, output}, true, true, "Thank you very much."},
     };
 }
 
@@ -125,7 +125,7 @@ struct DesktopDictation : ::testing::Test {
     void startScrivo()
     {
         QProcessEnvironment scrivoEnv = env;
-        scrivoEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("scrivo.insertion.debug=true"));
+        scrivoEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("scrivo.insertion.debug=true\nscrivo.app.debug=true"));
         app.setProcessEnvironment(scrivoEnv);
         app.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&app, &QProcess::readyRead, [this] {
