@@ -212,7 +212,9 @@ TEST_F(DesktopDictation, ToggleDictatesIntoFieldsAndTerminals)
         if (target.terminal) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !received(home.filePath(QStringLiteral("terminal.bytes"))).isEmpty()
                                                      && state() == QStringLiteral("idle"); }, 60000))
-                << "nothing arrived in the terminal";
+                << "nothing arrived in the terminal: "
+                << QFile(home.filePath(QStringLiteral("terminal.bytes"))).exists() << " "
+                << [&] { QFile f(home.filePath(QStringLiteral("terminal.bytes"))); f.open(QIODevice::ReadOnly); return f.readAll().toPercentEncoding().toStdString(); }();
             const QByteArray bytes = received(home.filePath(QStringLiteral("terminal.bytes")));
             EXPECT_FALSE(bytes.contains('\x16')) << "no bare ^V reaches a terminal";
             EXPECT_FALSE(bytes.contains('\r') || bytes.contains('\n')) << "one line, no Enter: " << bytes.toStdString();
