@@ -35,14 +35,6 @@
             <translation>Modell für %2 auf %1 umgestellt.</translation>
         </message>
         <message>
-            <source>%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.</source>
-            <translation>%1 kann %2 nicht umwandeln. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
-        </message>
-        <message>
-            <source>%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.</source>
-            <translation>%1 versteht nur Englisch. Laden Sie Small Multilingual (~216 MB) herunter, um auf %2 zu diktieren.</translation>
-        </message>
-        <message>
             <source>Ready: Small Multilingual (Fast) active for %1.</source>
             <translation>Bereit: Small Multilingual (schnell) ist für %1 aktiv.</translation>
         </message>
@@ -53,6 +45,26 @@
         <message>
             <source>Enabled</source>
             <translation>Eingeschaltet</translation>
+        </message>
+        <message>
+            <source>Your settings in %1 could not be read, so Scrivo starts with its defaults and the setup; the file could not be moved aside, so changes may not be kept.</source>
+            <translation>Ihre Einstellungen in %1 konnten nicht gelesen werden, daher startet Scrivo mit den Voreinstellungen und der Einrichtung; die Datei ließ sich nicht beiseitelegen, Änderungen bleiben daher womöglich nicht erhalten.</translation>
+        </message>
+        <message>
+            <source>Your settings could not be read, so Scrivo starts with its defaults and the setup. The unreadable file is kept as %1.</source>
+            <translation>Ihre Einstellungen konnten nicht gelesen werden, daher startet Scrivo mit den Voreinstellungen und der Einrichtung. Die unlesbare Datei ist als %1 aufbewahrt.</translation>
+        </message>
+        <message>
+            <source>The speech model's file is damaged.</source>
+            <translation>Die Datei des Sprachmodells ist beschädigt.</translation>
+        </message>
+        <message>
+            <source>%1 does not transcribe %2. Download Small Multilingual (~190 MB) to dictate in %2.</source>
+            <translation>%1 kann %2 nicht umwandeln. Laden Sie Small Multilingual (~190 MB) herunter, um auf %2 zu diktieren.</translation>
+        </message>
+        <message>
+            <source>%1 is English-only. Download Small Multilingual (~190 MB) to dictate in %2.</source>
+            <translation>%1 versteht nur Englisch. Laden Sie Small Multilingual (~190 MB) herunter, um auf %2 zu diktieren.</translation>
         </message>
     </context>
     <context>
@@ -219,18 +231,6 @@
             <translation>Die Aufnahme ist aufbewahrt – wählen Sie „Erneut versuchen“, um sie noch einmal umzuwandeln.</translation>
         </message>
         <message>
-            <source>Server unreachable — transcribed on this computer</source>
-            <translation>Server nicht erreichbar – auf diesem Computer umgewandelt</translation>
-        </message>
-        <message>
-            <source>%1 is English-only. Download Small Multilingual (~216 MB) for %2.</source>
-            <translation>%1 versteht nur Englisch. Laden Sie Small Multilingual (~216 MB) für %2 herunter.</translation>
-        </message>
-        <message>
-            <source>AI cleanup fell back to raw transcript (%1).</source>
-            <translation>Die KI-Überarbeitung ist fehlgeschlagen, der Text wurde unverändert eingefügt (%1).</translation>
-        </message>
-        <message>
             <source>Skipped paste into secure password field.</source>
             <translation>Nicht in ein Passwortfeld eingefügt.</translation>
         </message>
@@ -269,6 +269,18 @@
         <message>
             <source>Scrivo quit before it had finished transcribing your dictation, so its words were lost.</source>
             <translation>Scrivo wurde beendet, bevor es Ihr Diktat fertig umgewandelt hatte; der Text ist daher verloren.</translation>
+        </message>
+        <message>
+            <source>The transcription server failed (%1) — transcribed on this computer.</source>
+            <translation>Der Umwandlungsserver hat versagt (%1) – auf diesem Computer umgewandelt.</translation>
+        </message>
+        <message>
+            <source>%1 is English-only. Download Small Multilingual (~190 MB) for %2.</source>
+            <translation>%1 versteht nur Englisch. Laden Sie Small Multilingual (~190 MB) für %2 herunter.</translation>
+        </message>
+        <message>
+            <source>Cleanup failed: %1 — the text is as you said it.</source>
+            <translation>Überarbeitung fehlgeschlagen: %1 – der Text steht da, wie Sie ihn gesagt haben.</translation>
         </message>
     </context>
     <context>
@@ -550,6 +562,14 @@
         <message>
             <source>push-to-talk</source>
             <translation>Diktiertaste</translation>
+        </message>
+        <message>
+            <source>a system tray is there for Scrivo's icon</source>
+            <translation>ein Infobereich ist für das Symbol von Scrivo da</translation>
+        </message>
+        <message>
+            <source>the selected model "%1" is not a model Scrivo knows, and no model file is in %2</source>
+            <translation>das gewählte Modell „%1“ ist kein Modell, das Scrivo kennt, und in %2 liegt keine Modelldatei</translation>
         </message>
     </context>
     <context>
@@ -872,6 +892,25 @@
         </message>
     </context>
     <context>
+        <name>ModelFiles</name>
+        <message>
+            <source>it is a folder, not a file</source>
+            <translation>sie ist ein Ordner, keine Datei</translation>
+        </message>
+        <message>
+            <source>it is empty</source>
+            <translation>sie ist leer</translation>
+        </message>
+        <message>
+            <source>it cannot be read</source>
+            <translation>sie kann nicht gelesen werden</translation>
+        </message>
+        <message>
+            <source>it is not a Whisper model file</source>
+            <translation>sie ist keine Whisper-Modelldatei</translation>
+        </message>
+    </context>
+    <context>
         <name>ModelManager</name>
         <message>
             <source>Connect to the network and try again.</source>
@@ -902,12 +941,8 @@
             <translation>%1 ist nicht auf diesem Computer und konnte nicht heruntergeladen werden: %2 Verbinden Sie sich mit dem Netzwerk und versuchen Sie es erneut, oder legen Sie %3 in den Ordner %4.</translation>
         </message>
         <message>
-            <source>it is empty</source>
-            <translation>sie ist leer</translation>
-        </message>
-        <message>
-            <source>it is not a Whisper model file</source>
-            <translation>sie ist keine Whisper-Modelldatei</translation>
+            <source>The model file %1 is damaged (%2). Download the model again, or replace the file with a good copy.</source>
+            <translation>Die Modelldatei %1 ist beschädigt (%2). Laden Sie das Modell erneut herunter oder ersetzen Sie die Datei durch eine intakte Kopie.</translation>
         </message>
     </context>
     <context>
@@ -1887,6 +1922,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>Scrivo dictation</source>
             <translation>Scrivo-Diktat</translation>
         </message>
+        <message>
+            <source>Click here to open the AI Cleanup settings.</source>
+            <translation>Hier klicken, um die Einstellungen der KI-Überarbeitung zu öffnen.</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::GeneralHotkeyTab</name>
@@ -2158,10 +2197,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Diktier&amp;sprache:</translation>
         </message>
         <message>
-            <source>&amp;Download Small Multilingual (~216 MB)</source>
-            <translation>Small Multilingual &amp;herunterladen (~216 MB)</translation>
-        </message>
-        <message>
             <source>&amp;Models…</source>
             <translation>&amp;Modelle …</translation>
         </message>
@@ -2232,6 +2267,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Se&amp;tup…</source>
             <translation>&amp;Einrichtung …</translation>
+        </message>
+        <message>
+            <source>&amp;Download Small Multilingual (~190 MB)</source>
+            <translation>Small Multilingual &amp;herunterladen (~190 MB)</translation>
         </message>
     </context>
     <context>
@@ -2427,10 +2466,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Nur &amp;Englisch (~140 MB)</translation>
         </message>
         <message>
-            <source>&amp;Multilingual, 99 languages (~216 MB)</source>
-            <translation>&amp;Mehrsprachig, 99 Sprachen (~216 MB)</translation>
-        </message>
-        <message>
             <source>Speech model</source>
             <translation>Sprachmodell</translation>
         </message>
@@ -2521,6 +2556,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>✔ Scrivo hears you.</source>
             <translation>✔ Scrivo hört Sie.</translation>
+        </message>
+        <message>
+            <source>&amp;Multilingual, 99 languages (~190 MB)</source>
+            <translation>&amp;Mehrsprachig, 99 Sprachen (~190 MB)</translation>
         </message>
     </context>
     <context>

@@ -72,7 +72,7 @@ QList<DiagnosticCheck> SessionChecks::make()
     checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "secret store"),
                               [keychain = platform.secrets] { return QList<DiagnosticResult>{checkSecretStore(*keychain)}; }, {}};
     checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "tray"), {},
-                              [tray = platform.tray] { return answered({checkTray(tray->isAvailable())}); }};
+                              [tray = platform.tray] { return answered({checkTray(tray->isAvailable(), tray->isShown())}); }};
     checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "autostart"),
                               [autostart = platform.autostart] { return QList<DiagnosticResult>{autostart->check()}; }, {}};
     return checks;

@@ -19,6 +19,12 @@ AppState::AppState(AppServices services, QObject *parent)
       m_loginItem(m_services.autostart), m_permissions(m_services.microphone, m_services.pasteAccess, m_services.permissionPollInterval),
       m_history(m_services.openHistory, m_services.journalFolder), m_softwareUpdater(std::move(m_services.updateChecker))
 {
+    if (m_services.preferences->unreadable()) {
+        m_services.preferences->keepUnreadableAside();
+        const auto &unreadable = m_services.preferences->unreadable();
+        m_preferencesNotice = AppStateMessages::preferencesUnreadable(m_services.preferences->path(), unreadable->keptAs);
+        m_status.set(m_preferencesNotice); // the setup opens as for a new user, with a word why
+    }
     wireSettings();
     m_hudNoticeTimer.setSingleShot(true);
     m_hudNoticeTimer.setInterval(m_services.noticeDuration);
@@ -284,18 +290,46 @@ void AppState::triggerStartRecording(bool toggleMode)
     const auto status = models.status(id);
     const bool missing = models.knowsStatus(id) && (status.kind == Kind::notDownloaded || status.kind == Kind::error
                                                     || status.kind == Kind::downloading);
-    if (!missing || stateMachine().state().isBusy()) {
+    // A server transcribes without a model here; the local one is only its fallback.
+    const bool server = transcriptionPlace() == TranscriptionPlace::remote;
+    if (!missing || server || stateMachine().state().isBusy()) {
         m_pipeline->triggerStartRecording(toggleMode);
         return;
     }
     m_services.hotkeyManager->resetLatch();
-    m_hudNotice = status.kind == Kind::downloading ? AppStateMessages::modelStillDownloading(status.progress)
-                                                   : AppStateMessages::noModelYet();
-    m_status.set(status.kind == Kind::downloading ? m_hudNotice
-                                                  : AppStateMessages::modelNotOnThisComputer(selectedModelDisplayName()));
+    m_hudNoticeKind = HudNoticeKind::model;
+    if (status.kind == Kind::downloading) {
+        m_hudNotice = AppStateMessages::modelStillDownloading(status.progress);
+        m_status.set(m_hudNotice);
+    } else if (status.fileDamaged) {
+        m_hudNotice = AppStateMessages::modelFileDamaged();
+        m_status.set(status.message);
+    } else {
+        m_hudNotice = AppStateMessages::noModelYet();
+        m_status.set(status.kind == Kind::error ? status.message : AppStateMessages::modelNotOnThisComputer(selectedModelDisplayName()));
+    }
     qCWarning(lcApp).noquote() << "The dictation did not start:" << *m_status.message();
-    m_hudNoticeTimer.start();
+    // While the key is held the notice stays; its time counts from the release.
+    m_hudNoticeUntilRelease = !toggleMode && m_services.hotkeyManager->isModifierPressed();
+    if (m_hudNoticeUntilRelease)
+        m_hudNoticeTimer.stop();
+    else
+        m_hudNoticeTimer.start();
     emit hudNoticeChanged();
+}
+
+void AppState::triggerStopRecording(bool toggleMode)
+{
+    if (std::exchange(m_hudNoticeUntilRelease, false))
+        m_hudNoticeTimer.start();
+    m_pipeline->triggerStopRecording(toggleMode);
+}
+
+void AppState::triggerCancelRecording()
+{
+    if (std::exchange(m_hudNoticeUntilRelease, false))
+        m_hudNoticeTimer.start();
+    m_pipeline->triggerCancelRecording();
 }
 
 // ---- models and languages ---------------------------------------------

@@ -210,8 +210,13 @@ public:
     // A short message for the HUD when the key was pressed but no dictation
     // started (no model yet); empty otherwise. It clears itself.
     const QString &hudNotice() const { return m_hudNotice; }
-    void triggerStopRecording(bool toggleMode) { m_pipeline->triggerStopRecording(toggleMode); }
-    void triggerCancelRecording() { m_pipeline->triggerCancelRecording(); }
+    // What the notice is about, so the HUD can offer the settings that answer it.
+    enum class HudNoticeKind { model, cleanup };
+    HudNoticeKind hudNoticeKind() const { return m_hudNoticeKind; }
+    // Why this start looks like a first one although preferences were there (empty: it does not).
+    const QString &preferencesNotice() const { return m_preferencesNotice; }
+    void triggerStopRecording(bool toggleMode);
+    void triggerCancelRecording();
     // The cleanup of a raw transcript; `glossary` lists words to spell as written.
     // `cleanup`: other settings than the general ones (an application's).
     QCoro::Task<PostProcessingOutcome> runPostProcessing(QString rawText, QString glossary = {},
@@ -286,11 +291,14 @@ private:
     std::shared_ptr<RemoteTranscriptionEngine> m_remoteEngine;
     std::unique_ptr<DictationPipeline> m_pipeline;
     QString m_hudNotice;
+    QString m_preferencesNotice;
+    HudNoticeKind m_hudNoticeKind = HudNoticeKind::model;
     QString m_holdKeyName; // set by the desktop's shortcuts; empty: the chosen key
     float m_microphoneLevel = 0;
     QString m_microphoneLevelProblem;
     quint64 m_microphoneLevelRun = 0; // levels of an earlier run are dropped
     QTimer m_hudNoticeTimer;
+    bool m_hudNoticeUntilRelease = false; // a refused press: the notice stays while the key is held
     std::unique_ptr<Doctor> m_doctor;
     bool m_doctorRunning = false;
     QList<DiagnosticResult> m_doctorResults;

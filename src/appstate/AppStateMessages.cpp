@@ -19,12 +19,25 @@ QString AppStateMessages::dictationsRecovered(int count)
     return tr("Scrivo was stopped before it had saved your last dictation; it is in the history now.", nullptr, count);
 }
 
+QString AppStateMessages::preferencesUnreadable(const QString &path, const QString &keptAs)
+{
+    return keptAs.isEmpty()
+               ? tr("Your settings in %1 could not be read, so Scrivo starts with its defaults and the setup; "
+                    "the file could not be moved aside, so changes may not be kept.")
+                     .arg(path)
+               : tr("Your settings could not be read, so Scrivo starts with its defaults and the setup. The "
+                    "unreadable file is kept as %1.")
+                     .arg(keptAs);
+}
+
 QString AppStateMessages::modelStillDownloading(double progress)
 {
     return tr("The speech model is still downloading (%1).").arg(QLocale().toString(int(progress * 100)) + QLocale().percent());
 }
 
 QString AppStateMessages::noModelYet() { return tr("No speech model on this computer yet."); }
+
+QString AppStateMessages::modelFileDamaged() { return tr("The speech model's file is damaged."); }
 
 QString AppStateMessages::modelNotOnThisComputer(const QString &modelName)
 {
@@ -39,8 +52,8 @@ QString AppStateMessages::switchedModel(const QString &modelName, const QString 
 QString AppStateMessages::modelLacksLanguage(bool multilingualModel, const QString &modelName, const QString &languageName)
 {
     const QString message = multilingualModel
-                                ? tr("%1 does not transcribe %2. Download Small Multilingual (~216 MB) to dictate in %2.")
-                                : tr("%1 is English-only. Download Small Multilingual (~216 MB) to dictate in %2.");
+                                ? tr("%1 does not transcribe %2. Download Small Multilingual (~190 MB) to dictate in %2.")
+                                : tr("%1 is English-only. Download Small Multilingual (~190 MB) to dictate in %2.");
     return message.arg(modelName, languageName);
 }
 

@@ -14,11 +14,14 @@ public:
     static QString holdKeyUnseen(const QString &unseen, const QString &instead);
     static QString toggleShortcutUnavailable(const QString &shortcut, const QString &problem);
     static QString dictationsRecovered(int count);
+    // The preference file could not be read; `keptAs` is where it was set aside (empty: it could not be).
+    static QString preferencesUnreadable(const QString &path, const QString &keptAs);
 
     // A dictation refused for want of a model.
     static QString modelStillDownloading(double progress);
     static QString noModelYet();
     static QString modelNotOnThisComputer(const QString &modelName);
+    static QString modelFileDamaged();
 
     // Languages and models.
     static QString switchedModel(const QString &modelName, const QString &languageName);

@@ -2,6 +2,10 @@
 
 #include "base/Logging.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -14,9 +18,31 @@ QString Preferences::defaultPath()
 
 Preferences::Preferences(const QString &path) : m_path(path)
 {
+    const QFileInfo file(m_path);
     QSettings settings(m_path, QSettings::IniFormat);
-    for (const QString &key : settings.allKeys())
+    const QStringList keys = settings.allKeys();
+    if (file.exists() && (settings.status() != QSettings::NoError || !file.isFile() || !file.isReadable())) {
+        qCWarning(lcApp).noquote() << "The preference file" << m_path << "could not be read; the defaults apply";
+        m_unreadable = Unreadable{};
+        return;
+    }
+    for (const QString &key : keys)
         m_values.insert(key, settings.value(key));
+}
+
+void Preferences::keepUnreadableAside()
+{
+    if (!m_unreadable || !m_unreadable->keptAs.isEmpty())
+        return;
+    m_writer.waitForIdle();
+    const QString aside = m_path + QStringLiteral(".unreadable-")
+                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (QDir().rename(m_path, aside)) {
+        m_unreadable->keptAs = aside;
+        qCWarning(lcApp).noquote() << "The unreadable preference file is kept as" << aside;
+    } else {
+        qCWarning(lcApp).noquote() << "The unreadable preference file" << m_path << "could not be moved aside";
+    }
 }
 
 Preferences::~Preferences() { m_writer.waitForIdle(); }

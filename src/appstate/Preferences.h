@@ -33,9 +33,20 @@ public:
     QStringList extraTerminalClasses() const;
     const QString &path() const { return m_path; }
 
+    // A file that was there but could not be read (not INI, not readable, a
+    // folder) gives the defaults, and is not taken for a first start in
+    // silence: `keepUnreadableAside` (the app at start, not --doctor) moves it
+    // to <path>.unreadable-<date and time>, so writes do not go into it.
+    struct Unreadable {
+        QString keptAs; // empty until moved, or when it could not be
+    };
+    void keepUnreadableAside();
+    const std::optional<Unreadable> &unreadable() const { return m_unreadable; }
+
 private:
     QString m_path;
     QHash<QString, QVariant> m_values;
+    std::optional<Unreadable> m_unreadable;
     SerialExecutor m_writer;
 };
 

@@ -28,8 +28,8 @@ struct PostProcessingOutcome {
 };
 
 // The failures that the clients and the decorator raise themselves. Their
-// descriptions are short phrases that complete "AI cleanup fell back to raw
-// transcript (…)": what failed, never the address, headers or key.
+// descriptions are short phrases that complete "Cleanup failed: … — the text
+// is as you said it.": what failed, never the address, headers or key.
 class PostProcessingError : public ScrivoError {
 public:
     enum class Case { httpError = 0, missingAPIKey = 1, invalidResponse = 2, timeout = 3, keyringUnavailable = 4 };

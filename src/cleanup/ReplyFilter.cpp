@@ -16,10 +16,22 @@ bool isDropped(char32_t c)
         return false;
     if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
         return true; // C0, DEL and C1 (escape sequences start with ESC or CSI)
-    if (c == 0x200b || c == 0x200c || c == 0x2060 || c == 0xfeff)
-        return true; // zero-width space, non-joiner, word joiner, byte-order mark
-    return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+    if (c == 0x00ad || c == 0x180e)
+        return true; // soft hyphen, Mongolian vowel separator: invisible, and a word with one is not found again
+    if (c == 0x200b || c == 0x200c || c == 0xfeff)
+        return true; // zero-width space, non-joiner, byte-order mark
+    if (c == 0x061c || c == 0x200e || c == 0x200f)
+        return true; // Arabic letter mark, left-to-right and right-to-left marks
+    if ((c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069))
+        return true; // bidirectional embeddings, overrides and isolates
+    if ((c >= 0x2060 && c <= 0x2064) || (c >= 0x206a && c <= 0x206f))
+        return true; // word joiner, invisible operators, deprecated format characters
+    if ((c >= 0xfff9 && c <= 0xfffb) || (c >= 0x1bca0 && c <= 0x1bca3) || (c >= 0x1d173 && c <= 0x1d17a))
+        return true; // interlinear annotation, shorthand and musical format controls
+    return c == 0xe0001; // language tag
 }
+
+bool isTag(char32_t c) { return c >= 0xe0020 && c <= 0xe007f; }
 
 } // namespace
 
@@ -30,21 +42,26 @@ QString withoutControlCharacters(const QString &text)
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lines.replace(QChar(0x2028), QLatin1Char('\n'));
     lines.replace(QChar(0x2029), QLatin1Char('\n'));
-    QString kept;
-    kept.reserve(lines.size());
-    // Walks UTF-16 units: every character dropped here is in the BMP, so a
-    // surrogate pair is always kept whole.
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QChar c = lines.at(i);
-        if (c.unicode() == 0x200d) { // the zero-width joiner belongs inside emoji sequences only
-            const bool emoji = i > 0 && i + 1 < lines.size() && lines.at(i - 1).isLowSurrogate() && lines.at(i + 1).isHighSurrogate();
+    const QList<uint> points = lines.toUcs4();
+    QList<uint> kept;
+    kept.reserve(points.size());
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const char32_t c = points[i];
+        const char32_t before = kept.isEmpty() ? 0 : kept.back();
+        if (c == 0x200d) { // the zero-width joiner belongs inside emoji sequences only
+            const bool emoji = before >= 0x10000 && i + 1 < points.size() && points[i + 1] >= 0x10000;
             if (!emoji)
                 continue;
         }
-        if (!isDropped(c.unicode()))
+        // Tag characters only spell a flag after the black flag (England's, Scotland's).
+        if (isTag(c) && before != 0x1f3f4 && !isTag(before))
+            continue;
+        if (c == 0xe007f && !isTag(before))
+            continue;
+        if (!isDropped(c))
             kept.append(c);
     }
-    return kept;
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size());
 }
 
 QString withoutReasoningOrWrapper(const QString &reply)

@@ -11,9 +11,11 @@ namespace scrivo {
 // C0 and C1 control characters go, except tab and line feed (CR LF and a lone
 // CR become LF); so do the bidirectional embedding, override and isolate
 // characters (U+202A..U+202E, U+2066..U+2069), which can make text read
-// otherwise than it is. Zero-width characters (space, non-joiner, word
-// joiner; the joiner outside emoji) and the byte-order mark go too, and the
-// line and paragraph separators become line feeds.
+// otherwise than it is, and the direction marks. Other invisible format
+// characters go too: zero-width ones (space, non-joiner, word joiner; the
+// joiner outside emoji), the soft hyphen, the byte-order mark, invisible
+// operators, and tag characters outside an emoji flag. The line and paragraph
+// separators become line feeds.
 QString withoutControlCharacters(const QString &text);
 
 // What a model sends besides its text: a reasoning model's <think>…</think>

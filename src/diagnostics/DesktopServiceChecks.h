@@ -11,6 +11,6 @@ class KeychainStoring;
 DiagnosticResult checkSecretStore(KeychainStoring &store);
 // Whether a system tray shows Scrivo's icon, as the platform's tray says.
 // GUI thread.
-DiagnosticResult checkTray(bool trayAvailable);
+DiagnosticResult checkTray(bool trayAvailable, bool iconShown);
 
 } // namespace scrivo

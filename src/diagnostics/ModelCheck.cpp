@@ -8,6 +8,7 @@
 #include "speech/WhisperModelInfo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace scrivo {
@@ -40,9 +41,19 @@ DiagnosticResult checkModel(const QString &modelId, const QString &modelsDirecto
                 QCoreApplication::translate("Doctor", "choose a model in Settings → Models")};
     const std::optional<QString> file = ModelFiles::modelFileIn(*folder, modelId);
     if (!file) {
-        const QString size = info ? info->sizeLabel : QString();
+        // Nothing to download for a name the catalogue does not have (edited by hand, or from another version).
+        if (!info)
+            return {DiagnosticResult::Level::fail, check,
+                    QCoreApplication::translate("Doctor", "the selected model \"%1\" is not a model Scrivo knows, and no model file is in %2")
+                        .arg(modelId, *folder),
+                    QCoreApplication::translate("Doctor", "choose a model in Settings → Models")};
+        if (const std::optional<QString> damage = ModelFiles::damagedFileProblem(modelId, *folder))
+            return {DiagnosticResult::Level::fail, check,
+                    QCoreApplication::translate("Doctor", "%1 is damaged: %2 (%3)")
+                        .arg(name, *damage, QDir(*folder).filePath(ModelFiles::remoteFile(modelId)->fileName)),
+                    QCoreApplication::translate("Doctor", "delete that file and download the model again in Settings → Models")};
         return {DiagnosticResult::Level::warn, check, QCoreApplication::translate("Doctor", "%1 is not downloaded yet (%2); the engine runs on the %3").arg(name, *folder, runsOn),
-                QCoreApplication::translate("Doctor", "download it (%1) in Settings → Models").arg(size)};
+                QCoreApplication::translate("Doctor", "download it (%1) in Settings → Models").arg(info->sizeLabel)};
     }
     const std::optional<ModelFiles::RemoteFile> published = ModelFiles::remoteFile(modelId);
     const qint64 bytes = QFileInfo(*file).size();

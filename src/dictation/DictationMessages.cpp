@@ -44,16 +44,25 @@ QString DictationMessages::transcriptionFailed(const TranscriptionFailure &what)
     return message + QLatin1Char(' ') + tr("The recording is kept — choose Retry to transcribe it again.");
 }
 
-QString DictationMessages::transcribedLocallyInstead() { return tr("Server unreachable — transcribed on this computer"); }
+QString DictationMessages::transcribedLocallyInstead(const QString &reason)
+{
+    QString why = reason;
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return tr("The transcription server failed (%1) — transcribed on this computer.").arg(why);
+}
 
 QString DictationMessages::englishOnlyModel(const QString &modelName, const QString &languageName)
 {
-    return tr("%1 is English-only. Download Small Multilingual (~216 MB) for %2.").arg(modelName, languageName);
+    return tr("%1 is English-only. Download Small Multilingual (~190 MB) for %2.").arg(modelName, languageName);
 }
 
 QString DictationMessages::cleanupFellBack(const QString &reason)
 {
-    return tr("AI cleanup fell back to raw transcript (%1).").arg(reason);
+    QString why = reason;
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return tr("Cleanup failed: %1 — the text is as you said it.").arg(why);
 }
 
 QString DictationMessages::pasteFailed(const std::exception_ptr &failure, bool incognito)

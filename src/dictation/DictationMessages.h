@@ -33,7 +33,8 @@ public:
         int segments = 1;
     };
     static QString transcriptionFailed(const TranscriptionFailure &what);
-    static QString transcribedLocallyInstead();
+    // `reason`: the server's failure as described ("the server answered with HTTP 500").
+    static QString transcribedLocallyInstead(const QString &reason);
     static QString englishOnlyModel(const QString &modelName, const QString &languageName);
 
     // Cleanup and paste.

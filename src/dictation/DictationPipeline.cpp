@@ -110,6 +110,7 @@ struct DictationPipeline::Stream {
     // The server transcribes, until it fails and this computer takes over.
     bool useServer = false;
     bool fellBack = false;
+    QString fallbackReason; // why the server failed when this computer stood in
     std::optional<QString> serverProblem; // why the server failed, when nothing here could stand in
     QString remoteModel;
     // The samples of the stretch that failed; kept for a retry with those still
@@ -390,6 +391,7 @@ QCoro::Task<void> DictationPipeline::transcribeSegments(std::shared_ptr<Stream> 
                 }
                 stream->useServer = false;
                 stream->fellBack = true;
+                stream->fallbackReason = reason;
                 followModelProgress(stream->modelId);
                 attempt = 0;
                 continue;
@@ -914,7 +916,7 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
     m_transcribedWith = serverOnly ? stream->remoteModel : stream->modelId;
     m_fallbackMessage.reset();
     if (stream->fellBack)
-        m_fallbackMessage = DictationMessages::transcribedLocallyInstead();
+        m_fallbackMessage = DictationMessages::transcribedLocallyInstead(stream->fallbackReason);
     dropStream();
     qCDebug(lcDictation) << "transcript of" << text.size() << "characters";
     if (!serverOnly && settings.language.requiresMultilingualModel() && !WhisperModelInfo::isMultilingualModel(settings.modelId)) {

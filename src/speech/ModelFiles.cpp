@@ -1,5 +1,6 @@
 #include "speech/ModelFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +66,25 @@ bool hasGgmlHeader(const QString &path)
         return false;
     const QByteArray magic = file.read(4);
     return magic == QByteArrayLiteral("lmgg"); // 0x67676d6c, little-endian
+}
+
+std::optional<QString> damagedFileProblem(const QString &modelId, const QString &folder)
+{
+    const auto remote = remoteFile(modelId);
+    if (!remote)
+        return std::nullopt;
+    const QFileInfo file(QDir(folder).filePath(remote->fileName));
+    if (!file.exists())
+        return std::nullopt;
+    if (file.isDir())
+        return QCoreApplication::translate("ModelFiles", "it is a folder, not a file");
+    if (file.size() == 0)
+        return QCoreApplication::translate("ModelFiles", "it is empty");
+    if (!file.isReadable())
+        return QCoreApplication::translate("ModelFiles", "it cannot be read");
+    if (!hasGgmlHeader(file.filePath()))
+        return QCoreApplication::translate("ModelFiles", "it is not a Whisper model file");
+    return std::nullopt;
 }
 
 std::optional<QString> modelFileIn(const QString &folder, const QString &modelId)

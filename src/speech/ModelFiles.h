@@ -37,6 +37,12 @@ std::optional<QString> modelFileIn(const QString &folder, const QString &modelId
 
 bool hasGgmlHeader(const QString &path);
 
+// Why the model's own file in its folder cannot be a model ("it is empty", "it
+// is a folder", "it is not a Whisper model file"); none when there is no such
+// file or it starts like one. What a hand-placed or half-copied file is
+// called, instead of "not on this computer". Reads 4 bytes; any thread.
+std::optional<QString> damagedFileProblem(const QString &modelId, const QString &folder);
+
 // The URL a file downloads from: <endpoint>/<owner>/<name>/resolve/main/<file>,
 // the endpoint being HF_ENDPOINT when set.
 QString downloadUrl(const QString &fileName, const QString &repository = repositoryOwner + QLatin1Char('/') + repositoryName);

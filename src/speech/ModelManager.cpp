@@ -76,17 +76,7 @@ namespace {
 std::optional<QString> damagedFileProblem(const QString &id, const QString &modelsDirectory)
 {
     const auto folder = ModelFiles::localModelFolder(id, modelsDirectory);
-    const auto remote = ModelFiles::remoteFile(id);
-    if (!folder || !remote)
-        return std::nullopt;
-    const QFileInfo file(QDir(*folder).filePath(remote->fileName));
-    if (!file.exists())
-        return std::nullopt;
-    if (file.size() == 0)
-        return QCoreApplication::translate("ModelManager", "it is empty");
-    if (!ModelFiles::hasGgmlHeader(file.filePath()))
-        return QCoreApplication::translate("ModelManager", "it is not a Whisper model file");
-    return std::nullopt;
+    return folder ? ModelFiles::damagedFileProblem(id, *folder) : std::nullopt;
 }
 
 ModelManager::ModelStatus diskStatus(const QString &id, const QString &modelsDirectory)
@@ -94,6 +84,12 @@ ModelManager::ModelStatus diskStatus(const QString &id, const QString &modelsDir
     const auto folder = ModelFiles::localModelFolder(id, modelsDirectory);
     if (folder && ModelManager::verifyModelFolderIntegrity(*folder))
         return ModelManager::ModelStatus::downloaded(ModelManager::directorySize(*folder));
+    // A file put there by hand or cut short is there, but not a model: say so.
+    if (const auto damage = damagedFileProblem(id, modelsDirectory))
+        return ModelManager::ModelStatus::damaged(
+            QCoreApplication::translate("ModelManager", "The model file %1 is damaged (%2). Download the model again, or "
+                                                        "replace the file with a good copy.")
+                .arg(QDir(*folder).filePath(ModelFiles::remoteFile(id)->fileName), *damage));
     return ModelManager::ModelStatus::notDownloaded();
 }
 
@@ -142,7 +138,18 @@ QString ModelManager::withWhatToDo(const QString &id, QString problem) const
 
 QCoro::Task<void> ModelManager::downloadModel(QString id)
 {
+    const bool running = status(id).kind == ModelStatus::Kind::downloading;
     setStatus(id, ModelStatus::downloading(0));
+    // A file put in the folder by hand (as a failed download's message says) needs no download.
+    if (!running) {
+        QCoro::Task<ModelStatus> looking = m_tasks(statusFromDisk(id));
+        const ModelStatus onDisk = co_await looking;
+        if (onDisk.kind == ModelStatus::Kind::downloaded) {
+            if (status(id).kind == ModelStatus::Kind::downloading)
+                setStatus(id, onDisk);
+            co_return;
+        }
+    }
     QPointer<ModelManager> self(this);
     std::exception_ptr failure;
     try {

@@ -33,6 +33,7 @@ public:
         double progress = 0;    // downloading
         qint64 sizeBytes = 0;   // downloaded
         QString message;        // error
+        bool fileDamaged = false; // error: the model's file is there but cannot be a model
         bool operator==(const ModelStatus &other) const;
 
         static ModelStatus notDownloaded() { return {}; }
@@ -41,6 +42,7 @@ public:
         static ModelStatus loading() { return {Kind::loading, 0, 0, {}}; }
         static ModelStatus loaded() { return {Kind::loaded, 0, 0, {}}; }
         static ModelStatus error(const QString &m) { return {Kind::error, 0, 0, m}; }
+        static ModelStatus damaged(const QString &m) { return {Kind::error, 0, 0, m, true}; }
     };
 
     ModelManager(QString modelsDirectory, TranscriptionEngine &engine, ModelDownloader *downloader,

@@ -52,7 +52,8 @@ bool FloatingHUDView::showsNotice() const
 QString FloatingHUDView::hintText() const
 {
     if (showsNotice())
-        return tr("Click here to open the Models settings.");
+        return m_appState.hudNoticeKind() == AppState::HudNoticeKind::cleanup ? tr("Click here to open the AI Cleanup settings.")
+                                                                              : tr("Click here to open the Models settings.");
     return HudContent::hint(m_appState.stateMachine().state(), m_appState.holdKeyName());
 }
 

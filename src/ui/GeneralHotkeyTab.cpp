@@ -98,7 +98,6 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
         row->addWidget(status, 1);
         row->addWidget(fix);
         check->addRow(name, field);
-        status->setAccessibleName(name);
         fix->setAccessibleDescription(name);
     };
     checkRow(tr("Microphone:"), QStringLiteral("Microphone"), m_microphone, m_enableMicrophone, tr("S&ound Settings…"),
@@ -156,11 +155,16 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
 
 void GeneralHotkeyTab::refreshPermissionRows()
 {
-    Pickers::showCheck(m_microphone, m_appState.microphoneGranted(), tr("Working"),
-                       tr("Not available here: the sound server reports no microphone."));
+    // Screen readers get the row's name with the words ("Microphone: Working"), not the name alone.
+    const auto show = [](QLabel *label, const QString &row, bool working, const QString &workingText, const QString &missingText) {
+        Pickers::showCheck(label, working, workingText, missingText);
+        label->setAccessibleName(row + QLatin1Char(' ') + (working ? workingText : missingText));
+    };
+    show(m_microphone, tr("Microphone:"), m_appState.microphoneGranted(), tr("Working"),
+         tr("Not available here: the sound server reports no microphone."));
     m_enableMicrophone->setVisible(!m_appState.microphoneGranted());
-    Pickers::showCheck(m_accessibility, m_appState.accessibilityGranted(), tr("Working"),
-                       tr("Not available here: Scrivo can't type into other applications in this session."));
+    show(m_accessibility, tr("Typing into applications:"), m_appState.accessibilityGranted(), tr("Working"),
+         tr("Not available here: Scrivo can't type into other applications in this session."));
     m_enableAccessibility->setVisible(!m_appState.accessibilityGranted());
 }
 

@@ -135,7 +135,7 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, ModelManager &modelMa
     auto *buttons = new QHBoxLayout(m_warningButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(6);
-    auto *download = new QPushButton(tr("&Download Small Multilingual (~216 MB)"), m_warningButtons);
+    auto *download = new QPushButton(tr("&Download Small Multilingual (~190 MB)"), m_warningButtons);
     download->setObjectName(QStringLiteral("downloadRecommended"));
     download->setDefault(true);
     connect(download, &QPushButton::clicked, this, [this] { m_appState.downloadAndActivateRecommendedMultilingualModel(); });

@@ -146,6 +146,14 @@ QWidget *OnboardingView::welcomeStep()
     column->addWidget(body(tr("Hold a key, speak, and let go: Scrivo types what you said. Your voice is "
                               "transcribed on this computer and never uploaded."),
                            widget));
+    // Settings that could not be read: this is not a first start, and the user should know why it looks like one.
+    if (!m_appState.preferencesNotice().isEmpty()) {
+        auto *notice = body(m_appState.preferencesNotice(), widget);
+        notice->setObjectName(QStringLiteral("preferencesNotice"));
+        notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        ThemeColours::useTextColour(notice, ThemeColours::warning(palette()));
+        column->addWidget(notice);
+    }
     column->addStretch();
     return widget;
 }
@@ -226,7 +234,7 @@ QWidget *OnboardingView::modelStep()
     m_profile = new QButtonGroup(widget);
     const QList<std::pair<QString, QString>> profiles = {
         {WhisperModelInfo::defaultModelId, tr("&English only (~140 MB)")},
-        {WhisperModelInfo::recommendedMultilingualModelId, tr("&Multilingual, 99 languages (~216 MB)")},
+        {WhisperModelInfo::recommendedMultilingualModelId, tr("&Multilingual, 99 languages (~190 MB)")},
     };
     // Radio buttons: one choice of two, and announced as such.
     auto *choices = new QVBoxLayout;
@@ -268,6 +276,7 @@ QWidget *OnboardingView::modelStep()
     m_ready = symbol(tr("✔ The model is on this computer."), ThemeColours::positive(palette()), 14, widget);
     column->addWidget(m_ready);
     m_error = body(QString(), widget);
+    m_error->setObjectName(QStringLiteral("modelError"));
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ThemeColours::useTextColour(m_error, ThemeColours::negative(palette()));
     column->addWidget(m_error);
@@ -436,6 +445,28 @@ void OnboardingView::refresh()
 
     m_testHint->setText(tr("Hold %1, speak a sentence, and let go: the text appears here.")
                             .arg(m_appState.holdKeyName()));
+    growToContent();
+}
+
+void OnboardingView::growToContent()
+{
+    // A message that appears later (a failed download names a folder) takes
+    // lines the window did not have when it opened: it grows, within the screen.
+    if (!isWindow() || !isVisible() || !layout())
+        return;
+    // The sizes cached on the way up still hold the step's old height: drop them.
+    if (QWidget *step = m_pages->currentWidget(); step && step->layout())
+        step->layout()->invalidate();
+    m_pages->updateGeometry();
+    layout()->invalidate();
+    layout()->activate();
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+    if (needed <= height())
+        return;
+    int most = needed;
+    if (QScreen *where = screen())
+        most = std::min(needed, int(where->availableGeometry().height() * 0.9));
+    resize(width(), std::max(height(), most));
 }
 
 void OnboardingWindowController::show(AppState &appState, ModelManager &models)

@@ -42,6 +42,7 @@ private:
     QWidget *modelStep();
     QWidget *testStep();
     void refresh();
+    void growToContent();
     // Listens to the microphone while its step is on screen.
     void updateListening();
     void restartListening();

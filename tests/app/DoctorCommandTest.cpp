@@ -116,8 +116,31 @@ TEST(DoctorCommand, ThisX11SessionCanDictate)
     // The model line names the CPU module chosen for this processor.
     static const QRegularExpression cpuModule(QStringLiteral("^warn speech model: .*; the engine runs on the CPU \\((sse42|sandybridge|haswell|alderlake|skylakex|icelake)\\)"));
     EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(), [](const QString &l) { return cpuModule.match(l).hasMatch(); }));
+    // No Scrivo runs here: nothing shows its icon, so the line does not claim it.
+    EXPECT_TRUE(hasLine(run, QStringLiteral("ok   tray: a system tray is there for Scrivo's icon")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own clipboard"));
     RecordProperty("doctor_ms", int(run.ms));
+}
+
+// Under a German desktop the doctor speaks German, as the app does; the level
+// words stay for scripts.
+TEST(DoctorCommand, SpeaksTheDesktopsLanguage)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the test rig's X server";
+    QTemporaryDir home;
+    PrivatePulseServer pulse(PrivatePulseServer::Mic{16000, 1});
+    Tone tone(pulse);
+    QProcessEnvironment german;
+    german.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    german.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    german.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    const DoctorRun run = runDoctor(home, german);
+    SCOPED_TRACE(run.lines.join(QLatin1Char('\n')).toStdString() + "\n" + run.errors.toStdString());
+    EXPECT_TRUE(hasLine(run, QStringLiteral("warn Sprachmodell: ")));
+    EXPECT_TRUE(hasLine(run, QStringLiteral("ok   Mikrofon: ")));
+    EXPECT_TRUE(hasLine(run, QStringLiteral("ok   Infobereich: ")));
+    EXPECT_FALSE(hasLine(run, QStringLiteral("warn speech model:"))) << "nothing left in English";
 }
 
 TEST(DoctorCommand, AStoppedSoundServerFailsTheMicrophone)

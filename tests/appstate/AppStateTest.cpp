@@ -8,6 +8,8 @@
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
 #include "support/ManualClock.h"
+#include "support/TestData.h"
+#include "support/WhisperServer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 using namespace scrivo;
 using namespace scrivo::test;
@@ -44,6 +47,9 @@ struct App : ::testing::Test {
     Preferences *prefs = nullptr; // owned by app
     HotkeyManager *hotkeys = nullptr; // owned by app
     HistoryModel::Opener openHistory = [] { return std::make_unique<HistoryStore>(true); };
+    std::chrono::milliseconds noticeDuration{5000};
+    // Generous: a loaded machine must not turn a slow answer into a failure.
+    RemoteTranscriptionLimits remoteLimits{10000, 600000, 1000, 1024 * 1024};
 
     QString prefsPath() const { return dir.filePath(QStringLiteral("config/scrivo/preferences.ini")); }
     QString vocabularyPath() const { return dir.filePath(QStringLiteral("config/scrivo/vocabulary.txt")); }
@@ -64,6 +70,8 @@ struct App : ::testing::Test {
         s.clock = time.steadyClock();
         s.wallClock = time.wallClock();
         s.cleanupTimeout = std::chrono::milliseconds(400);
+        s.noticeDuration = noticeDuration;
+        s.remoteTranscriptionLimits = remoteLimits;
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
         prefs = s.preferences.get();
         hotkeys = s.hotkeyManager.get();
@@ -211,12 +219,149 @@ TEST_F(App, UseTheGpuIsOnByDefaultKeptAndReachesTheEngine)
     EXPECT_EQ(engine->useGpu, false);
 }
 
+// Preferences that cannot be read start the setup as for a new user, but with
+// a word why, and the file is kept aside instead of being written into.
+TEST_F(App, UnreadablePreferencesAreKeptAsideAndTold)
+{
+    const struct {
+        const char *what;
+        std::function<void(const QString &)> spoil;
+    } cases[] = {
+        {"random bytes", [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             QByteArray bytes;
+             for (int i = 0; i < 3000; ++i)
+                 bytes += char((i * 7919 + 13) % 251);
+             file.write(bytes);
+         }},
+        {"a folder", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside"))); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        QDir(QFileInfo(prefsPath()).path()).removeRecursively();
+        QDir().mkpath(QFileInfo(prefsPath()).path());
+        c.spoil(prefsPath());
+        const bool wasFolder = QFileInfo(prefsPath()).isDir();
+        make();
+        EXPECT_FALSE(app->hasCompletedOnboarding()) << "the setup opens";
+        const QStringList aside = QDir(QFileInfo(prefsPath()).path()).entryList({QStringLiteral("preferences.ini.unreadable-*")});
+        ASSERT_EQ(aside.size(), 1) << aside.join(',').toStdString();
+        EXPECT_EQ(QFileInfo(QFileInfo(prefsPath()).path() + '/' + aside[0]).isDir(), wasFolder) << "kept as it was";
+        ASSERT_TRUE(app->lastStatusMessage());
+        EXPECT_TRUE(app->lastStatusMessage()->startsWith(QStringLiteral("Your settings could not be read, so Scrivo starts "
+                                                                        "with its defaults and the setup. The unreadable file is kept as ")))
+            << app->lastStatusMessage()->toStdString();
+        EXPECT_TRUE(app->lastStatusMessage()->endsWith(aside[0] + '.'));
+        EXPECT_EQ(app->preferencesNotice(), *app->lastStatusMessage()) << "for the setup's first page";
+        app->setIncognitoMode(true);
+        for (const QString &key : stored().allKeys())
+            EXPECT_TRUE(key.startsWith(QStringLiteral("scrivo."))) << "nothing of the old file: " << key.toStdString();
+        EXPECT_TRUE(stored().value("scrivo.incognitoMode").toBool());
+        app.reset();
+        make();
+        EXPECT_TRUE(app->incognitoMode());
+        EXPECT_TRUE(app->preferencesNotice().isEmpty()) << "the new file reads";
+    }
+}
+
+// A press refused for want of a model says which want: none, still coming, or
+// a file that cannot be one (called damaged, not missing). The HUD's notice
+// stays while the key is held and goes a moment after the release.
+TEST_F(App, ARefusedPressSaysWhyWhileTheKeyIsHeld)
+{
+    noticeDuration = std::chrono::milliseconds(1);
+    make();
+    const QString id = QStringLiteral("openai_whisper-small.en");
+    const QString folder = dir.filePath(QStringLiteral("Models/models/ggerganov/whisper.cpp/") + id);
+    const QString file = folder + QStringLiteral("/ggml-small.en.bin");
+    enum class Put { nothing, empty, random, folder };
+    const struct {
+        Put put;
+        const char *notice;
+        QString status;
+    } cases[] = {
+        {Put::nothing, "No speech model on this computer yet.",
+         QStringLiteral("Small English is not on this computer: download it or choose another model in Settings → Models.")},
+        {Put::empty, "The speech model's file is damaged.",
+         QStringLiteral("The model file %1 is damaged (it is empty). Download the model again, or replace the file with a good copy.").arg(file)},
+        {Put::random, "The speech model's file is damaged.",
+         QStringLiteral("The model file %1 is damaged (it is not a Whisper model file). Download the model again, or replace the file with a good copy.").arg(file)},
+        {Put::folder, "The speech model's file is damaged.",
+         QStringLiteral("The model file %1 is damaged (it is a folder, not a file). Download the model again, or replace the file with a good copy.").arg(file)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status.toStdString());
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        if (c.put == Put::empty || c.put == Put::random) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            if (c.put == Put::random)
+                f.write(QByteArray(5000, '\x93'));
+        } else if (c.put == Put::folder) {
+            QDir().mkpath(file);
+        }
+        app->selectModel(id);
+        test::await(app->modelManager().refreshStatuses());
+        app->pressPushToTalk();
+        EXPECT_FALSE(app->stateMachine().state().isRecording());
+        EXPECT_EQ(app->hudNotice(), QString::fromUtf8(c.notice));
+        EXPECT_EQ(app->lastStatusMessage(), c.status);
+        // Longer than the notice's time, while the key is down: it stays.
+        bool later = false;
+        QTimer::singleShot(20, app.get(), [&] { later = true; });
+        ASSERT_TRUE(test::eventually([&] { return later; }));
+        EXPECT_EQ(app->hudNotice(), QString::fromUtf8(c.notice)) << "gone while the key is still held";
+        advance(1.0);
+        app->releasePushToTalk();
+        ASSERT_TRUE(test::eventually([&] { return app->hudNotice().isEmpty(); })) << "stays after the release";
+        advance(1.0);
+    }
+}
+
+// "On a server" with no model on this computer: the key opens a recording,
+// whisper.cpp's own server transcribes it and the text is pasted; nothing is
+// downloaded or loaded here.
+TEST_F(App, ServerTranscriptionNeedsNoModelOnThisComputer)
+{
+    std::unique_ptr<WhisperServer> whisper;
+    try {
+        whisper = std::make_unique<WhisperServer>(dataPath("ggml-tiny.bin"));
+    } catch (const std::exception &e) {
+        FAIL() << e.what();
+    }
+    make();
+    const QString none = QStringLiteral("openai_whisper-small.en");
+    app->selectModel(none);
+    test::await(app->modelManager().refreshStatuses());
+    ASSERT_EQ(app->modelManager().status(none).kind, ModelManager::ModelStatus::Kind::notDownloaded);
+    app->setTranscriptionPlace(TranscriptionPlace::remote);
+    app->setRemoteTranscriptionURL(whisper->baseUrl());
+    app->setRemoteTranscriptionModel(QStringLiteral("whisper-tiny"));
+    capture->samples = readWav16k(dataPath("jfk.wav"));
+
+    app->pressPushToTalk();
+    EXPECT_TRUE(app->stateMachine().state().isRecording()) << app->hudNotice().toStdString();
+    EXPECT_TRUE(app->hudNotice().isEmpty());
+    advance(11.0);
+    app->releasePushToTalk();
+    test::await(app->waitUntilIdle());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(injector->pasted.size(), 1) << app->lastStatusMessage().value_or(QString()).toStdString();
+    EXPECT_NE(joinedWords(injector->pasted[0]).find("ask not what your country can do for you"), std::string::npos)
+        << injector->pasted[0].toStdString();
+    EXPECT_EQ(app->modelManager().status(none).kind, ModelManager::ModelStatus::Kind::notDownloaded) << "nothing fetched";
+    EXPECT_TRUE(engine->calls.filter(QStringLiteral("load")).isEmpty()) << "nothing loaded";
+}
+
 TEST_F(App, LanguageChoiceSwitchesOrExplains)
 {
     make();
     app->selectLanguage(DictationLanguage::spanish);
     EXPECT_EQ(app->lastStatusMessage(),
-              QStringLiteral("Base English is English-only. Download Small Multilingual (~216 MB) to dictate in Spanish (Español)."));
+              QStringLiteral("Base English is English-only. Download Small Multilingual (~190 MB) to dictate in Spanish (Español)."));
     app->selectLanguage(DictationLanguage::english);
     EXPECT_FALSE(app->lastStatusMessage());
     // With a server chosen its model decides the languages: nothing to download here.
@@ -377,7 +522,7 @@ TEST_F(App, CleanupSuccessFallbackAndChainRebuiltEachTime)
     QObject::connect(app.get(), &AppState::lastStatusMessageChanged, app.get(), [&] { messages << app->lastStatusMessage().value_or("<none>"); });
     dictate();
     EXPECT_EQ(injector->pasted.last(), QStringLiteral("um hello world"));
-    EXPECT_TRUE(messages.contains(QStringLiteral("AI cleanup fell back to raw transcript (timed out after 0.4 s).")))
+    EXPECT_TRUE(messages.contains(QStringLiteral("Cleanup failed: timed out after 0.4 s — the text is as you said it.")))
         << messages.join('|').toStdString();
     EXPECT_FALSE(app->lastStatusMessage());
     EXPECT_FALSE(history()[0].cleanedText);

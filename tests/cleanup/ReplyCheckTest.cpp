@@ -123,4 +123,23 @@ TEST(ReplyCheck, ReasoningWrappersAndInvisibleCharactersGoFirst)
               QStringLiteral("Hello world\nnext\npara"));
     const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");
     EXPECT_EQ(withoutControlCharacters(family), family) << "the joiner inside an emoji sequence stays";
+
+    // Invisible format characters a model may write: pasted, they break a word
+    // so that a search no longer finds it, or turn the line around.
+    const struct {
+        const char *reply;
+        const char *pasted;
+    } invisible[] = {
+        {"Pro\u00ADgramm\u00ADierung", "Programmierung"},          // soft hyphens
+        {"\u200Fabc\u200E def\u061C", "abc def"},                  // direction marks
+        {"x\u2062y\u2063z\u2064w\u2061v", "xyzwv"},               // invisible operators
+        {"\u206Aa\u206Fb\uFFF9c\uFFFAd\uFFFBe", "abcde"},         // deprecated and annotation controls
+        {"note\U000E0001\U000E0065\U000E006E here", "note here"},  // language tags
+        {"\u180Eend", "end"},                                       // Mongolian vowel separator
+        {"Stra\u00DFe, caf\u00E9, \u00BD, \u2014 \u00A0ok", "Stra\u00DFe, caf\u00E9, \u00BD, \u2014 \u00A0ok"}, // visible ones stay
+    };
+    for (const auto &c : invisible)
+        EXPECT_EQ(withoutControlCharacters(QString::fromUtf8(c.reply)), QString::fromUtf8(c.pasted)) << c.reply;
+    const QString england = QString::fromUtf8("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F");
+    EXPECT_EQ(withoutControlCharacters(england), england) << "tags that spell a flag stay";
 }

@@ -28,7 +28,7 @@ PostProcessingOutcome run(std::shared_ptr<FakePostProcessor> client, std::chrono
 }
 } // namespace
 
-// Each reason reads inside "AI cleanup fell back to raw transcript (…)."
+// Each reason reads inside "Cleanup failed: … — the text is as you said it."
 TEST(PostProcessingError, DescriptionsSayWhatFailed)
 {
     EXPECT_EQ(PostProcessingError::httpError(500).description(), QStringLiteral("the server answered 500"));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 using namespace scrivo;
@@ -17,32 +18,60 @@ TEST(ModelCheck, TheLineNamesTheCpuModuleChosenForThisProcessor)
     const auto best = CpuBackend::bestModule(CpuBackend::moduleFolder());
     ASSERT_TRUE(best) << "no CPU module next to the test";
     const QString runsOn = QStringLiteral("the engine runs on the CPU (%1)").arg(best->level);
-    const QString id = QStringLiteral("openai_whisper-tiny"); // not in the catalogue: no published size to compare
+    const QString tiny = QStringLiteral("openai_whisper-tiny"); // not in the catalogue: no published size to compare
+    const QString base = QStringLiteral("openai_whisper-base.en");
 
-    enum class File { missing, intact, cut };
+    // What lies at the catalogue file's place: a file put there by hand or cut
+    // short is called damaged, never "not downloaded", and an unknown name is
+    // never offered for download.
+    enum class File { missing, intact, cut, empty, random, folder };
     const struct {
+        const QString &id;
         File file;
         Level level;
         const char *says;
     } cases[] = {
-        {File::missing, Level::warn, "is not downloaded yet"},
-        {File::intact, Level::ok, "intact"},
-        {File::cut, Level::fail, "is damaged"},
+        {base, File::missing, Level::warn, "is not downloaded yet"},
+        {tiny, File::missing, Level::fail, "the selected model \"openai_whisper-tiny\" is not a model Scrivo knows"},
+        {tiny, File::intact, Level::ok, "intact"},
+        {tiny, File::cut, Level::fail, "is damaged"},
+        {base, File::empty, Level::fail, "Base English is damaged: it is empty"},
+        {base, File::random, Level::fail, "Base English is damaged: it is not a Whisper model file"},
+        {base, File::folder, Level::fail, "Base English is damaged: it is a folder, not a file"},
     };
     for (const auto &c : cases) {
         QTemporaryDir models;
-        if (c.file != File::missing)
-            test::installTinyModel(models.path(), id);
-        if (c.file == File::cut) {
-            QFile file(*ModelFiles::modelFileIn(*ModelFiles::localModelFolder(id, models.path()), id));
+        const QString folder = *ModelFiles::localModelFolder(c.id, models.path());
+        const QString catalogueFile = folder + QStringLiteral("/ggml-base.en.bin");
+        QDir().mkpath(folder);
+        switch (c.file) {
+        case File::missing: break;
+        case File::intact: test::installTinyModel(models.path(), c.id); break;
+        case File::cut: {
+            test::installTinyModel(models.path(), c.id);
+            QFile file(*ModelFiles::modelFileIn(folder, c.id));
             ASSERT_TRUE(file.resize(4096));
+            break;
         }
-        const DiagnosticResult result = checkModel(id, models.path());
+        case File::empty:
+        case File::random: {
+            QFile file(catalogueFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            if (c.file == File::random)
+                file.write(QByteArray(70000, '\x5a') + QByteArray::number(qint64(0x1234567)));
+            break;
+        }
+        case File::folder: ASSERT_TRUE(QDir().mkpath(catalogueFile)); break;
+        }
+        const DiagnosticResult result = checkModel(c.id, models.path());
         SCOPED_TRACE(result.line().toStdString());
         EXPECT_EQ(result.level, c.level);
         EXPECT_TRUE(result.line().contains(QLatin1String(c.says)));
-        if (c.file != File::cut) // a damaged file is named instead
+        EXPECT_FALSE(result.line().contains(QLatin1String("()"))) << "a size that is not known is not shown empty";
+        if (c.level != Level::fail) // a damaged file is named instead
             EXPECT_TRUE(result.line().contains(runsOn));
+        if (c.level == Level::fail && c.id == base)
+            EXPECT_TRUE(result.line().contains(catalogueFile)) << "names the file to replace";
     }
     EXPECT_EQ(CpuBackend::ensureLoaded().level, best->level) << "the module the line names is the one loaded";
 }

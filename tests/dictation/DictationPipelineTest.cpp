@@ -350,7 +350,7 @@ TEST_F(Dictation, EdgeCases)
          [](Dictation &d) {
              EXPECT_TRUE(d.engine->calls.contains(QStringLiteral("transcribe es")));
              EXPECT_EQ(d.messages, (QStringList{
-                 "Base English is English-only. Download Small Multilingual (~216 MB) for Spanish (Español).", "<none>"}))
+                 "Base English is English-only. Download Small Multilingual (~190 MB) for Spanish (Español).", "<none>"}))
                  << "warned after the transcript, cleared by the paste";
          }},
         {"cleanup success", [](Dictation &d) {
@@ -373,7 +373,7 @@ TEST_F(Dictation, EdgeCases)
          },
          [](Dictation &d) {
              EXPECT_EQ(d.injector->pasted, QStringList{"um hello world"});
-             EXPECT_EQ(d.messages, (QStringList{"AI cleanup fell back to raw transcript (timed out after 8 s).", "<none>"}));
+             EXPECT_EQ(d.messages, (QStringList{"Cleanup failed: timed out after 8 s — the text is as you said it.", "<none>"}));
              ASSERT_EQ(d.records.size(), 1);
              EXPECT_FALSE(d.records[0].cleanedText);
          }},
@@ -1019,7 +1019,7 @@ TEST_F(Streaming, StretchesGoToTheServerWhileHeldAndThisComputerTakesOverWhenItF
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked. Then we left."});
     EXPECT_EQ(server->requests.size(), 2u) << "a failed server is not asked again in this dictation";
     ASSERT_EQ(engine->requests.size(), 2u);
-    EXPECT_EQ(status, QStringLiteral("Server unreachable — transcribed on this computer"));
+    EXPECT_EQ(status, QStringLiteral("The transcription server failed (No Whisper model is currently loaded) — transcribed on this computer."));
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].modelId, settings.modelId);
 }

@@ -130,7 +130,7 @@ TEST_F(RemoteDictation, AStoppedServerFallsBackToThisComputerOrKeepsTheRecording
     dictate();
     ASSERT_EQ(injector->pasted.size(), 1);
     EXPECT_TRUE(saysJfk(injector->pasted[0])) << injector->pasted[0].toStdString();
-    EXPECT_EQ(status, QStringLiteral("Server unreachable — transcribed on this computer"));
+    EXPECT_EQ(status, QStringLiteral("The transcription server failed (could not connect to 127.0.0.1) — transcribed on this computer."));
     EXPECT_EQ(records.value(0).modelId, settings.modelId);
     EXPECT_FALSE(pipeline->hasKeptRecording());
 
@@ -186,7 +186,9 @@ TEST_F(RemoteDictation, AMisbehavingServerEndsInALocalTranscriptOrAClearMessage)
             if (withLocalModel) {
                 ASSERT_EQ(injector->pasted.size(), 1) << status.value_or(QString()).toStdString();
                 EXPECT_TRUE(saysJfk(injector->pasted[0])) << injector->pasted[0].toStdString();
-                EXPECT_EQ(status, QStringLiteral("Server unreachable — transcribed on this computer"));
+                // Told as what it was: an answer of 500 is not "unreachable".
+                EXPECT_EQ(status, QStringLiteral("The transcription server failed (%1) — transcribed on this computer.")
+                                      .arg(QString::fromUtf8(c.reason)));
                 EXPECT_FALSE(pipeline->hasKeptRecording());
             } else {
                 EXPECT_TRUE(injector->pasted.isEmpty());

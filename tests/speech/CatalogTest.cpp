@@ -27,7 +27,7 @@ TEST(WhisperModelInfo, CatalogueInOrderWithDefaultAndRecommended)
         recommended += m.isRecommendedMultilingual ? 1 : 0;
     EXPECT_EQ(recommended, 1);
     EXPECT_EQ(WhisperModelInfo::info(QStringLiteral("openai_whisper-small_216MB"))->displayName, QStringLiteral("Small Multilingual (Fast)"));
-    EXPECT_EQ(WhisperModelInfo::info(QStringLiteral("openai_whisper-large-v3_turbo"))->estimatedBytes, 950000000);
+    EXPECT_EQ(WhisperModelInfo::info(QStringLiteral("openai_whisper-large-v3_turbo"))->estimatedBytes, 875000000);
 }
 
 TEST(WhisperModelInfo, EveryEntryHasItsFileEngineAndLanguages)

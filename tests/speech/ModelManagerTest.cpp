@@ -214,6 +214,75 @@ TEST_F(Manager, FailedDownloadBecomesAnErrorStatus)
     EXPECT_FALSE(manager.status(small).message.isEmpty());
 }
 
+// Offline, the failed download's message says where to put the file; a file
+// put there by hand is then found by trying again, without the network. A
+// file there that cannot be a model is called damaged, not missing.
+TEST_F(Manager, TryingAgainFindsAFilePlacedByHandAndADamagedOneIsCalledSo)
+{
+    QNetworkAccessManager network;
+    HttpTestServer server;
+    server.handler = [](const auto &) {
+        HttpTestServer::Response r{503, {}};
+        r.closeAfter = true;
+        return r;
+    };
+    qputenv("HF_ENDPOINT", server.baseUrl().toUtf8());
+    ModelDownloader downloader(network);
+    downloader.maxAttempts = 1;
+    ModelManager manager(dir.path(), engine, &downloader);
+    test::await(manager.refreshStatuses());
+    const QString folder = *ModelFiles::localModelFolder(english, dir.path());
+    const QString file = folder + QStringLiteral("/ggml-base.en.bin");
+
+    test::await(manager.downloadModel(english));
+    ASSERT_EQ(manager.status(english).kind, Status::Kind::error);
+    EXPECT_FALSE(manager.status(english).fileDamaged);
+    EXPECT_TRUE(manager.status(english).message.contains(QStringLiteral("put it in the folder %1").arg(folder)))
+        << manager.status(english).message.toStdString();
+
+    const struct {
+        const char *what;
+        QByteArray bytes; // empty with `folder`: a folder in the file's place
+        bool folder;
+        const char *says; // none: a model
+    } placed[] = {
+        {"empty", QByteArray(), false, "(it is empty)"},
+        {"random", QByteArray(3000, '\x17'), false, "(it is not a Whisper model file)"},
+        {"a folder", QByteArray(), true, "(it is a folder, not a file)"},
+        {"a model", QByteArray("lmgg") + QByteArray(4000, 'w'), false, nullptr},
+    };
+    for (const auto &p : placed) {
+        SCOPED_TRACE(p.what);
+        QDir(folder).removeRecursively();
+        if (!p.says) { // the last download's failure shows when the file arrives by hand
+            test::await(manager.downloadModel(english));
+            ASSERT_EQ(manager.status(english).kind, Status::Kind::error);
+        }
+        QDir().mkpath(folder);
+        if (p.folder) {
+            QDir().mkpath(file);
+        } else {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(p.bytes);
+        }
+        if (p.says) {
+            test::await(manager.refreshStatuses());
+            const Status status = manager.status(english);
+            EXPECT_EQ(status.kind, Status::Kind::error);
+            EXPECT_TRUE(status.fileDamaged);
+            EXPECT_EQ(status.message, QStringLiteral("The model file %1 is damaged %2. Download the model again, or replace "
+                                                     "the file with a good copy.").arg(file, QLatin1String(p.says)));
+            continue;
+        }
+        const int requests = int(server.requests.size());
+        test::await(manager.downloadModel(english)); // "Try Again"
+        EXPECT_EQ(manager.status(english), Status::downloaded(4004));
+        EXPECT_EQ(int(server.requests.size()), requests) << "nothing fetched for a model on disk";
+    }
+    qunsetenv("HF_ENDPOINT");
+}
+
 TEST_F(Manager, DownloadShowsProgressSurvivesARefreshAndEndsDownloaded)
 {
     QNetworkAccessManager network;

@@ -237,6 +237,20 @@ struct Locale : ::testing::Test {
                 shot(&wizard, QStringLiteral("wizard-%1").arg(step));
                 texts << textsOf(&wizard);
             }
+            // Offline: the failed download's message, which names the folder, whole on screen.
+            qputenv("HF_ENDPOINT", "http://127.0.0.1:9");
+            downloader->maxAttempts = 1;
+            wizard.goTo(3);
+            test::await(app->modelManager().downloadModel(app->isSelectedModelMultilingual() ? WhisperModelInfo::recommendedMultilingualModelId
+                                                                                              : WhisperModelInfo::defaultModelId));
+            qunsetenv("HF_ENDPOINT");
+            auto *message = wizard.findChild<QLabel *>(QStringLiteral("modelError"));
+            EXPECT_TRUE(test::eventually([&] { return message->isVisible(); })) << prefix;
+            QCoreApplication::processEvents();
+            EXPECT_GE(message->height(), message->heightForWidth(message->width())) << prefix << ": the message is cut";
+            EXPECT_TRUE(wizard.rect().contains(QRect(message->mapTo(&wizard, QPoint(0, 0)), message->size()))) << prefix;
+            shot(&wizard, QStringLiteral("wizard-3-offline"));
+            texts << textsOf(&wizard);
         }
         {
             UpdateWindow window(app->softwareUpdater());

@@ -39,7 +39,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeySequenceEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -284,6 +286,19 @@ TEST_F(Windows, SettingsGeneralTabChangesHoldAfterARestart)
     EXPECT_EQ(settings->findChild<QComboBox *>(QStringLiteral("holdToTalkModifier"))->findData(QStringLiteral("fnGlobe")), -1)
         << "no key that X11 cannot report";
     ASSERT_TRUE(test::eventually([&] { return app->isAccessibilityPolling(); })) << "showing the tab watches for the paste path";
+    // A screen reader walking the window finds the rows' words, not their names alone.
+    QStringList said;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        if (!node)
+            return;
+        said << node->text(QAccessible::Name);
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(settings.get()));
+    EXPECT_TRUE(said.contains(QStringLiteral("Microphone: Working"))) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Typing into applications: Not available here: Scrivo can't type into other "
+                                             "applications in this session.")));
 
     settings.reset();
     app->history().waitForIdle();
@@ -518,7 +533,7 @@ TEST_F(Windows, WizardStepsChooserAndDone)
             view->findChild<QButtonGroup *>()->button(1)->click();
             EXPECT_EQ(app->selectedModelId(), WhisperModelInfo::recommendedMultilingualModelId);
             EXPECT_EQ(app->selectedLanguage(), DictationLanguage::automatic);
-            EXPECT_TRUE(buttonNamed(view, QStringLiteral("&Download Model (~216 MB)")));
+            EXPECT_TRUE(buttonNamed(view, QStringLiteral("&Download Model (~190 MB)")));
             view->findChild<QButtonGroup *>()->button(0)->click();
             EXPECT_EQ(app->selectedModelId(), WhisperModelInfo::defaultModelId);
             EXPECT_EQ(app->selectedLanguage(), DictationLanguage::english);
@@ -541,6 +556,75 @@ TEST_F(Windows, WizardStepsChooserAndDone)
     ASSERT_TRUE(test::eventually([&] { return controller.window() == nullptr; }));
     controller.show(*app, app->modelManager());
     EXPECT_EQ(qobject_cast<OnboardingView *>(controller.window())->currentStep(), 0) << "a new wizard after Done";
+}
+
+// Offline, the model step's failed download names the folder for the file:
+// the whole message is on screen in the window as it opened, and a file put
+// there by hand is found by Try Again.
+TEST_F(Windows, WizardModelStepShowsAFailedDownloadWhollyAndFindsAFilePlacedByHand)
+{
+    HttpTestServer offline;
+    offline.handler = [](const auto &) {
+        HttpTestServer::Response r{503, {}};
+        r.closeAfter = true;
+        return r;
+    };
+    qputenv("HF_ENDPOINT", offline.baseUrl().toUtf8());
+    downloader->maxAttempts = 1;
+    make();
+    OnboardingWindowController controller;
+    controller.show(*app, app->modelManager());
+    auto *view = qobject_cast<OnboardingView *>(controller.window());
+    ASSERT_TRUE(view);
+    view->goTo(3);
+    QTest::mouseClick(buttonNamed(view, QStringLiteral("&Download Model (~140 MB)")), Qt::LeftButton);
+    auto *message = view->findChild<QLabel *>(QStringLiteral("modelError"));
+    ASSERT_TRUE(test::eventually([&] { return message->isVisible(); }));
+    QCoreApplication::processEvents();
+    const QString folder = *ModelFiles::localModelFolder(WhisperModelInfo::defaultModelId, modelsDir());
+    EXPECT_TRUE(message->text().contains(folder)) << message->text().toStdString();
+    // Every line of it inside the window, none cut: as tall as its width needs, and below the window's top.
+    const QRect shown(message->mapTo(view, QPoint(0, 0)), message->size());
+    EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "cut at " << message->height() << " px";
+    EXPECT_TRUE(view->rect().contains(shown)) << "outside the window";
+    auto *retry = buttonNamed(view, QStringLiteral("&Try Again"));
+    ASSERT_TRUE(retry);
+    EXPECT_TRUE(view->rect().contains(QRect(retry->mapTo(view, QPoint(0, 0)), retry->size())));
+    screenshot(view, "wizard-model-offline");
+
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/ggml-base.en.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("lmgg") + QByteArray(4096, 'w'));
+    file.close();
+    const int requests = int(offline.requests.size());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] {
+        return app->modelManager().status(WhisperModelInfo::defaultModelId).kind == ModelManager::ModelStatus::Kind::downloaded;
+    }));
+    EXPECT_TRUE(view->findChild<QLabel *>(QStringLiteral("modelError"))->isHidden());
+    EXPECT_EQ(app->modelManager().status(WhisperModelInfo::defaultModelId).kind, ModelManager::ModelStatus::Kind::downloaded);
+    EXPECT_EQ(int(offline.requests.size()), requests) << "found on disk, not fetched";
+    screenshot(view, "wizard-model-placed-by-hand");
+    qunsetenv("HF_ENDPOINT");
+}
+
+// Unreadable preferences: the setup's first page says why it looks like a first start.
+TEST_F(Windows, WizardTellsWhenThePreferencesCouldNotBeRead)
+{
+    QDir().mkpath(QFileInfo(prefsPath()).path());
+    QFile garbage(prefsPath());
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray("\x01\x02 not settings [[[\n\xff\xfe\n"));
+    garbage.close();
+    make();
+    OnboardingView wizard(*app, app->modelManager(), [] {});
+    wizard.show();
+    auto *notice = wizard.findChild<QLabel *>(QStringLiteral("preferencesNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("Your settings could not be read"))) << notice->text().toStdString();
+    screenshot(&wizard, "wizard-preferences-unreadable");
 }
 
 // The wizard by keyboard alone: Enter presses the focused button (Back goes
