@@ -263,3 +263,31 @@ TEST_F(DesktopDictation, DoctorNamesTheToggleShortcutForPushToTalk)
     const QString pushToTalk = line(QStringLiteral("warn push-to-talk"));
     EXPECT_TRUE(pushToTalk.contains(QStringLiteral("scrivo --toggle"))) << pushToTalk.toStdString();
 }
+
+// The user cancels GNOME's question: Scrivo says so, and the doctor fails
+// the paste with what to do, since no paste path is left.
+TEST_F(DesktopDictation, RefusedConsentIsToldAndFailsTheDoctor)
+{
+    if (IsSkipped())
+        return;
+    if (desktop() != QLatin1String("gnome"))
+        GTEST_SKIP() << "KDE's backend grants the keyboard without asking";
+    consent.setProcessEnvironment(env);
+    consent.setProcessChannelMode(QProcess::ForwardedChannels);
+    consent.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SCRIVO_DESKTOP_TESTS_DIR "/answer-consent.py"),
+                                                       home.filePath(QStringLiteral("consent.log")), QStringLiteral("--refuse")});
+    QProcessEnvironment scrivoEnv = env;
+    scrivoEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("scrivo.insertion.debug=true"));
+    app.setProcessEnvironment(scrivoEnv);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&app, &QProcess::readyRead, [this] { appLog += app.readAll(); });
+    app.start(QStringLiteral(SCRIVO_BINARY), {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appLog.contains("the user declined"); }, 60000)) << appLog.toStdString();
+
+    const auto [exitCode, output] = run(QStringLiteral(SCRIVO_BINARY), {QStringLiteral("--doctor")});
+    SCOPED_TRACE(output.toStdString());
+    EXPECT_TRUE(output.contains(QStringLiteral("fail paste permission: you refused Scrivo the keyboard")));
+    EXPECT_TRUE(output.contains(QStringLiteral("Allow Typing")));
+    EXPECT_EQ(exitCode, 1);
+}
