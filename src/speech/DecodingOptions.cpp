@@ -50,7 +50,10 @@ void DecodingOptions::apply(whisper_full_params &params, QByteArray &languageSto
     params.suppress_nst = false;
     params.entropy_thold = compressionRatioThreshold;
     params.logprob_thold = logProbThreshold;
-    params.no_speech_thold = noSpeechThreshold;
+    // whisper.cpp rates a window as no speech from the logits its previous
+    // decode left in the state (the prompt's first position is never computed
+    // for multilingual models); NonSpeechFilter applies noSpeechThreshold instead.
+    params.no_speech_thold = whisperOwnNoSpeechCheckOff;
     params.n_threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 

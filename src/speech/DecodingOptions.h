@@ -33,7 +33,11 @@ namespace scrivo {
 //   suppress tokens none     suppress_nst = false
 //   compression ratio 2.4    entropy_thold = 2.4 (whisper.cpp's stand-in)
 //   log-probability -1.0     logprob_thold = -1.0
-//   no-speech 0.6            no_speech_thold = 0.6
+//   no-speech 0.6            applied by NonSpeechFilter to the probability read after the
+//                            start-of-transcript token; whisper.cpp's own check is off
+//                            (no_speech_thold above any probability): it reads logits the
+//                            state's previous decode left behind, so a silent hold made the
+//                            next request drop a quick "Sure." as no speech
 //   worker count             n_threads = the cores idle while the user spoke (IdleCores), set by the engine
 //   encoder window           audio_ctx = sized to the dictation where that keeps accuracy (EncoderWindow),
 //                            set by the engine
@@ -56,7 +60,9 @@ struct DecodingOptions {
     float compressionRatioThreshold = 2.4f;
     float logProbThreshold = -1.0f;
     float firstTokenLogProbThreshold = -1.5f;
-    float noSpeechThreshold = 0.6f;
+    float noSpeechThreshold = 0.6f; // NonSpeechFilter's, see above
+    // Above any probability: whisper.cpp never takes a window for no speech.
+    static constexpr float whisperOwnNoSpeechCheckOff = 2.0f;
 
     bool operator==(const DecodingOptions &) const = default;
 

@@ -7,9 +7,9 @@ namespace scrivo {
 
 int EncoderWindow::forTranscription(std::size_t sampleCount, int encoderLayers, const std::optional<QString> &language)
 {
-    const bool measuredToHold = encoderLayers == 6 && language == QStringLiteral("en")
-                                && sampleCount >= std::size_t(shortestSizedSeconds * 16000);
-    return measuredToHold ? positionsFor(sampleCount) : 0;
+    if (encoderLayers != 6 || language != QStringLiteral("en"))
+        return 0;
+    return sampleCount >= std::size_t(shortestSizedSeconds * 16000) ? positionsFor(sampleCount) : shortClipWindow;
 }
 
 int EncoderWindow::positionsFor(std::size_t sampleCount, double marginSeconds, double minimumSeconds)

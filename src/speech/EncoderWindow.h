@@ -24,16 +24,17 @@ public:
     static constexpr int granularity = 256;
     static constexpr double defaultMarginSeconds = 1.0;
     static constexpr double shortestSizedSeconds = 3.0;
+    // Shorter clips in a window sized to them (256) repeat themselves ("on
+    // my way on my way"); in 10.24 s they read as well as in the full window.
+    static constexpr int shortClipWindow = 512;
 
-    // The window for one transcription: sized to the audio only where the word
-    // error rate held against the full window (encoder_window_bench): models
-    // with a base-sized encoder (6 layers) transcribing English, for dictations
-    // of 3 s or more. Shorter clips kept the full window (short_window_bench):
-    // in a sized window they repeated themselves ("on my way on my way"), and
-    // in 10.24 s, though three times faster and as accurate over the set, base
-    // lost a held "Yes." outright after a clip of clicks. The tiny model
-    // repeated itself in every shortened window, other languages lost words;
-    // larger models are not measured yet. 0 means the full window.
+    // The window for one transcription: shortened only where the word error
+    // rate held against the full window: models with a base-sized encoder
+    // (6 layers) transcribing English, sized to dictations of 3 s or more
+    // (encoder_window_bench) and `shortClipWindow` for shorter ones
+    // (short_window_bench). The tiny model repeated itself in every shortened
+    // window, other languages lost words; larger models are not measured yet.
+    // 0 means the full window.
     static int forTranscription(std::size_t sampleCount, int encoderLayers, const std::optional<QString> &language);
 
     // The encoder positions for `sampleCount` samples at 16 kHz with `marginSeconds`

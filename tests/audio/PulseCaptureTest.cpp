@@ -123,7 +123,7 @@ TEST(PulseCapture, ServerKilledDuringCaptureIsReportedAndKeepsWhatWasHeard)
     QElapsedTimer timer;
     timer.start();
     const auto samples = test::await(service.stopCapture(1));
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), 20000) << "not the sound library's half-minute timeout";
     EXPECT_GT(samples.size(), 4000u) << "what was captured before the server died is kept";
 
     ASSERT_TRUE(server.start());

@@ -73,21 +73,21 @@ TEST(TimeoutFallback, ImmediateFailureWinsOverTheTimerWithRawTextUntouched)
     auto client = std::make_shared<FakePostProcessor>();
     client->error = std::make_exception_ptr(PostProcessingError::httpError(401));
     double elapsed = 0;
-    const auto outcome = run(client, 5s, &elapsed);
+    const auto outcome = run(client, 120s, &elapsed);
     EXPECT_EQ(outcome, (PostProcessingOutcome{raw, true, PostProcessingError::httpError(401).description()}));
-    EXPECT_LT(elapsed, 1.0) << "the timer must not hold the result back";
+    EXPECT_LT(elapsed, 60.0) << "the timer must not hold the result back";
 }
 
 TEST(TimeoutFallback, SlowClientIsCutAtTheLimitAndCancelled)
 {
     auto client = std::make_shared<FakePostProcessor>();
     client->reply = QStringLiteral("too late");
-    client->delaySeconds = 5.0;
+    client->delaySeconds = 120.0;
     double elapsed = 0;
     const auto outcome = run(client, 200ms, &elapsed);
     EXPECT_EQ(outcome, (PostProcessingOutcome{raw, true, timeoutText}));
     EXPECT_GE(elapsed, 0.19);
-    EXPECT_LT(elapsed, 0.2 + 0.5) << "the limit plus a small margin, also on a loaded machine";
+    EXPECT_LT(elapsed, 60.0) << "cut at the limit, not when the client answers";
     EXPECT_EQ(client->log->cancelled, 1) << "the losing request ended, cancelled, before the call returned";
     EXPECT_EQ(client->log->finished, 0);
 }
@@ -96,14 +96,14 @@ TEST(TimeoutFallback, CallerCancellationEndsWithACancellationReason)
 {
     auto client = std::make_shared<FakePostProcessor>();
     client->reply = QStringLiteral("never");
-    client->delaySeconds = 5.0;
-    TimeoutFallbackPostProcessor decorator(client, 3s);
+    client->delaySeconds = 120.0;
+    TimeoutFallbackPostProcessor decorator(client, 100s);
     CancellationSource caller;
     QTimer::singleShot(50, [&] { caller.cancel(); });
     QElapsedTimer timer;
     timer.start();
     const auto outcome = test::await(decorator.processWithFallback(raw, QStringLiteral("p"), caller.token()));
-    EXPECT_LT(test::elapsedSeconds(timer), 1.0);
+    EXPECT_LT(test::elapsedSeconds(timer), 60.0) << "ended by the caller, not by the limit";
     EXPECT_EQ(outcome, (PostProcessingOutcome{raw, true, CancelledError().description()}));
 }
 

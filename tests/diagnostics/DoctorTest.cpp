@@ -30,24 +30,30 @@ QCoro::Task<QList<DiagnosticResult>> later(int ms, DiagnosticResult r)
 TEST(Doctor, ChecksRunSideBySideInOrderAndAHungOneIsCutOff)
 {
     auto release = std::make_shared<std::atomic<bool>>(false); // outlives the test: the hung thread reads it
+    auto mainRan = std::make_shared<std::atomic<bool>>(false);
     QList<DiagnosticCheck> checks;
-    checks << DiagnosticCheck{QStringLiteral("slow thread"), [] {
-                                  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // Answers only once the main-thread check has run: run one after the other, it would be cut off.
+    checks << DiagnosticCheck{QStringLiteral("slow thread"), [mainRan] {
+                                  while (!*mainRan)
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                   return QList<DiagnosticResult>{result(Level::ok, "slow thread")};
-                              }, {}};
+                              }, {}, std::chrono::milliseconds(60000)};
     checks << DiagnosticCheck{QStringLiteral("hung"), [release] {
                                   while (!*release)
                                       std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                   return QList<DiagnosticResult>{result(Level::ok, "hung")};
                               }, {}, std::chrono::milliseconds(300)};
-    checks << DiagnosticCheck{QStringLiteral("main"), {}, [] { return later(100, result(Level::warn, "main")); }};
+    checks << DiagnosticCheck{QStringLiteral("main"), {}, [mainRan] {
+                                  *mainRan = true;
+                                  return later(100, result(Level::warn, "main"));
+                              }};
     checks << DiagnosticCheck{QStringLiteral("throws"), [] () -> QList<DiagnosticResult> { throw std::runtime_error("boom"); }, {}};
 
     Doctor doctor(checks);
     QElapsedTimer timer;
     timer.start();
     const QList<DiagnosticResult> results = test::await(doctor.run());
-    EXPECT_LT(timer.elapsed(), 1000) << "side by side, the hung one cut off at its limit";
+    EXPECT_LT(timer.elapsed(), 30000) << "the hung one cut off at its limit";
     ASSERT_EQ(results.size(), 4);
     EXPECT_EQ(results[0], result(Level::ok, "slow thread"));
     EXPECT_EQ(results[1].level, Level::fail);

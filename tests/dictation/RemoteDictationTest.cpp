@@ -159,15 +159,17 @@ TEST_F(RemoteDictation, AMisbehavingServerEndsInALocalTranscriptOrAClearMessage)
 {
     HttpTestServer bad, elsewhere;
     serverUrl = bad.baseUrl() + QStringLiteral("/v1");
-    limits.baseMs = 800;
     limits.perAudioSecondMs = 0;
+    // Only the stall may meet the time limit; the others get one that no busy machine reaches,
+    // so their own reason is the one told.
     struct Case {
         const char *name;
         Response response;
         const char *reason;
+        int limitMs = 120000;
     };
     const Case cases[] = {
-        {"stalls", [] { Response r; r.hang = true; return r; }(), "127.0.0.1 did not answer within 0.8 s"},
+        {"stalls", [] { Response r; r.hang = true; return r; }(), "127.0.0.1 did not answer within 0.8 s", 800},
         {"answers 500", {500, R"({"error":"internal"})"}, "the server answered with HTTP 500"},
         {"answers 50 MB", [] { Response r{200, R"({"text":")"}; r.padTo = 50 * 1024 * 1024; return r; }(),
          "the reply was larger than 1 MiB; Scrivo stopped reading it"},
@@ -179,6 +181,7 @@ TEST_F(RemoteDictation, AMisbehavingServerEndsInALocalTranscriptOrAClearMessage)
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (withLocalModel ? ", with a local model" : ", without"));
             bad.handler = [&](const auto &) { return c.response; };
+            limits.baseMs = c.limitMs;
             injector->pasted.clear();
             status.reset();
             make(withLocalModel);

@@ -37,8 +37,8 @@ TEST(EncoderWindow, ShortensTheWindowOnlyWhereAccuracyWasMeasuredToHold)
         const char *why;
     } cases[] = {
         {3.0, 6, english, 256, "base, English: sized to the audio"},
-        {2.9, 6, english, 0, "shorter clips repeated themselves in a sized window"},
-        {1.5, 6, english, 0, "a one-word answer was lost in 10.24 s"},
+        {2.9, 6, english, EncoderWindow::shortClipWindow, "shorter clips repeat themselves in a sized window"},
+        {0.5, 6, english, EncoderWindow::shortClipWindow, "a one-word answer"},
         {2.0, 4, english, 0, "tiny repeats itself in any shortened window"},
         {3.0, 4, english, 0, "tiny lost words"},
         {2.0, 6, QStringLiteral("de"), 0, "other languages lost words"},

@@ -61,7 +61,7 @@ struct Manager : ::testing::Test {
         f.write(QByteArray("lmgg") + QByteArray(bytes - 4, 'x'));
         return bytes;
     }
-    static void waitUntil(const std::function<bool()> &done, int ms = 2000)
+    static void waitUntil(const std::function<bool()> &done, int ms = 30000) // a hang guard only
     {
         QElapsedTimer t;
         t.start();

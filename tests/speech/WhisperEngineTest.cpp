@@ -69,6 +69,29 @@ TEST_F(Engine, NonSpeechGivesNoTextShortAnswersStay)
         EXPECT_EQ(test::joinedWords(hear(test::heldAnswer(answer))), test::joinedWords(answer.text)) << answer.voice;
 }
 
+// What one request leaves in the engine never changes the next one's text: a
+// quick answer after a silent hold comes out as it does heard alone (whisper
+// once judged it no speech from what the silent hold's decode left behind).
+TEST_F(Engine, AQuickAnswerAfterASilentHoldIsHeardAsAlone)
+{
+    struct Quick {
+        const char *text, *voice;
+        int wordsPerMinute;
+    };
+    const Quick answers[] = {{"Sure.", "en-us+f3", 280}, {"Okay.", "en-gb-scotland", 300}, {"Yes.", "en-us+m3", 350}};
+    const std::vector<float> silentHold(16000 * 3, 0.0f);
+    for (const Quick &answer : answers) {
+        std::vector<float> held(8000, 0.0f);
+        const std::vector<float> spoken = test::speak(answer.text, answer.voice, answer.wordsPerMinute);
+        held.insert(held.end(), spoken.begin(), spoken.end());
+        held.insert(held.end(), 8000, 0.0f);
+        const QString alone = hear(held);
+        EXPECT_EQ(test::joinedWords(alone), test::joinedWords(answer.text)) << answer.voice;
+        EXPECT_EQ(hear(silentHold), QString());
+        EXPECT_EQ(hear(held).toStdString(), alone.toStdString()) << answer.voice << " after a silent hold";
+    }
+}
+
 TEST_F(Engine, AutoDetectsGerman)
 {
     const QString text = hear(test::speak("Guten Morgen, ich möchte heute einen Brief an meine Mutter schreiben.", "de"),

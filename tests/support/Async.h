@@ -54,8 +54,10 @@ T await(QCoro::Task<T> &&task)
 
 // Runs the event loop until `condition` holds or `ms` have passed; whether it
 // held. For gtest assertions: QTRY_* outside QTest's own runner fail silently.
+// The limit only guards against a hang: a passing test returns as soon as the
+// condition holds, and two loaded cores must never reach it.
 template<typename Condition>
-bool eventually(Condition condition, int ms = 5000)
+bool eventually(Condition condition, int ms = 30000)
 {
     QElapsedTimer timer;
     timer.start();

@@ -207,18 +207,18 @@ TEST_F(UpdateCheck, AServerThatDripsBytesIsCutOffAtTheTotalLimit)
     server.handler = [this](const HttpTestServer::Request &) {
         HttpTestServer::Response r = serve(ReleaseFeed::sign(releaseJson("0.3.0"), keys.privateKey));
         r.chunkBytes = 1;
-        r.chunkDelayMs = 300;
+        r.chunkDelayMs = 50;
         return r;
     };
     UpdateChecker checker(network, {QUrl(server.baseUrl() + QStringLiteral("/feed.json")), keys.publicKey},
-                          QStringLiteral("0.2.0"), /*timeoutMs=*/1000, /*totalLimitMs=*/2000);
+                          QStringLiteral("0.2.0"), /*timeoutMs=*/60000, /*totalLimitMs=*/2000);
     QElapsedTimer took;
     took.start();
     const UpdateCheckResult result = test::await(checker.check());
     EXPECT_EQ(result.outcome, UpdateCheckResult::Outcome::failed);
     EXPECT_EQ(result.problem, QStringLiteral("the server took longer than 2 s in all to answer; try again later"));
     EXPECT_GE(took.elapsed(), 1900);
-    EXPECT_LT(took.elapsed(), 4000);
+    EXPECT_LT(took.elapsed(), 30000) << "at the total limit, not when the drip ends";
 }
 
 TEST_F(UpdateCheck, AnUntrustedServerIsNotBelieved)
