@@ -722,4 +722,5 @@ GERMAN.update({
 'the selected model "%1" is not a model Scrivo knows, and no model file is in %2': 'das gewählte Modell „%1“ ist kein Modell, das Scrivo kennt, und in %2 liegt keine Modelldatei',
 "a system tray is there for Scrivo's icon": 'ein Infobereich ist für das Symbol von Scrivo da',
 'Click here to open the AI Cleanup settings.': 'Hier klicken, um die Einstellungen der KI-Überarbeitung zu öffnen.',
+"The transcription server returned no words for %1 s of speech, so nothing was pasted. Check the server's model and language, or transcribe on this computer.": 'Der Umwandlungsserver lieferte für %1 s Sprache keine Wörter, daher wurde nichts eingefügt. Prüfen Sie Modell und Sprache des Servers oder wandeln Sie auf diesem Computer um.',
 })

@@ -282,6 +282,10 @@
             <source>Cleanup failed: %1 — the text is as you said it.</source>
             <translation>Überarbeitung fehlgeschlagen: %1 – der Text steht da, wie Sie ihn gesagt haben.</translation>
         </message>
+        <message>
+            <source>The transcription server returned no words for %1 s of speech, so nothing was pasted. Check the server's model and language, or transcribe on this computer.</source>
+            <translation>Der Umwandlungsserver lieferte für %1 s Sprache keine Wörter, daher wurde nichts eingefügt. Prüfen Sie Modell und Sprache des Servers oder wandeln Sie auf diesem Computer um.</translation>
+        </message>
     </context>
     <context>
         <name>Doctor</name>

@@ -4,6 +4,7 @@
 #include "app/ControlClient.h"
 #include "app/ControlInterface.h"
 #include "app/DoctorCommand.h"
+#include "base/BackgroundThreads.h"
 #include "app/Platform.h"
 #include "app/QuitGuard.h"
 #include "platform/wayland/WaylandConnection.h"
@@ -112,6 +113,7 @@ int scrivo::runCommandLine(int argc, char **argv)
     scrivo::Platform::chooseQtPlatform();
     int guiArgc = settingsAtStart ? 1 : argc; // Qt would take --settings for one of its own
     QApplication app(guiArgc, argv);
+    scrivo::BackgroundThreads::StopAtEnd backgroundThreads; // after the app and its services are gone
     describeApplication();
     scrivo::Translations::install();
     scrivo::VisibleIndicatorsStyle::installWhereNeeded();

@@ -74,6 +74,7 @@ AppState::AppState(AppServices services, QObject *parent)
         dictation.vocabulary = [store = m_services.vocabulary] { return store->current(); };
     dictation.record = [this](DictationRecord record) { return m_history.save(std::move(record)); };
     dictation.keepPending = [this](DictationRecord record) { return m_history.keepPending(std::move(record)); };
+    dictation.forgetPending = [this](DictationRecord record) { return m_history.forgetPending(std::move(record)); };
     dictation.clock = m_services.clock;
     dictation.wallClock = m_services.wallClock;
     dictation.onStage = m_services.onStage;
@@ -86,6 +87,19 @@ AppState::AppState(AppServices services, QObject *parent)
     connect(m_pipeline.get(), &DictationPipeline::activityChanged, this, &AppState::dictationActivityChanged);
     connect(m_pipeline.get(), &DictationPipeline::previewChanged, this, &AppState::dictationPreviewChanged);
     connect(m_pipeline.get(), &DictationPipeline::statusMessage, &m_status, &StatusLine::set);
+    // A cleanup that fell back: the HUD says so for a moment once the paste is done.
+    connect(m_pipeline.get(), &DictationPipeline::cleanupFallbackNotice, this, [this](const QString &message) {
+        m_hudNotice = message;
+        m_hudNoticeKind = HudNoticeKind::cleanup;
+        m_hudNoticeUntilRelease = false;
+        m_hudNoticeTimer.stop(); // counts from the dictation's end
+        emit hudNoticeChanged();
+    });
+    connect(m_pipeline.get(), &DictationPipeline::stateChanged, this, [this] {
+        if (!m_pipeline->stateMachine().state().isBusy() && !m_hudNotice.isEmpty() && !m_hudNoticeTimer.isActive()
+            && !m_hudNoticeUntilRelease)
+            m_hudNoticeTimer.start();
+    });
     connect(m_pipeline.get(), &DictationPipeline::keptRecordingChanged, this, &AppState::keptRecordingChanged);
     connect(m_pipeline.get(), &DictationPipeline::lastTargetApplicationChanged, this, &AppState::lastTargetApplicationChanged);
 
@@ -293,6 +307,11 @@ void AppState::triggerStartRecording(bool toggleMode)
     // A server transcribes without a model here; the local one is only its fallback.
     const bool server = transcriptionPlace() == TranscriptionPlace::remote;
     if (!missing || server || stateMachine().state().isBusy()) {
+        if (!stateMachine().state().isBusy() && !m_hudNotice.isEmpty()) { // the last one's word is over
+            m_hudNoticeTimer.stop();
+            m_hudNotice.clear();
+            emit hudNoticeChanged();
+        }
         m_pipeline->triggerStartRecording(toggleMode);
         return;
     }

@@ -134,6 +134,12 @@ QCoro::Task<void> HistoryModel::keepPending(DictationRecord record)
     co_await keeping;
 }
 
+QCoro::Task<void> HistoryModel::forgetPending(DictationRecord record)
+{
+    QCoro::Task<void> forgetting = m_pendingExecutor.run([pending = m_pending, r = std::move(record)] { pending->forget(r); });
+    co_await forgetting;
+}
+
 QCoro::Task<int> HistoryModel::recoverPending()
 {
     QCoro::Task<int> recovering = m_tasks(m_executor.run([shared = m_shared, pending = m_pending] {

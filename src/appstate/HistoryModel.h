@@ -39,6 +39,8 @@ public:
     // Sets a finished dictation aside until save() has stored it (a file
     // write on a worker of its own, so a long search cannot delay it).
     QCoro::Task<void> keepPending(DictationRecord record);
+    // The journal of `record` (by its creation time) is no longer needed: it was cancelled, or a later one keeps it.
+    QCoro::Task<void> forgetPending(DictationRecord record);
     // Saves the dictations a killed Scrivo left pending (unless already
     // stored); resolves to how many rows that added.
     QCoro::Task<int> recoverPending();
@@ -54,7 +56,11 @@ public:
     QCoro::Task<bool> remove(TranscriptEntry entry);
     QCoro::Task<bool> clearAll();
     // Waits for every queued store call (tests and quit).
-    void waitForIdle() { m_executor.waitForIdle(); }
+    void waitForIdle()
+    {
+        m_executor.waitForIdle();
+        m_pendingExecutor.waitForIdle();
+    }
 
 signals:
     void recentEntriesChanged();

@@ -3,6 +3,8 @@
 #include "base/Error.h"
 #include "insertion/TextInjector.h"
 
+#include <QLocale>
+
 namespace scrivo {
 
 QString DictationMessages::microphoneLost(const QString &reason)
@@ -50,6 +52,13 @@ QString DictationMessages::transcribedLocallyInstead(const QString &reason)
     if (why.endsWith(QLatin1Char('.')))
         why.chop(1);
     return tr("The transcription server failed (%1) — transcribed on this computer.").arg(why);
+}
+
+QString DictationMessages::serverHeardNothing(double seconds)
+{
+    return tr("The transcription server returned no words for %1 s of speech, so nothing was pasted. Check the server's "
+              "model and language, or transcribe on this computer.")
+        .arg(QLocale().toString(seconds, 'f', 0));
 }
 
 QString DictationMessages::englishOnlyModel(const QString &modelName, const QString &languageName)

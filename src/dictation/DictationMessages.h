@@ -36,6 +36,8 @@ public:
     // `reason`: the server's failure as described ("the server answered with HTTP 500").
     static QString transcribedLocallyInstead(const QString &reason);
     static QString englishOnlyModel(const QString &modelName, const QString &languageName);
+    // The server answered, with no words, for a recording in which speech was heard.
+    static QString serverHeardNothing(double seconds);
 
     // Cleanup and paste.
     static QString cleanupFellBack(const QString &reason);

@@ -208,6 +208,36 @@ void DictationPipeline::setPreview(const QString &preview)
         return;
     m_preview = preview;
     emit previewChanged();
+    if (!preview.isEmpty())
+        journalHold();
+}
+
+void DictationPipeline::journalHold()
+{
+    // While the key is held: after the release the finished dictation is kept soon anyway.
+    if (!m_services.keepPending || !m_stream || m_stream->dropped || !m_stateMachine.state().isRecording()
+        || m_services.settings().incognito)
+        return;
+    DictationRecord held;
+    held.rawText = m_preview;
+    held.createdAt = m_recordingWallStart;
+    if (m_activeRecordingStartedAt)
+        held.durationSeconds = std::max(0.0, secondsBetween(*m_activeRecordingStartedAt, m_services.clock()));
+    held.modelId = m_stream->useServer && !m_stream->fellBack ? m_stream->remoteModel : m_stream->modelId;
+    m_holdJournal = held;
+    QCoro::Task<void> keeping = m_services.keepPending(std::move(held));
+    Q_UNUSED(keeping); // written in order on the journal's worker
+}
+
+void DictationPipeline::forgetHoldJournal()
+{
+    if (!m_holdJournal)
+        return;
+    if (m_services.forgetPending) {
+        QCoro::Task<void> forgetting = m_services.forgetPending(*m_holdJournal);
+        Q_UNUSED(forgetting); // after the writes before it, on the same worker
+    }
+    m_holdJournal.reset();
 }
 
 void DictationPipeline::dropStream()
@@ -679,6 +709,8 @@ void DictationPipeline::triggerStartRecording(bool toggleMode)
     }
     m_recordingSessionID = m_recordingSessionID == std::numeric_limits<std::uint64_t>::max() ? 0 : m_recordingSessionID + 1;
     m_activeRecordingStartedAt = now;
+    forgetHoldJournal(); // an earlier one's, kept for a failed transcription
+    m_recordingWallStart = m_services.wallClock();
     m_activeTargetBundleId.reset();
     m_targetSettings.reset();
     m_captureLostMessage.reset();
@@ -793,6 +825,7 @@ void DictationPipeline::triggerStopRecording(bool toggleMode)
     } else if (result.effect.kind == Effect::Kind::discardShortRecording) {
         setAudioLevel(0);
         dropStream();
+        forgetHoldJournal();
         cancelCapture(sid);
     }
 }
@@ -806,6 +839,7 @@ void DictationPipeline::triggerCancelRecording()
     if (result.effect.kind == Effect::Kind::cancelRecording) {
         setAudioLevel(0);
         dropStream();
+        forgetHoldJournal();
         cancelCapture(sid);
     }
 }
@@ -913,8 +947,10 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
     if (stream->detecting && !stream->segmenter.heardSpeech())
         qCDebug(lcDictation) << "no speech heard";
     const bool serverOnly = stream->useServer && !stream->fellBack;
+    const bool heardSpeech = !stream->detecting || stream->segmenter.heardSpeech();
     m_transcribedWith = serverOnly ? stream->remoteModel : stream->modelId;
     m_fallbackMessage.reset();
+    m_cleanupMessage.reset();
     if (stream->fellBack)
         m_fallbackMessage = DictationMessages::transcribedLocallyInstead(stream->fallbackReason);
     dropStream();
@@ -926,10 +962,19 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
                                StatusKind::englishOnlyWarning);
     }
 
+    // A server that answers no words for speech: said, not a silent nothing.
+    if (serverOnly && heardSpeech && text.trimmed().isEmpty() && duration >= 2.0) {
+        const QString message = DictationMessages::serverHeardNothing(duration);
+        qCWarning(lcSpeech).noquote() << message;
+        emit statusMessage(message, StatusKind::problem);
+    }
+
     m_dictationVocabulary = vocabulary;
     const auto result = handle(Event::transcriptionSucceeded(text, settings.cleanup.isEnabled && !m_quitting));
-    if (result.effect.kind != Effect::Kind::insertText && result.effect.kind != Effect::Kind::runPostProcessing)
+    if (result.effect.kind != Effect::Kind::insertText && result.effect.kind != Effect::Kind::runPostProcessing) {
+        forgetHoldJournal(); // nothing to keep
         co_return;
+    }
     DictationRecord entry;
     entry.rawText = result.effect.text; // as the state machine trimmed it
     entry.durationSeconds = duration;
@@ -941,6 +986,7 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::shared_ptr<Stream> stre
     entry.createdAt = m_services.wallClock();
     QCoro::Task<void> keeping = m_tasks(keepPending(entry));
     co_await keeping;
+    forgetHoldJournal(); // the finished one is kept now
 
     if (m_quitting && result.effect.kind == Effect::Kind::insertText)
         co_await keepUnpasted(entry);
@@ -982,8 +1028,9 @@ QCoro::Task<void> DictationPipeline::cleanupStep(DictationRecord entry)
     stage(PipelineStage::cleanedUp);
     if (outcome.didFallbackToRaw && outcome.fallbackReason) {
         qCWarning(lcCleanup).noquote() << "cleanup fell back to the raw transcript:" << *outcome.fallbackReason;
-        emit statusMessage(DictationMessages::cleanupFellBack(*outcome.fallbackReason),
-                           StatusKind::problem);
+        m_cleanupMessage = DictationMessages::cleanupFellBack(*outcome.fallbackReason);
+        emit statusMessage(m_cleanupMessage, StatusKind::problem);
+        emit cleanupFallbackNotice(*m_cleanupMessage);
     }
     const auto result = handle(Event::postProcessingFinished(outcome.text));
     if (result.effect.kind == Effect::Kind::insertText) {
@@ -1034,11 +1081,13 @@ QCoro::Task<void> DictationPipeline::insertionStep(DictationRecord entry, QStrin
     stage(PipelineStage::pasted);
     if (!failure) {
         // A paste clears the status line, except the word that the microphone
-        // went away (this dictation may be missing its end) or that the server
-        // failed and this computer stood in.
+        // went away (this dictation may be missing its end), that the server
+        // failed and this computer stood in, or that the cleanup fell back.
         std::optional<QString> note = m_captureLostMessage;
-        if (m_fallbackMessage)
-            note = note ? *note + QLatin1Char(' ') + *m_fallbackMessage : *m_fallbackMessage;
+        for (const std::optional<QString> &more : {m_fallbackMessage, m_cleanupMessage})
+            if (more)
+                note = note ? *note + QLatin1Char(' ') + *more : *more;
+        m_lastNote = note;
         emit statusMessage(note, StatusKind::problem);
     } else {
         const QString message = DictationMessages::pasteFailed(failure, entry.incognito);
@@ -1084,7 +1133,7 @@ QCoro::Task<void> DictationPipeline::pasteLastDictation()
         emit statusMessage(message, StatusKind::problem);
     } else {
         qCDebug(lcDictation) << "pasted the last dictation again," << text.size() << "characters";
-        emit statusMessage(std::nullopt, StatusKind::problem);
+        emit statusMessage(m_lastNote, StatusKind::problem); // what was said of it still holds
     }
 }
 

@@ -88,6 +88,10 @@ struct DictationServices {
     // Keeps a finished transcript where a restart finds it until `record` has
     // saved it (a kill must not lose it); never called in incognito. Optional.
     std::function<QCoro::Task<void>(DictationRecord)> keepPending;
+    // Drops such a journal (by the record's creation time): the text of a
+    // recording kept while it is spoken, once the finished one is kept or
+    // the recording is cancelled. Optional.
+    std::function<QCoro::Task<void>(DictationRecord)> forgetPending;
     SteadyClock clock = steadyNow; // times the recording
     WallClock wallClock = wallNow; // dates the record
     std::function<void(PipelineStage)> onStage; // optional, for timing
@@ -180,6 +184,8 @@ signals:
     void lastTargetApplicationChanged();
     // The status line: a message to show, or none to clear it.
     void statusMessage(std::optional<QString> message, StatusKind kind);
+    // The cleanup fell back to the text as said: for the HUD, once the paste is done.
+    void cleanupFallbackNotice(const QString &message);
 
 private:
     DictationStateMachine::TransitionResult handle(const DictationStateMachine::Event &event);
@@ -198,6 +204,8 @@ private:
     QCoro::Task<void> keepUnpasted(DictationRecord entry);
     QCoro::Task<void> saveRecord(DictationRecord entry);
     QCoro::Task<void> keepPending(DictationRecord entry);
+    void journalHold();
+    void forgetHoldJournal();
     void followModelProgress(const QString &modelId);
     void captureBroke(std::uint64_t sessionID, const QString &reason);
     void setPreview(const QString &preview);
@@ -237,6 +245,14 @@ private:
     std::optional<QString> m_captureLostMessage;
     // Said after the paste: the server failed and this computer transcribed.
     std::optional<QString> m_fallbackMessage;
+    // Said after the paste, and until the next dictation: the cleanup fell back.
+    std::optional<QString> m_cleanupMessage;
+    // What the last successful paste left on the status line; pasting it again keeps it.
+    std::optional<QString> m_lastNote;
+    // The text transcribed while the key is held, journaled as it grows so a
+    // kill before the end keeps it; dropped once the finished one is kept.
+    std::optional<DictationRecord> m_holdJournal;
+    WallTime m_recordingWallStart{};
     QString m_transcribedWith; // the model of the transcript being pasted, for the history
     // What a retry needs: the text of the stretches done before one failed,
     // and the audio from that one on.

@@ -48,6 +48,9 @@ struct App : ::testing::Test {
     HotkeyManager *hotkeys = nullptr; // owned by app
     HistoryModel::Opener openHistory = [] { return std::make_unique<HistoryStore>(true); };
     std::chrono::milliseconds noticeDuration{5000};
+    std::shared_ptr<KeychainStoring> keychain; // none: the in-memory one
+    QString journalFolder;                      // none: no journals
+    std::shared_ptr<VoiceActivityDetecting> voiceActivity; // none: transcribed whole at the release
     // Generous: a loaded machine must not turn a slow answer into a failure.
     RemoteTranscriptionLimits remoteLimits{10000, 600000, 1000, 1024 * 1024};
 
@@ -71,6 +74,10 @@ struct App : ::testing::Test {
         s.wallClock = time.wallClock();
         s.cleanupTimeout = std::chrono::milliseconds(400);
         s.noticeDuration = noticeDuration;
+        if (keychain)
+            s.keychain = keychain;
+        s.journalFolder = journalFolder;
+        s.voiceActivity = voiceActivity;
         s.remoteTranscriptionLimits = remoteLimits;
         s.vocabulary = std::make_shared<VocabularyStore>(vocabularyPath());
         prefs = s.preferences.get();
@@ -516,7 +523,7 @@ TEST_F(App, CleanupSuccessFallbackAndChainRebuiltEachTime)
     EXPECT_EQ(history()[0].cleanedText, QStringLiteral("Hello, world."));
     EXPECT_EQ(history()[0].presetName, QStringLiteral("Clean Filler Words"));
 
-    // A stalled server: the raw text goes in after the limit; the paste clears the message.
+    // A stalled server: the raw text goes in after the limit; the message stays after the paste.
     server.handler = [](const auto &) { Response r; r.hang = true; return r; };
     QStringList messages;
     QObject::connect(app.get(), &AppState::lastStatusMessageChanged, app.get(), [&] { messages << app->lastStatusMessage().value_or("<none>"); });
@@ -524,7 +531,7 @@ TEST_F(App, CleanupSuccessFallbackAndChainRebuiltEachTime)
     EXPECT_EQ(injector->pasted.last(), QStringLiteral("um hello world"));
     EXPECT_TRUE(messages.contains(QStringLiteral("Cleanup failed: timed out after 0.4 s — the text is as you said it.")))
         << messages.join('|').toStdString();
-    EXPECT_FALSE(app->lastStatusMessage());
+    EXPECT_EQ(app->lastStatusMessage(), QStringLiteral("Cleanup failed: timed out after 0.4 s — the text is as you said it."));
     EXPECT_FALSE(history()[0].cleanedText);
 
     // Switching to OpenAI without a key: no request is sent, the raw text is pasted.
@@ -546,6 +553,139 @@ TEST_F(App, CleanupSuccessFallbackAndChainRebuiltEachTime)
     EXPECT_EQ(app->activePresetName(), QStringLiteral("Enabled"));
     test::await(app->runPostProcessing(QStringLiteral("x")));
     EXPECT_TRUE(server.requests.last().body.contains("Remove filler words"));
+}
+
+// Every cleanup that falls back is told where the user looks, by its reason:
+// the status line until the next dictation (a paste, also pasting again, does
+// not wipe it) and the HUD's notice once the paste is done. A real loopback
+// server answers.
+TEST_F(App, EveryCleanupFallbackIsToldByItsReason)
+{
+    const QString asSaid = QStringLiteral(" — the text is as you said it.");
+    enum class Provider { ollama, openAI };
+    const struct {
+        const char *what;
+        Provider provider;
+        std::function<Response()> answer;
+        bool silentKeyring;
+        QString reason;
+    } cases[] = {
+        {"the server answers 500", Provider::ollama, [] { return Response{500, R"({"error":"boom"})"}; }, false,
+         QStringLiteral("the server answered 500")},
+        {"the server stalls", Provider::ollama, [] { Response r; r.hang = true; return r; }, false,
+         QStringLiteral("timed out after 0.4 s")},
+        {"the reply is empty", Provider::ollama, [] { return Response{200, R"({"message":{"content":"  "}})"}; }, false,
+         QStringLiteral("Empty LLM response")},
+        {"no key is saved", Provider::openAI, [] { return Response{200, "{}"}; }, false,
+         PostProcessingError::missingAPIKey().description()},
+        {"the keyring does not answer", Provider::openAI, [] { return Response{200, "{}"}; }, true,
+         PostProcessingError::keyringUnavailable().description()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        keychain = c.silentKeyring ? std::make_shared<SilentKeychainStore>() : nullptr;
+        injector->pasted.clear();
+        server.handler = [&](const auto &) { return c.answer(); };
+        make();
+        PostProcessingSettings cleanup;
+        cleanup.isEnabled = true;
+        cleanup.ollamaBaseURL = server.baseUrl();
+        cleanup.openAIBaseURL = server.baseUrl();
+        cleanup.provider = c.provider == Provider::ollama ? AIProvider::ollama : AIProvider::openAI;
+        app->setPostProcessingSettings(cleanup);
+        dictate();
+        ASSERT_FALSE(injector->pasted.isEmpty());
+        EXPECT_EQ(injector->pasted.last(), QStringLiteral("um hello world"));
+        const QString told = QStringLiteral("Cleanup failed: ") + c.reason + asSaid;
+        EXPECT_EQ(app->lastStatusMessage().value_or(QString()), told) << "the paste does not wipe it";
+        EXPECT_EQ(app->hudNotice(), told);
+        EXPECT_EQ(app->hudNoticeKind(), AppState::HudNoticeKind::cleanup);
+        test::await(app->pasteLastDictation());
+        EXPECT_EQ(injector->pasted.size(), 2) << "pasted again";
+        EXPECT_EQ(app->lastStatusMessage().value_or(QString()), told) << "nor does pasting it again";
+    }
+    // The next dictation, cleaned: the word is over.
+    app.reset();
+    keychain = nullptr;
+    server.handler = [](const auto &) { return Response{200, R"({"message":{"content":"Hello, world."}})"}; };
+    make();
+    enableOllama(server.baseUrl());
+    server.handler = [](const auto &) { return Response{500, "{}"}; };
+    dictate();
+    ASSERT_FALSE(app->hudNotice().isEmpty());
+    server.handler = [](const auto &) { return Response{200, R"({"message":{"content":"Hello, world."}})"}; };
+    dictate();
+    EXPECT_EQ(injector->pasted.last(), QStringLiteral("Hello, world."));
+    EXPECT_FALSE(app->lastStatusMessage());
+    EXPECT_TRUE(app->hudNotice().isEmpty());
+}
+
+// Killed while the last stretch is transcribed: the text transcribed during
+// the hold is in an owner-only journal (real files), and the next start puts
+// it in the history and says so. Finished, cancelled or in incognito, no
+// journal is left.
+TEST_F(App, TheTextOfAHoldSurvivesAKillBeforeTheEnd)
+{
+    QTemporaryDir journals;
+    journalFolder = journals.path();
+    voiceActivity = std::make_shared<FakeVoiceActivity>();
+    auto journalFiles = [&] {
+        app->history().waitForIdle();
+        return QDir(journals.path()).entryList({QStringLiteral("scrivo-dictation-*.journal")}, QDir::Files);
+    };
+    for (const bool incognito : {false, true}) {
+        SCOPED_TRACE(incognito ? "incognito" : "kept");
+        app.reset();
+        const QString history = dir.filePath(incognito ? QStringLiteral("incognito.sqlite3") : QStringLiteral("history.sqlite3"));
+        openHistory = [history] { return std::make_unique<HistoryStore>(history); };
+        make();
+        app->setIncognitoMode(incognito);
+        engine->replies = {QStringLiteral("We met at noon.")};
+        capture->live = {fakeSpeech(1.0), fakeSilence(1.0)};
+        app->triggerStartRecording(false);
+        ASSERT_TRUE(test::eventually([&] { return app->dictationPreview() == QStringLiteral("We met at noon."); }))
+            << app->dictationPreview().toStdString();
+        EXPECT_EQ(journalFiles().size(), incognito ? 0 : 1);
+        // The last stretch takes long; Scrivo is killed meanwhile (nothing of the end runs).
+        engine->delayMs = 600000;
+        capture->samples = fakeSpeech(0.8);
+        advance(3.0);
+        app->triggerStopRecording(false);
+        ASSERT_TRUE(test::eventually([&] { return engine->requests.size() >= std::size_t(2); }));
+        app.reset();
+        engine->delayMs = 0;
+        make();
+        test::await(app->recoverAfterKill());
+        const QList<TranscriptEntry> entries = test::await(app->history().search({}));
+        if (incognito) {
+            EXPECT_TRUE(entries.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0].rawText, QStringLiteral("We met at noon."));
+        EXPECT_EQ(app->lastStatusMessage(), QStringLiteral("Scrivo was stopped before it had saved your last dictation; it is in the history now."));
+        EXPECT_TRUE(journalFiles().isEmpty());
+
+        // Finished or cancelled: nothing is left for a next start.
+        engine->replies = {QStringLiteral("Second one.")};
+        capture->live = {fakeSpeech(1.0), fakeSilence(1.0)};
+        capture->samples = fakeSilence(0.1);
+        app->triggerStartRecording(false);
+        ASSERT_TRUE(test::eventually([&] { return !app->dictationPreview().isEmpty(); }));
+        advance(3.0);
+        app->triggerStopRecording(false);
+        test::await(app->waitUntilIdle());
+        EXPECT_TRUE(journalFiles().isEmpty()) << journalFiles().join(',').toStdString();
+        engine->replies = {QStringLiteral("Never mind.")};
+        capture->live = {fakeSpeech(1.0), fakeSilence(1.0)};
+        app->triggerStartRecording(false);
+        ASSERT_TRUE(test::eventually([&] { return !app->dictationPreview().isEmpty(); }));
+        EXPECT_EQ(journalFiles().size(), 1);
+        app->triggerCancelRecording();
+        test::await(app->waitUntilIdle());
+        EXPECT_TRUE(journalFiles().isEmpty());
+    }
 }
 
 TEST_F(App, VocabularyFileChangesApplyToTheNextDictationAndTheCleanupRequest)

@@ -373,7 +373,9 @@ TEST_F(Dictation, EdgeCases)
          },
          [](Dictation &d) {
              EXPECT_EQ(d.injector->pasted, QStringList{"um hello world"});
-             EXPECT_EQ(d.messages, (QStringList{"Cleanup failed: timed out after 8 s — the text is as you said it.", "<none>"}));
+             // Still said after the paste: the text was not cleaned.
+             EXPECT_EQ(d.messages, (QStringList{"Cleanup failed: timed out after 8 s — the text is as you said it.",
+                                                "Cleanup failed: timed out after 8 s — the text is as you said it."}));
              ASSERT_EQ(d.records.size(), 1);
              EXPECT_FALSE(d.records[0].cleanedText);
          }},

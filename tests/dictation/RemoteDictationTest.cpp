@@ -7,6 +7,7 @@
 #include "speech/WhisperEngine.h"
 #include "support/Async.h"
 #include "support/HttpTestServer.h"
+#include "support/ManualClock.h"
 #include "support/TestData.h"
 #include "support/WhisperServer.h"
 
@@ -62,6 +63,7 @@ struct RemoteDictation : ::testing::Test {
     QList<DictationRecord> records;
     std::optional<QString> status;
     std::unique_ptr<DictationPipeline> pipeline;
+    std::optional<test::ManualClock> time; // none: the real clock times the hold
 
     QString modelsDir() const { return dir.filePath(QStringLiteral("Models")); }
 
@@ -85,6 +87,8 @@ struct RemoteDictation : ::testing::Test {
         s.settings = [this] { return settings; };
         s.runPostProcessing = [](QString raw, QString, PostProcessingSettings) { return noCleanup(std::move(raw)); };
         s.record = [this](DictationRecord r) { return keep(&records, std::move(r)); };
+        if (time)
+            s.clock = time->steadyClock();
         pipeline = std::make_unique<DictationPipeline>(std::move(s));
         QObject::connect(pipeline.get(), &DictationPipeline::statusMessage, pipeline.get(),
                          [this](std::optional<QString> message, StatusKind) { status = message; });
@@ -153,6 +157,26 @@ TEST_F(RemoteDictation, AStoppedServerFallsBackToThisComputerOrKeepsTheRecording
     EXPECT_TRUE(saysJfk(injector->pasted[1])) << injector->pasted[1].toStdString();
     EXPECT_FALSE(pipeline->hasKeptRecording());
     EXPECT_FALSE(status);
+}
+
+// A server that answers no words for 11 s of speech: said, not a silent nothing.
+TEST_F(RemoteDictation, NoWordsForSpeechAreToldNotPastedSilently)
+{
+    HttpTestServer mute;
+    mute.handler = [](const auto &) { return Response{200, R"({"text": ""})"}; };
+    serverUrl = mute.baseUrl() + QStringLiteral("/v1");
+    time.emplace();
+    make(false);
+    pipeline->triggerStartRecording(false);
+    QCoreApplication::processEvents();
+    time->advance(11.0);
+    pipeline->triggerStopRecording(false);
+    test::await(pipeline->waitUntilIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mute.requests.size(), 1u);
+    EXPECT_TRUE(injector->pasted.isEmpty());
+    EXPECT_EQ(status, QStringLiteral("The transcription server returned no words for 11 s of speech, so nothing was pasted. "
+                                     "Check the server's model and language, or transcribe on this computer."));
 }
 
 TEST_F(RemoteDictation, AMisbehavingServerEndsInALocalTranscriptOrAClearMessage)

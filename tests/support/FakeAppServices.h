@@ -6,6 +6,18 @@
 
 namespace scrivo::test {
 
+// A keyring that is there but does not answer: every read fails, as the
+// Secret Service store's does when its time limit runs out.
+class SilentKeychainStore : public KeychainStoring {
+public:
+    std::optional<QByteArray> getData(const QString &) override
+    {
+        throw ScrivoError(ErrorKind::keyring, QStringLiteral("The keyring did not answer."));
+    }
+    void setData(const QByteArray &, const QString &) override {}
+    void remove(const QString &) override {}
+};
+
 // AppState's services as fakes, for AppState's tests, the views' and the
 // latency benchmarks: the preferences in `preferencesFile`, the models below
 // `modelsFolder` served by `engine` (a fake, or the real one in benchmarks),

@@ -12,6 +12,7 @@
 #include "speech/ModelDownloader.h"
 #include "support/Async.h"
 #include "support/DarkPalette.h"
+#include "support/ManualClock.h"
 #include "support/Screenshot.h"
 #include "support/SettingsModelsFor.h"
 #include "support/TestSigningKey.h"
@@ -162,6 +163,7 @@ struct Locale : ::testing::Test {
     QLocale before;
     QStringList clashes; // mnemonics shared within a window, found by walk()
     QStringList unwrapped; // long labels that do not wrap, found by walk()
+    test::ManualClock time;
 
     void SetUp() override
     {
@@ -181,6 +183,8 @@ struct Locale : ::testing::Test {
                                         dir.filePath(QStringLiteral("Models")), engine, keyboard, downloader.get());
         s.autostart = std::make_shared<XdgAutostart>(dir.filePath(name + QStringLiteral("/autostart.desktop")));
         s.network = &network;
+        s.clock = time.steadyClock();
+        s.wallClock = time.wallClock();
         s.updateChecker = std::make_unique<UpdateChecker>(
             network, UpdateSource{QUrl(QStringLiteral("https://updates.invalid/feed.json")), key.publicKey}, QStringLiteral("0.1.0"));
         auto app = std::make_unique<AppState>(std::move(s));
@@ -265,6 +269,25 @@ struct Locale : ::testing::Test {
             QTest::qWait(100);
             if (hud.isVisible())
                 shot(&hud, QStringLiteral("hud-no-model"));
+            texts << hud.titleText() << hud.hintText();
+        }
+        {
+            // A cleanup that cannot reach its server: the HUD says so after the paste.
+            putFakeModel(dir.filePath(QStringLiteral("Models")), app->selectedModelId());
+            test::await(app->modelManager().refreshStatuses());
+            PostProcessingSettings cleanup = app->postProcessingSettings();
+            cleanup.isEnabled = true;
+            cleanup.provider = AIProvider::ollama;
+            cleanup.ollamaBaseURL = QStringLiteral("http://127.0.0.1:9");
+            app->setPostProcessingSettings(cleanup);
+            FloatingHUDPanel hud(*app);
+            app->triggerStartRecording(false);
+            time.advance(2.0);
+            app->triggerStopRecording(false);
+            test::await(app->waitUntilIdle());
+            EXPECT_TRUE(test::eventually([&] { return hud.isVisible() && hud.showsNotice(); })) << prefix;
+            EXPECT_EQ(app->hudNoticeKind(), AppState::HudNoticeKind::cleanup) << prefix;
+            shot(&hud, QStringLiteral("hud-cleanup-failed"));
             texts << hud.titleText() << hud.hintText();
         }
         DictationStateMachine::State state;

@@ -1,5 +1,6 @@
 #include "platform/wayland/WaylandClipboard.h"
 
+#include "base/BackgroundThreads.h"
 #include "base/Logging.h"
 #include "platform/wayland/WaylandConnection.h"
 
@@ -9,6 +10,7 @@
 
 #include <QElapsedTimer>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -104,17 +106,24 @@ struct WaylandClipboard::Listener {
         }
         if (found->second->isText && found->second == self->m_ownSource)
             self->m_textWasRead = true;
-        // A slow reader must not hold up the connection: write on a thread of its own.
-        std::thread([bytes = found->second->item.dataByType.value(mime), fd] {
+        // A slow reader must not hold up the connection: write on a thread of
+        // its own, which ends when Scrivo quits.
+        BackgroundThreads::start([bytes = found->second->item.dataByType.value(mime), fd](std::stop_token stop) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
             qsizetype at = 0;
-            while (at < bytes.size()) {
+            while (at < bytes.size() && !stop.stop_requested()) {
+                pollfd ready{fd, POLLOUT, 0};
+                if (::poll(&ready, 1, 100) == 0)
+                    continue;
                 const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+                if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                    continue;
                 if (n <= 0)
                     break;
                 at += n;
             }
             ::close(fd);
-        }).detach();
+        });
     }
     static void cancelled(void *data, zwlr_data_control_source_v1 *source)
     {
