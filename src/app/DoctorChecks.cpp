@@ -39,9 +39,23 @@ QList<DiagnosticCheck> SessionChecks::make()
     const DiagnosticResult session = platform.sessionFinding;
     checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "session"), [session] { return QList<DiagnosticResult>{session}; }, {}};
 
-    if (platform.pushToTalkCheck)
+    if (platform.pushToTalkCheck) {
+        const QString arrivedOn = m_preferences.value(QString::fromLatin1(Platform::portalKeyArrivedOnKey))
+                                      .value_or(QVariant())
+                                      .toString();
         checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "push-to-talk"),
-                                  [check = platform.pushToTalkCheck] { return QList<DiagnosticResult>{check->run()}; }, {}};
+                                  [check = platform.pushToTalkCheck, arrivedOn] {
+                                      return QList<DiagnosticResult>{check->run(arrivedOn)};
+                                  }, {}};
+    }
+
+    if (platform.pastePermissionCheck) {
+        const QString consent = m_preferences.value(QString::fromLatin1(Platform::remoteDesktopConsentKey))
+                                    .value_or(QVariant())
+                                    .toString();
+        checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "paste permission"),
+                                  [check = platform.pastePermissionCheck, consent] { return QList<DiagnosticResult>{check(consent)}; }, {}};
+    }
 
     PasteCheckSetup paste;
     paste.injector = platform.textInjector;

@@ -77,7 +77,9 @@ private:
     bool m_quitting = false;
     ClipboardHandover m_clipboardHandover;
     bool m_shortcutsReopening = false; // the desktop closed the shortcut session; it is being bound again
-    bool m_remoteDesktopReopening = false; // the desktop closed the portal session; a new one is being asked for
+    bool m_pushToTalkUnbound = false; // the desktop's portal bound no push-to-talk key
+    bool m_remoteDesktopReopening = false;
+    QAction *m_askToTypeAction = nullptr; // shown after the user refused the desktop's question // the desktop closed the portal session; a new one is being asked for
     std::unique_ptr<QMenu> m_menu;
     QAction *m_dictationAction = nullptr;
     QMenu *m_microphoneMenu = nullptr; // in m_menu
