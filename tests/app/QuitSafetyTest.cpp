@@ -302,7 +302,12 @@ TEST_F(QuitSafety, StopOrKillAtEveryStageKeepsTheClipboardAndEveryTranscript)
                 EXPECT_TRUE(notifications.bodies[0].contains(QStringLiteral("words were lost")));
                 RecordProperty("given_up_" + std::to_string(int(stage)), 1);
             } else if (stage == Stage::recording && sig == SIGKILL) {
-                EXPECT_EQ(rows.size(), rowsBefore) << "nothing was transcribed";
+                // What was transcribed while the key was held is journaled and
+                // recovered at the next start; nothing else appears.
+                ASSERT_LE(rows.size(), rowsBefore + 1);
+                if (rows.size() == rowsBefore + 1)
+                    EXPECT_EQ(test::joinedWords("Hello world").rfind(test::joinedWords(rows[0].rawText), 0), 0u)
+                        << rows[0].rawText.toStdString();
             } else if (hadTranscript || sig == SIGTERM) {
                 ASSERT_EQ(rows.size(), rowsBefore + 1) << beforeRestart.toStdString() << "\n--- after ---\n"
                                                        << readOutput().toStdString();
