@@ -131,6 +131,8 @@ struct WaylandClipboard::Listener {
         if (self->m_ownSource && self->m_ownSource->source == source) {
             self->m_ownSource.reset();
             self->m_ownsSelection = false;
+            if (self->m_onSelectionLost)
+                self->m_onSelectionLost();
         }
         self->m_sources.erase(source);
         zwlr_data_control_source_v1_destroy(source);
@@ -194,6 +196,16 @@ WaylandClipboard::~WaylandClipboard()
         if (m_device)
             zwlr_data_control_device_v1_destroy(m_device);
         wl_display_flush(m_connection->display());
+        return 0;
+    });
+}
+
+void WaylandClipboard::setOnSelectionLost(std::function<void()> handler)
+{
+    if (!m_connection)
+        return;
+    m_connection->call([this, handler = std::move(handler)] {
+        m_onSelectionLost = handler;
         return 0;
     });
 }

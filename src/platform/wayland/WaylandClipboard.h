@@ -4,6 +4,7 @@
 #include "insertion/PasteboardSnapshot.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,10 @@ public:
     bool textWasRead() override { return m_textWasRead; }
     bool ownedBySelf() override { return m_ownsSelection; }
 
+    // Called on the connection's thread when another program takes the
+    // clipboard from Scrivo.
+    void setOnSelectionLost(std::function<void()> handler);
+
     // The whole clipboard, read from any thread but the connection's.
     std::optional<PasteboardSnapshot> snapshot();
 
@@ -69,6 +74,7 @@ private:
     std::atomic<bool> m_textWasRead{false};
     std::atomic<bool> m_ownsSelection{false};
     bool m_writing = false; // our own selection change is on its way
+    std::function<void()> m_onSelectionLost; // on the connection's thread
 };
 
 } // namespace scrivo

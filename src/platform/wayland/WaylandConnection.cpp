@@ -103,6 +103,18 @@ void WaylandConnection::post(std::function<void()> job)
     wake();
 }
 
+void WaylandConnection::setOnClosed(std::function<void()> handler)
+{
+    bool closed = false;
+    {
+        std::lock_guard lock(m_lock);
+        m_onClosed = handler;
+        closed = m_closed;
+    }
+    if (closed && handler)
+        handler();
+}
+
 void WaylandConnection::wake()
 {
     const uint64_t one = 1;
@@ -126,6 +138,14 @@ void WaylandConnection::run()
             if ((fds[1].revents & (POLLERR | POLLHUP)) || wl_display_get_error(m_display)) {
                 qCWarning(lcInsertion) << "The connection to the Wayland compositor closed";
                 connected = false; // jobs still run, and fail harmlessly
+                std::function<void()> onClosed;
+                {
+                    std::lock_guard lock(m_lock);
+                    m_closed = true;
+                    onClosed = m_onClosed;
+                }
+                if (onClosed)
+                    onClosed();
             }
         } else {
             ::poll(fds, 1, -1);

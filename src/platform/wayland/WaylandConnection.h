@@ -60,6 +60,9 @@ public:
         return result.get();
     }
     bool onConnectionThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+    // Called on the connection's thread once the compositor has gone (at
+    // once when it already has).
+    void setOnClosed(std::function<void()> handler);
 
 private:
     explicit WaylandConnection(wl_display *display);
@@ -73,6 +76,8 @@ private:
     std::mutex m_lock;
     std::deque<std::function<void()>> m_jobs;
     bool m_stop = false;
+    bool m_closed = false;
+    std::function<void()> m_onClosed;
     std::thread m_thread;
 };
 
