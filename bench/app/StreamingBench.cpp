@@ -8,7 +8,7 @@
 // bench/speech/wer.py.
 //
 //   streaming_bench [--model tiny|base] [--speed S] [--runs N] [--busy N] [--oneshot] [--out DIR]
-//                   [--longest S] [--overlap S] [--gap-cut S] [--split S] [--release-context S] [--no-from-start]
+//                   [--longest S] [--gap-cut S] [--release-context S] [--no-from-start]
 //                   [--keep-up] [PREFIX...]
 //   streaming_bench --idle-hold SECONDS       CPU while the key is held over silence
 //   streaming_bench --long-hold MINUTES [--speed S]   memory and release -> text after a long hold
@@ -22,12 +22,9 @@
 // S > 1 plays faster than real time (the hold is shorter, the work the same).
 // Run it also under `taskset -c 0,1` for two CPUs; --busy N starts N busy
 // threads for the run and stops them at the end. --longest S cuts speech
-// without pauses before S seconds (instead of the app's own length); --overlap
-// S hears each such piece after S seconds of the one before it (0: none);
+// without pauses before S seconds (instead of the app's own length);
 // --gap-cut S cuts a stretch of S seconds or more at the next gap between
-// words (0: only at pauses and before the longest); --split S transcribes
-// the open stretch once it is S seconds long and splits off its whole words
-// (0: off).
+// words (0: only at pauses and before the longest).
 // --keep-up holds the audio back while a transcription runs, as on a machine
 // fast enough to keep up: the texts then do not depend on the machine's load
 // (release -> text does). --release-context S: the stretch left at the release is heard with the
@@ -50,6 +47,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -123,7 +121,6 @@ struct Bench {
     std::shared_ptr<WhisperEngine> engine;
     std::shared_ptr<CountingEngine> counting;
     bool keepUp = false; // the audio waits while a transcription runs
-    bool fromStart = true;
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
     std::unique_ptr<ModelManager> models;
     std::unique_ptr<DictationPipeline> streaming, oneShot;
@@ -133,17 +130,12 @@ struct Bench {
     bool usesBase = false;
     bool traceMemory = false; // RSS after each minute of audio, printed as it goes
     SpeechSegmenter::Tuning segmentation;
-    double cutOverlap = 1.0;
-    double splitAfter = DictationServices{}.splitOpenAfterSeconds;
-    double releaseContext = DictationServices().releaseContextSeconds;
+    ContextPolicy::Tuning context;
 
-    Bench(bool wantsBase, double longest, double overlap, double gapCut, double split, double lastContext, bool wholeFromStart)
+    Bench(bool wantsBase, double longest, double gapCut, double lastContext, bool wholeFromStart)
     {
-        fromStart = wholeFromStart;
-        cutOverlap = overlap;
-        releaseContext = lastContext;
-        if (split >= 0)
-            splitAfter = split;
+        context.hearFromStart = wholeFromStart;
+        context.atRelease = std::chrono::milliseconds(std::lround(lastContext * 1000));
         if (gapCut >= 0)
             segmentation.dipCutAfterSeconds = gapCut;
         if (longest > 0) { // searched for the quietest moment over its last quarter, as the app does
@@ -175,10 +167,7 @@ struct Bench {
         s.runPostProcessing = [](QString raw, QString, PostProcessingSettings) { return unused(std::move(raw)); };
         s.voiceActivity = std::move(vad);
         s.segmentation = segmentation;
-        s.cutOverlapSeconds = cutOverlap;
-        s.releaseContextSeconds = releaseContext;
-        s.hearFromStart = fromStart;
-        s.splitOpenAfterSeconds = splitAfter;
+        s.context = context;
         s.onStage = [this](PipelineStage stage) {
             if (stage == PipelineStage::stopRequested)
                 releasedAt = clock.nsecsElapsed();
@@ -254,9 +243,8 @@ int main(int argc, char **argv)
         model = args[i + 1];
         args.remove(i, 2);
     }
-    Bench bench(model != QStringLiteral("tiny"), option("--longest", 0), option("--overlap", DictationServices{}.cutOverlapSeconds),
-                option("--gap-cut", -1), option("--split", -1),
-                option("--release-context", DictationServices{}.releaseContextSeconds), !flag("--no-from-start"));
+    Bench bench(model != QStringLiteral("tiny"), option("--longest", 0), option("--gap-cut", -1),
+                option("--release-context", Seconds(ContextPolicy::Tuning{}.atRelease).count()), !flag("--no-from-start"));
     bench.speed = option("--speed", 1.0);
     bench.keepUp = flag("--keep-up");
     const int runs = int(option("--runs", 1));
@@ -270,9 +258,9 @@ int main(int argc, char **argv)
         args.remove(i, 2);
     }
     QDir().mkpath(out);
-    std::printf("cores %d, busy threads %d, model %s, speed %.1fx, pieces without pauses up to %.0f s, cut at gaps after %.0f s, split after %.0f s\n",
+    std::printf("cores %d, busy threads %d, model %s, speed %.1fx, stretches without pauses up to %.0f s, cut at gaps after %.0f s\n",
                 QThread::idealThreadCount(), busy, bench.usesBase ? "base" : "tiny", bench.speed, bench.segmentation.longestSeconds,
-                bench.segmentation.dipCutAfterSeconds, bench.splitAfter);
+                bench.segmentation.dipCutAfterSeconds);
     if (const int i = int(args.indexOf(QStringLiteral("--probabilities"))); i >= 0 && i + 1 < args.size()) {
         // Each 32 ms frame's speech probability, to see where the detector hears gaps.
         VoiceActivity vad(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/scrivo/ggml-silero-v5.bin"));

@@ -189,7 +189,7 @@ int keepOnWayland(int argc, char **argv, const PasteboardSnapshot &snapshot, boo
     auto leave = [&app] { QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection); };
     clipboard.setOnSelectionLost(leave);
     connection->setOnClosed(leave);
-    clipboard.writeItems(snapshot.items); // in one step: no moment without an owner
+    clipboard.writeItems(snapshot.items); // in one step: a second write would replace our own source
     if (!clipboard.ownedBySelf())
         return 1;
     sayReady();

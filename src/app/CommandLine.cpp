@@ -4,6 +4,7 @@
 #include "app/ControlClient.h"
 #include "app/ControlInterface.h"
 #include "app/DoctorCommand.h"
+#include "base/BackgroundThreads.h"
 #include "app/Platform.h"
 #include "app/QuitGuard.h"
 #include "platform/wayland/WaylandConnection.h"
@@ -116,6 +117,7 @@ int scrivo::runCommandLine(int argc, char **argv)
     struct ReturningFromMain { // every return below is an ordinary end
         ~ReturningFromMain() { scrivo::QuitGuard::returningFromMain(); }
     } returning;
+    scrivo::BackgroundThreads::StopAtEnd backgroundThreads; // after the app and its services are gone
     describeApplication();
     scrivo::Translations::install();
     scrivo::VisibleIndicatorsStyle::installWhereNeeded();

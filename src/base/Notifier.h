@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <coroutine>
@@ -12,11 +13,23 @@ namespace scrivo {
 // wait(), from the event loop; a notify while nobody waits is kept for the
 // next wait. Any number of notifies before the waiter runs count as one, so
 // two finishers of a race in the same loop turn are safe (a queued signal
-// connection is not: its second delivery reaches a freed awaiter).
+// connection is not: its second delivery reaches a freed awaiter). A notifier
+// that goes while coroutines wait on it resumes them from the event loop
+// afterwards, so they end (through their TaskScope) instead of waiting forever.
 class Notifier : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~Notifier() override
+    {
+        if (m_waiters.empty())
+            return;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [waiters = std::move(m_waiters)] {
+                for (auto waiter : waiters)
+                    waiter.resume();
+            }, Qt::QueuedConnection);
+    }
 
     void notify()
     {

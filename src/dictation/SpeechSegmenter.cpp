@@ -125,32 +125,6 @@ void SpeechSegmenter::dropBefore(std::int64_t sample)
     m_bufferStart += count;
 }
 
-std::vector<float> SpeechSegmenter::openSamples() const
-{
-    if (!m_open)
-        return {};
-    return {m_samples.begin() + (m_openStart - m_bufferStart), m_samples.end()};
-}
-
-double SpeechSegmenter::openSeconds() const
-{
-    return m_open ? double(m_bufferStart + std::int64_t(m_samples.size()) - m_openStart) / 16000.0 : 0.0;
-}
-
-SpeechSegment SpeechSegmenter::cutAt(std::int64_t sample)
-{
-    const std::int64_t near = frames(m_tuning.cutNearSeconds);
-    const std::int64_t lastWhole = (m_bufferStart + std::int64_t(m_samples.size())) / frameSamples - 2;
-    const std::int64_t first = std::max(m_openStart / frameSamples + 1, sample / frameSamples - near);
-    const std::int64_t last = std::min(lastWhole, sample / frameSamples + near);
-    const std::int64_t end = m_bufferStart + std::int64_t(m_samples.size());
-    const std::int64_t cut = std::clamp(first <= last ? quietestFrame(first, last) * frameSamples + frameSamples / 2 : sample, m_openStart, end);
-    SpeechSegment piece = take(m_openStart, cut);
-    m_openStart = cut;
-    m_dipFrames = 0;
-    return piece;
-}
-
 std::optional<SpeechSegment> SpeechSegmenter::finish()
 {
     if (!m_open && !(m_inRun && m_runFrames >= frames(m_tuning.minimumSpeechSeconds)))

@@ -39,7 +39,6 @@ public:
         double longestSeconds = 24.0; // a stretch without pause is cut before this
         double cutSearchSeconds = 6.0; // ... at the quietest point of its last part
         double paddingSeconds = 0.25; // audio kept before and after the speech
-        double cutNearSeconds = 0.15; // cutAt() looks this far each side for the quietest moment
     };
 
     explicit SpeechSegmenter(std::uint64_t sessionID, Tuning tuning);
@@ -56,13 +55,6 @@ public:
     // A stretch with speech is open.
     bool inSpeech() const { return m_open; }
     std::size_t bufferedSamples() const { return m_samples.size(); }
-    // The open stretch so far (padding included), and where it starts in the recording.
-    std::vector<float> openSamples() const;
-    std::int64_t openStart() const { return m_openStart; }
-    double openSeconds() const;
-    // The words of the open stretch before `sample` are known: they become a
-    // piece, cut at the quietest moment near `sample`; the rest stays open.
-    SpeechSegment cutAt(std::int64_t sample);
 
 private:
     void step(std::int64_t frame, float probability, std::vector<SpeechSegment> &out);

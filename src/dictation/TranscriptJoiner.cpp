@@ -130,13 +130,4 @@ bool TranscriptJoiner::append(const QString &rawPiece)
     return true;
 }
 
-QString TranscriptJoiner::tail(int maxCharacters) const
-{
-    if (m_text.size() <= maxCharacters)
-        return m_text;
-    QString end = m_text.right(maxCharacters);
-    const qsizetype space = end.indexOf(QLatin1Char(' '));
-    return space < 0 ? end : end.mid(space + 1);
-}
-
 } // namespace scrivo

@@ -22,9 +22,6 @@ public:
     // a split word's remains is dropped.
     bool appendOverlapping(const QString &piece);
     const QString &text() const { return m_text; }
-    // The end of the text, at most `maxCharacters` long and starting at a word:
-    // the decoder prompt for the next segment.
-    QString tail(int maxCharacters = 200) const;
 
 private:
     QString m_text;

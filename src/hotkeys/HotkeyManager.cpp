@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
 
 namespace scrivo {
 
@@ -25,15 +24,11 @@ void HotkeyManager::start()
 {
     stop();
     // Global handlers may arrive on another thread: they only post to ours.
-    auto posted = [guard = QPointer<HotkeyManager>(this)](void (HotkeyManager::*method)(const KeyEvent &)) {
-        return [guard, method](const KeyEvent &event) {
-            HotkeyManager *self = guard.data();
-            if (!self)
-                return;
-            QMetaObject::invokeMethod(self, [guard, method, event] {
-                if (guard)
-                    (guard.data()->*method)(event);
-            }, Qt::QueuedConnection);
+    // stop() returns once no handler is under way, so `this` outlives every
+    // call, and Qt drops what was posted to a destroyed object.
+    auto posted = [this](void (HotkeyManager::*method)(const KeyEvent &)) {
+        return [this, method](const KeyEvent &event) {
+            QMetaObject::invokeMethod(this, [this, method, event] { (this->*method)(event); }, Qt::QueuedConnection);
         };
     };
     m_globalFlagsMonitor = m_monitoring.addMonitor(MonitorScope::global, KeyEvent::Kind::flagsChanged,
@@ -44,15 +39,8 @@ void HotkeyManager::start()
                                                  posted(&HotkeyManager::handleKeyDown));
     m_localKeyMonitor = m_monitoring.addMonitor(MonitorScope::local, KeyEvent::Kind::keyDown,
                                                 [this](const KeyEvent &e) { handleKeyDown(e); });
-
-    QPointer<HotkeyManager> guard(this);
-    m_shortcuts.addKeyDownHandler(toggleDictationShortcutName, [guard] {
-        if (!guard)
-            return;
-        QMetaObject::invokeMethod(guard.data(), [guard] {
-            if (guard)
-                guard->handleToggleShortcut();
-        }, Qt::QueuedConnection);
+    m_toggleHandler = m_shortcuts.addKeyDownHandler(toggleDictationShortcutName, [this] {
+        QMetaObject::invokeMethod(this, [this] { handleToggleShortcut(); }, Qt::QueuedConnection);
     });
 }
 
@@ -63,6 +51,9 @@ void HotkeyManager::stop()
             m_monitoring.removeMonitor(**handle);
         handle->reset();
     }
+    if (m_toggleHandler)
+        m_shortcuts.removeKeyDownHandler(*m_toggleHandler);
+    m_toggleHandler.reset();
 }
 
 void HotkeyManager::resetLatch()

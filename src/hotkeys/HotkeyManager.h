@@ -82,6 +82,7 @@ private:
     SteadyClock m_clock;
 
     std::optional<MonitorHandle> m_globalFlagsMonitor, m_localFlagsMonitor, m_globalKeyMonitor, m_localKeyMonitor;
+    std::optional<MonitorHandle> m_toggleHandler;
     bool m_isModifierPressed = false;
     std::optional<SteadyTime> m_lastEdgeDate;
     std::optional<SteadyTime> m_lastPressDate;

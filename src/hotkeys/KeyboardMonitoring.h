@@ -45,7 +45,8 @@ using MonitorHandle = std::uint64_t;
 using KeyEventHandler = std::function<void(const KeyEvent &)>;
 
 // Platform seam for keyboard monitors. Global handlers may run on any thread;
-// local handlers run on the main thread.
+// local handlers run on the main thread. removeMonitor returns only once no
+// call of that handler is under way, so what the handler uses may go then.
 class KeyboardMonitoring {
 public:
     virtual ~KeyboardMonitoring() = default;
@@ -62,11 +63,13 @@ struct KeyCombination {
 };
 
 // Platform seam for named global shortcuts. Handlers are kept per name and are
-// called once per press of the assigned combination, on any thread.
+// called once per press of the assigned combination, on any thread; like a
+// monitor, a handler is gone once removeKeyDownHandler returns.
 class GlobalShortcutRegistry {
 public:
     virtual ~GlobalShortcutRegistry() = default;
-    virtual void addKeyDownHandler(const QString &name, std::function<void()> handler) = 0;
+    virtual MonitorHandle addKeyDownHandler(const QString &name, std::function<void()> handler) = 0;
+    virtual void removeKeyDownHandler(MonitorHandle handle) = 0;
     // Binds `combination` to the named shortcut, replacing its earlier one; an
     // empty combination unbinds it. False with `error` set when another
     // program holds the combination.

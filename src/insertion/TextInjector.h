@@ -89,6 +89,11 @@ public:
         // Hands the clipboard just put back to something that outlives
         // Scrivo (the clipboard manager, or a keeper process). Main thread.
         std::function<QCoro::Task<void>(PasteboardSnapshot)> keepRestored;
+        // Where a compositor hands the selections of Scrivo's X windows on to
+        // Wayland windows: how long to wait for it to have taken the new
+        // text before the paste key goes (zero: no wait). A key that arrives
+        // first pastes what the selection held before.
+        std::chrono::milliseconds maxAnnounceWait{0};
         std::function<bool()> isAccessibilityTrusted;
         // Asked before anything is written and again before a key after the
         // paste, on the injector's worker.

@@ -14,13 +14,28 @@ TranscriptionEngine &EngineRouter::engine(SpeechEngineKind kind) const
 
 QCoro::Task<void> EngineRouter::loadModel(QString id)
 {
+    const std::shared_ptr<Loads> loads = m_loads;
+    const std::uint64_t ticket = loads->issued++;
+    while (loads->serving != ticket) {
+        QCoro::Task<void> waiting = m_tasks(loads->ended);
+        co_await waiting;
+    }
     const SpeechEngineKind kind = WhisperModelInfo::engineFor(id);
     const SpeechEngineKind other = kind == SpeechEngineKind::parakeet ? SpeechEngineKind::whisper : SpeechEngineKind::parakeet;
-    QCoro::Task<void> unloading = engine(other).unloadModel();
-    co_await unloading;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> unloading = m_tasks(engine(other).unloadModel());
+        co_await unloading;
+        QCoro::Task<void> loading = m_tasks(engine(kind).loadModel(std::move(id)));
+        co_await loading;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ++loads->serving;
+    loads->ended.notify();
+    if (failure)
+        std::rethrow_exception(failure); // OwnerGone too: nothing of the router is touched
     m_active = kind;
-    QCoro::Task<void> loading = engine(kind).loadModel(std::move(id));
-    co_await loading;
 }
 
 QCoro::Task<TranscriptionResult> EngineRouter::transcribe(TranscriptionRequest request)

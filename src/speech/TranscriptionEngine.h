@@ -27,9 +27,6 @@ struct TranscriptionRequest {
     // Set once the text is no longer wanted: an engine may stop early and
     // throw CancelledError. None: always finished.
     std::shared_ptr<const std::atomic<bool>> abandoned;
-    // The stretch is still being spoken (its end may split a word): only the
-    // words that end well before its end are wanted, and where they end.
-    bool openEnded = false;
 };
 
 struct TranscriptionResult {
@@ -37,9 +34,6 @@ struct TranscriptionResult {
     // The language the engine used when asked to detect it (a Whisper code
     // such as "de"), so later segments of the same dictation can keep it.
     std::optional<QString> detectedLanguage;
-    // For an open-ended request: seconds into the samples where the words of
-    // `text` end and the rest begins (0: no place found; `text` is then empty).
-    double wordsEndSeconds = 0;
     // Heard with context audio that ran into the stretch without a pause: the
     // text may open with a word or two of the context, which whoever joins it
     // to the text before drops where they repeat.

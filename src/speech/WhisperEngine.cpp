@@ -36,23 +36,6 @@ constexpr int transcriptionNiceness = 2;
 // Audio longer than one window is decoded window by window.
 constexpr std::size_t oneWindowSamples = 30 * 16000;
 
-// Of a stretch still being spoken, keeps the segments before the last one
-// that starts this long before its end: that one may run past the end (its
-// last word cut). Where the kept ones end, or 0 when none can be kept.
-// Whisper's own segments, not one per word (token times): cut at those, the
-// pause-free dictations came out better (streaming_bench, base).
-constexpr double openEndMarginSeconds = 1.0;
-double keepSegmentsBeforeTheEnd(std::vector<DecodedSegment> &segments, double length)
-{
-    std::size_t keep = 0;
-    for (std::size_t k = 1; k < segments.size(); ++k)
-        if (segments[k].startSeconds <= length - openEndMarginSeconds)
-            keep = k;
-    const double end = keep > 0 ? (segments[keep - 1].endSeconds + segments[keep].startSeconds) / 2 : 0.0;
-    segments.resize(keep);
-    return end;
-}
-
 ScrivoError notLoaded()
 {
     return ScrivoError(ErrorKind::modelNotLoaded, QCoreApplication::translate("WhisperEngine", "No Whisper model is currently loaded."));
@@ -170,7 +153,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
     const std::size_t contextSamples = std::min(request.contextSamples, sampleCount);
     QCoro::Task<TranscriptionResult> job = m_executor.run([context, options, cores = m_cores, samples = std::move(request.samples),
                                                            prompt = request.prompt.toUtf8(), contextSamples,
-                                                           abandoned = std::move(request.abandoned), openEnded = request.openEnded] {
+                                                           abandoned = std::move(request.abandoned)] {
         if (abandoned && abandoned->load()) // given up while it waited its turn
             throw CancelledError();
         if (!context->state) // a renewal failed: try again
@@ -221,8 +204,6 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
                 segments = decode(samples.data() + contextSamples, decoded);
             }
         }
-        if (openEnded)
-            result.wordsEndSeconds = keepSegmentsBeforeTheEnd(segments, double(samples.size()) / 16000.0);
         if (!options.language) {
             const int id = whisper_full_lang_id_from_state(context->state);
             if (id >= 0)

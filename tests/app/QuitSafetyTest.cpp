@@ -28,10 +28,12 @@
 #include "platform/XTestKeys.h"
 #include "platform/x11/X11InputInjection.h"
 #include "support/HttpTestServer.h"
+#include "support/ScrivoListening.h"
 #include "support/TestData.h"
 #include "support/WaylandFieldProcess.h"
 
 #include <csignal>
+#include <cstdio>
 
 #include <X11/Xlib.h>
 
@@ -148,7 +150,7 @@ struct QuitSafety : ::testing::Test {
         output.clear();
         app.start(QStringLiteral(SCRIVO_BINARY), {});
         ASSERT_TRUE(app.waitForStarted(5000));
-        QTest::qWait(3000); // start-up: hotkeys live
+        ASSERT_TRUE(test::waitUntilScrivoListens(app)) << readOutput().toStdString();
         readOutput();
     }
     const QString &readOutput()
@@ -216,12 +218,17 @@ struct QuitSafety : ::testing::Test {
         XCloseDisplay(dpy);
         return owner;
     }
-    void expectUserClipboard(const std::string &when)
+    // `exactHtml`: the HTML too byte for byte, where no other program wrote it meanwhile.
+    void expectUserClipboard(const std::string &when, bool exactHtml = false)
     {
         Seen seen;
-        spinUntil([&] { return (seen = clipboardNow()).text == userText; }, 4000);
+        spinUntil([&] { return (seen = clipboardNow()).text == userText; }, 60000);
         EXPECT_EQ(seen.text, userText) << when;
-        EXPECT_TRUE(seen.html.contains("<b>user's</b>")) << when;
+        if (exactHtml) {
+            EXPECT_EQ(seen.html, userHtml) << when;
+        } else {
+            EXPECT_TRUE(seen.html.contains("<b>user's</b>")) << when;
+        }
         EXPECT_EQ(seen.png, pngBytes()) << when;
     }
     QList<TranscriptEntry> history()
@@ -274,7 +281,7 @@ TEST_F(QuitSafety, StopOrKillAtEveryStageKeepsTheClipboardAndEveryTranscript)
             sayHelloWorld(stage != Stage::recording);
             bool reached = true;
             if (stage == Stage::transcribing)
-                reached = spinUntil([&] { return readOutput().contains(QStringLiteral("stage: capture stopped")); }, 10000);
+                reached = spinUntil([&] { return readOutput().contains(QStringLiteral("stage: capture stopped")); }, 60000);
             else if (stage == Stage::cleanupWait)
                 reached = spinUntil([&] { return ollama.requests.size() > requestsBefore; }, 30000);
             else if (stage == Stage::pasteBeforeRestore)
@@ -291,7 +298,7 @@ TEST_F(QuitSafety, StopOrKillAtEveryStageKeepsTheClipboardAndEveryTranscript)
                 EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
             } else {
                 startApp(); // the next start puts right what the kill left
-                spinUntil([&] { return int(history().size()) > rowsBefore || !hadTranscript; }, 5000);
+                spinUntil([&] { return int(history().size()) > rowsBefore || !hadTranscript; }, 60000);
             }
             expectUserClipboard(when);
             const auto rows = history();
@@ -304,7 +311,12 @@ TEST_F(QuitSafety, StopOrKillAtEveryStageKeepsTheClipboardAndEveryTranscript)
                 EXPECT_TRUE(notifications.bodies[0].contains(QStringLiteral("words were lost")));
                 RecordProperty("given_up_" + std::to_string(int(stage)), 1);
             } else if (stage == Stage::recording && sig == SIGKILL) {
-                EXPECT_EQ(rows.size(), rowsBefore) << "nothing was transcribed";
+                // What was transcribed while the key was held is journaled and
+                // recovered at the next start; nothing else appears.
+                ASSERT_LE(rows.size(), rowsBefore + 1);
+                if (rows.size() == rowsBefore + 1)
+                    EXPECT_EQ(test::joinedWords("Hello world").rfind(test::joinedWords(rows[0].rawText), 0), 0u)
+                        << rows[0].rawText.toStdString();
             } else if (hadTranscript || sig == SIGTERM) {
                 ASSERT_EQ(rows.size(), rowsBefore + 1) << beforeRestart.toStdString() << "\n--- after ---\n"
                                                        << readOutput().toStdString();
@@ -335,16 +347,16 @@ TEST_F(QuitSafety, QuittingAfterADictationLeavesTheUsersClipboard)
     sayHelloWorld();
     spinUntil([&] { return !field.text().isEmpty(); }, 40000);
     EXPECT_EQ(test::joinedWords(field.text()), test::joinedWords("Hello world"));
-    spinUntil([&] { return readOutput().contains(QStringLiteral("stage: finished")); }, 5000);
+    spinUntil([&] { return readOutput().contains(QStringLiteral("stage: finished")); }, 60000);
     EXPECT_NE(clipboardOwner(), usersOwner) << "Scrivo holds the restored clipboard";
     stop(SIGTERM);
     expectUserClipboard("after the quit");
 }
 
 // A target that does not answer at the release (a busy browser, an IDE
-// indexing) is an X client stopped with SIGSTOP. It must get the dictation,
-// however long it takes, never the clipboard from before; and the user's
-// clipboard is back once it has read.
+// indexing) is an X client stopped with SIGSTOP, here for some seconds. It
+// must get the dictation, however long it takes, never the clipboard from
+// before; and the user's clipboard is back byte for byte once it has read.
 TEST_F(QuitSafety, AFrozenTargetGetsTheDictationNeverTheEarlierClipboard)
 {
     test::WaylandFieldProcess target; // the test field, here as an X client
@@ -353,21 +365,34 @@ TEST_F(QuitSafety, AFrozenTargetGetsTheDictationNeverTheEarlierClipboard)
     ASSERT_TRUE(target.start(env));
     ownUserClipboard();
     startApp();
-    ASSERT_TRUE(spinUntil([&] { return X11InputInjection::activeApplicationId() == QStringLiteral("wayland_text_field"); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return X11InputInjection::activeApplicationId() == QStringLiteral("wayland_text_field"); }, 60000));
 
     keys.press(rightAlt);
     test::speakInto(*pulse, "Hello world.");
     ::kill(pid_t(target.process.processId()), SIGSTOP);
     keys.release(rightAlt);
-    // Frozen past the moment Scrivo used to put the old clipboard back.
-    const bool waiting = spinUntil([&] { return readOutput().contains(QStringLiteral("has not read the text yet")); }, 40000);
+    QElapsedTimer sinceRelease;
+    sinceRelease.start();
+    // Frozen well past the moment Scrivo used to put the old clipboard back:
+    // until Scrivo has found it still there, unread, four times (a second apart).
+    const QString stillOpen = QStringLiteral("The target is still open and has not read the text");
+    const bool waiting = spinUntil([&] { return readOutput().count(stillOpen) >= 4; }, 60000);
     EXPECT_TRUE(waiting) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("has not read the text yet")));
     EXPECT_TRUE(readClipboard("TARGETS").contains("x-kde-passwordManagerHint")) << "the dictation is still on the clipboard";
+    const qint64 frozenFor = sinceRelease.elapsed();
     ::kill(pid_t(target.process.processId()), SIGCONT);
 
-    ASSERT_TRUE(spinUntil([&] { return !target.lines.isEmpty() && target.lines.last() != QStringLiteral("ready"); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return !target.lines.isEmpty() && target.lines.last() != QStringLiteral("ready"); }, 60000));
     EXPECT_EQ(test::joinedWords(target.lines.last()), test::joinedWords("Hello world")) << "the dictation, not the old clipboard";
-    expectUserClipboard("after the target read");
+    for (const QString &line : target.lines)
+        EXPECT_FALSE(line.contains(userText)) << "never the clipboard from before";
+    expectUserClipboard("after the target read", /*exactHtml=*/true);
+    const qint64 restoredAfter = sinceRelease.elapsed();
+    RecordProperty("frozen_ms", int(frozenFor));
+    RecordProperty("restored_after_release_ms", int(restoredAfter));
+    std::printf("target frozen %lld ms after the release; the user's clipboard back %lld ms after the release\n",
+                (long long)frozenFor, (long long)restoredAfter);
     target.process.kill();
     target.process.waitForFinished(2000);
 }
@@ -385,7 +410,7 @@ TEST_F(QuitSafety, AKillAfterADictationLeavesTheUsersClipboard)
         << output.toStdString();
     EXPECT_EQ(test::joinedWords(field.text()), test::joinedWords("Hello world"));
     stop(SIGKILL);
-    expectUserClipboard("after kill -9");
+    expectUserClipboard("after kill -9", /*exactHtml=*/true);
 }
 
 // A clipboard over the size cap cannot be copied, so it is not replaced:

@@ -140,3 +140,34 @@ TEST(TaskScope, AFailureOrWakeUpAfterTheOwnerHasGoneEndsTheCoroutine)
         EXPECT_THROW(test::await(std::move(running)), TaskScope::OwnerGone);
     }
 }
+
+namespace {
+// An owner with a notifier of its own, as the services keep one for "done".
+struct WaitsOnItsOwnNotifier {
+    Notifier done;
+    TaskScope tasks;
+    QCoro::Task<void> work(bool &unwound)
+    {
+        Unwound guard{unwound};
+        QCoro::Task<void> waiting = tasks(done);
+        co_await waiting;
+    }
+};
+} // namespace
+
+// The owner goes with its notifier while a coroutine waits on it: the
+// coroutine ends instead of waiting for a wake-up that can no longer come.
+TEST(TaskScope, ACoroutineWaitingOnItsOwnersNotifierEndsWithTheOwner)
+{
+    for (const bool awaited : {true, false}) {
+        SCOPED_TRACE(awaited ? "awaited" : "forgotten");
+        bool unwound = false;
+        auto owner = std::make_unique<WaitsOnItsOwnNotifier>();
+        QCoro::Task<void> running = owner->work(unwound);
+        owner.reset();
+        ASSERT_TRUE(test::eventually([&] { return unwound; }));
+        if (awaited) {
+            EXPECT_THROW(test::await(std::move(running)), TaskScope::OwnerGone) << "whoever awaits it ends too";
+        }
+    }
+}

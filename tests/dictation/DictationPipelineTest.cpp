@@ -65,7 +65,6 @@ struct Dictation : ::testing::Test {
     QStringList messages;
     std::optional<QString> status;
     test::ManualClock time;
-    double splitOpenAfter = 0;
     std::unique_ptr<DictationPipeline> pipeline;
 
     QString modelsDir() const { return dir.filePath(QStringLiteral("Models")); }
@@ -102,9 +101,8 @@ struct Dictation : ::testing::Test {
         s.clock = time.steadyClock();
         s.wallClock = time.wallClock();
         s.voiceActivity = vad;
-        s.streamingIntervalMs = 1;
-        s.hearFromStart = hearFromStart;
-        s.splitOpenAfterSeconds = splitOpenAfter;
+        s.streamingInterval = std::chrono::milliseconds(1);
+        s.context.hearFromStart = hearFromStart;
         pipeline = std::make_unique<DictationPipeline>(std::move(s));
         QObject::connect(pipeline.get(), &DictationPipeline::stateChanged, pipeline.get(), [this] {
             const bool busy = pipeline->stateMachine().state().isBusy();
@@ -733,7 +731,7 @@ TEST_F(Streaming, TheLastStretchIsHeardWithWhatFitsAShortDictationsWindow)
         for (int k = 0; k < c.stretchesInFront; ++k)
             front += alone[alone.size() - 1 - itself - std::size_t(k)];
         EXPECT_EQ(last.contextSamples, front) << c.before.size() << " " << c.last;
-        EXPECT_LE(last.samples / 16000.0, std::max(DictationServices{}.releaseContextSeconds, c.last + 0.5)) << c.last;
+        EXPECT_LE(last.samples / 16000.0, std::max(Seconds(ContextPolicy::Tuning{}.atRelease).count(), c.last + 0.5)) << c.last;
         EXPECT_EQ(injector->pasted.size(), 1);
     }
 }
@@ -816,63 +814,32 @@ TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionF
     release();
     std::size_t heard = 0;
     const double longest = SpeechSegmenter::Tuning{}.longestSeconds;
-    std::erase_if(engine->requests, [](const FakeEngine::Seen &r) { return r.openEnded; }); // no whole words found
     for (const auto &request : engine->requests) {
         EXPECT_LE(request.samples, std::size_t((longest + 1.0) * 16000)) << "each piece fits one encoder window";
         EXPECT_EQ(request.contextSamples, 0u) << "words of the piece before are dropped as text, not by their time";
         heard += request.samples;
     }
-    // Cuts without a pause leave no gap: the speech, the padding at its two ends, and
-    // each later piece after the last second of the one before it.
-    EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25 + double(engine->requests.size() - 1) * DictationServices{}.cutOverlapSeconds, 0.07);
+    // Cuts without a pause leave no gap and hear nothing twice: the speech and the padding at its two ends.
+    EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25, 0.07);
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 
-// A long stretch without pauses is transcribed while it is spoken: the words
-// that surely ended become a piece, so that little is left at the release.
-TEST_F(Streaming, ALongStretchWithoutPausesIsSplitAtItsWholeWordsWhileHeld)
+// At the release a second hearing under way is given up, not waited for: the
+// first hearing's text stays.
+TEST_F(Streaming, TheReleaseAbandonsASecondHearingUnderWay)
 {
-    splitOpenAfter = 8.0;
     make();
-    engine->wordsEndSeconds = 6.0;
-    engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("at noon and talked"), QStringLiteral("for an hour.")};
-    hold({fakeSilence(0.5)});
-    for (int second = 0; second < 17; ++second)
-        capture->live.push_back(fakeSpeech(1.0));
-    ASSERT_TRUE(test::eventually([&] { return capture->live.empty() && engine->requests.size() == 2u; }, 5000));
-    capture->samples = fakeSpeech(0.5);
+    engine->delayMs = 200;
+    hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(0.5)});
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(3); })) << engine->requests.size();
+    ASSERT_GT(engine->requests[2].contextSamples, 0u) << "the second stretch heard again, after the first";
+    ASSERT_TRUE(engine->requests[2].abandoned);
+    EXPECT_FALSE(engine->requests[2].abandoned->load());
+    capture->samples = joined({fakeSpeech(0.5), fakeSilence(0.1)});
     release();
-    ASSERT_EQ(engine->requests.size(), 3u);
-    const double after = splitOpenAfter;
-    for (const int split : {0, 1}) {
-        EXPECT_TRUE(engine->requests[std::size_t(split)].openEnded);
-        EXPECT_NEAR(engine->requests[std::size_t(split)].samples / 16000.0, after, 0.3) << "heard once it is long enough";
-    }
-    EXPECT_FALSE(engine->requests[2].openEnded);
-    // Each cut at the quietest moment within 0.15 s of where the words end.
-    EXPECT_NEAR(engine->requests[2].samples / 16000.0, 0.25 + 17.5 - 2 * 6.0, 2 * 0.15 + 0.05) << "after the release: the rest only";
-    EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked for an hour."}) << "the words at a split heard once";
-}
-
-// At the release a second hearing or a split under way is given up, not waited for.
-TEST_F(Streaming, TheReleaseAbandonsWorkWhoseTextIsNoLongerNeeded)
-{
-    splitOpenAfter = 8.0;
-    make();
-    engine->delayMs = 300;
-    hold({fakeSilence(0.5)});
-    for (int second = 0; second < 9; ++second)
-        capture->live.push_back(fakeSpeech(1.0));
-    ASSERT_TRUE(test::eventually([&] { return !engine->requests.empty(); }, 5000));
-    ASSERT_TRUE(engine->requests[0].openEnded);
-    capture->samples = fakeSpeech(0.5);
-    release();
-    ASSERT_EQ(engine->requests.size(), 2u);
-    ASSERT_TRUE(engine->requests[0].abandoned);
-    EXPECT_TRUE(engine->requests[0].abandoned->load());
-    EXPECT_FALSE(engine->requests[1].openEnded);
-    EXPECT_GE(engine->requests[1].samples / 16000.0, 9.5) << "the whole open stretch";
-    EXPECT_EQ(injector->pasted.size(), 1);
+    EXPECT_TRUE(engine->requests[2].abandoned->load());
+    ASSERT_EQ(engine->requests.size(), 4u) << "then only the stretch left at the release";
+    EXPECT_EQ(injector->pasted, QStringList{"um hello world um hello world um hello world"});
 }
 
 TEST_F(Streaming, TheLanguageDetectedOnTheFirstStretchIsKept)

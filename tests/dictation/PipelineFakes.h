@@ -148,8 +148,6 @@ public:
     int failures = 0;        // the next this many transcriptions fail
     int delayMs = 0;         // each transcription takes this long
     std::optional<QString> detects; // the language reported when asked to detect
-    // For a stretch still being spoken: where its whole words end (0: nowhere).
-    double wordsEndSeconds = 0;
     // Texts heard with context audio may open with the context's last words.
     bool mayRepeatBefore = false;
     struct Seen {
@@ -157,7 +155,6 @@ public:
         QString language;
         QString prompt;
         std::size_t contextSamples;
-        bool openEnded = false;
         std::shared_ptr<const std::atomic<bool>> abandoned;
     };
     std::vector<Seen> requests;
@@ -180,7 +177,7 @@ public:
     {
         calls << "transcribe " + request.language.rawValue();
         requests.push_back({request.samples.size(), request.language.rawValue(), request.prompt, request.contextSamples,
-                            request.openEnded, request.abandoned});
+                            request.abandoned});
         const bool detecting = request.language.isAuto();
         if (delayMs > 0) {
             QTimer timer;
@@ -193,11 +190,7 @@ public:
             throw ScrivoError(ErrorKind::modelNotLoaded, QStringLiteral("No Whisper model is currently loaded."));
         }
         TranscriptionResult result;
-        if (request.openEnded && wordsEndSeconds <= 0)
-            co_return result;
         result.text = replies.isEmpty() ? transcript : replies.takeFirst();
-        if (request.openEnded)
-            result.wordsEndSeconds = wordsEndSeconds;
         result.mayRepeatBefore = mayRepeatBefore && request.contextSamples > 0;
         if (detecting)
             result.detectedLanguage = detects;

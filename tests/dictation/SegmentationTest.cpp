@@ -137,29 +137,6 @@ TEST(SpeechSegmenter, CutsLongSpeechAtAGapBetweenWords)
     EXPECT_TRUE(feed(segmenter, 5.0, 0.2f, 0.9f).empty());
 }
 
-// The words of the open stretch before a point are known: the piece ends at
-// the quietest moment near that point, and the rest stays open.
-TEST(SpeechSegmenter, SplitsTheOpenStretchWhereItsKnownWordsEnd)
-{
-    SpeechSegmenter segmenter(1);
-    feed(segmenter, 0.5, 0.0f, 0.0f);
-    feed(segmenter, 5.952, 0.3f, 0.9f);
-    feed(segmenter, 0.096, 0.01f, 0.9f); // a soft joint between two words, still speech
-    feed(segmenter, 3.0, 0.3f, 0.9f);
-    ASSERT_TRUE(segmenter.inSpeech());
-    const std::int64_t start = segmenter.openStart();
-    const double open = segmenter.openSeconds();
-    EXPECT_EQ(segmenter.openSamples().size(), std::size_t(open * 16000 + 0.5));
-    const SpeechSegment piece = segmenter.cutAt(start + std::int64_t((0.25 + 5.9) * 16000)); // whisper's time, a little early
-    EXPECT_NEAR(seconds(piece), 0.25 + 6.0, 0.04) << "cut in the soft joint";
-    EXPECT_FALSE(piece.endsAtPause);
-    EXPECT_EQ(segmenter.openStart(), start + std::int64_t(piece.samples.size()));
-    EXPECT_NEAR(segmenter.openSeconds(), open - seconds(piece), 1e-9) << "the rest stays open";
-    const auto last = segmenter.finish();
-    ASSERT_TRUE(last);
-    EXPECT_EQ(last->index, piece.index + 1);
-}
-
 // A piece after a cut in running speech, heard with the end of the piece before it.
 TEST(TranscriptJoiner, DropsTheWordsHeardTwiceAtACut)
 {
@@ -217,8 +194,4 @@ TEST(TranscriptJoiner, JoinsPiecesAndDropsRepeats)
             joiner.append(piece);
         EXPECT_EQ(joiner.text(), c.text) << c.pieces.join(QStringLiteral(" | ")).toStdString();
     }
-    TranscriptJoiner joiner;
-    joiner.append(QString(QStringLiteral("word ")).repeated(100));
-    EXPECT_LE(joiner.tail().size(), 200);
-    EXPECT_TRUE(joiner.tail().startsWith(QStringLiteral("word")));
 }

@@ -60,7 +60,7 @@ struct RealStreaming : ::testing::Test {
         s.runPostProcessing = [](QString raw, QString, PostProcessingSettings) { return unused(std::move(raw)); };
         s.clock = [this] { return now; };
         s.voiceActivity = std::make_shared<VoiceActivity>(QStringLiteral(SCRIVO_VAD_MODEL_FILE));
-        s.streamingIntervalMs = 5;
+        s.streamingInterval = std::chrono::milliseconds(5);
         pipeline = std::make_unique<DictationPipeline>(std::move(s));
     }
 

@@ -111,7 +111,7 @@ TEST_F(Fixture, ShortTapReleaseDateBoundary)
     EXPECT_FALSE(manager.lastShortTapReleaseDate());
 }
 
-TEST_F(Fixture, StartInstallsFourMonitorsAndStopRemovesThem)
+TEST_F(Fixture, StartInstallsFourMonitorsAndTheShortcutHandlerAndStopRemovesThem)
 {
     manager.start();
     EXPECT_EQ(keyboard.monitors.size(), 4u);
@@ -119,9 +119,10 @@ TEST_F(Fixture, StartInstallsFourMonitorsAndStopRemovesThem)
     manager.start();
     EXPECT_EQ(keyboard.monitors.size(), 4u);
     EXPECT_EQ(keyboard.removed.size(), 4u);
-    EXPECT_EQ(keyboard.shortcutHandlers[toggleDictationShortcutName].size(), 2u) << "each start registers one more";
+    EXPECT_EQ(keyboard.shortcutHandlers[toggleDictationShortcutName].size(), 1u) << "a start replaces the handler";
     manager.stop();
     EXPECT_TRUE(keyboard.monitors.empty());
+    EXPECT_TRUE(keyboard.shortcutHandlers[toggleDictationShortcutName].empty());
     EXPECT_FALSE(manager.hasInstalledMonitors());
 }
 

@@ -222,22 +222,3 @@ TEST_F(Engine, StopsAnAbandonedTranscription)
     EXPECT_THROW(test::await(std::move(b)), CancelledError);
     EXPECT_EQ(test::joinedWords(hear(test::speak("Please call me tomorrow morning."))), test::joinedWords("Please call me tomorrow morning."));
 }
-
-// A stretch still being spoken: only the words that whisper ends a while
-// before its end come back, with where they end; the rest is heard with what
-// follows.
-TEST_F(Engine, HearsOnlyTheWordsThatEndedOfAStretchStillSpoken)
-{
-    std::vector<float> speech = test::speak("Please call me tomorrow morning.");
-    const double firstEnds = double(speech.size()) / 16000.0;
-    speech.resize(speech.size() + 16000, 0.0f); // a pause, where whisper starts a segment
-    const std::vector<float> more = test::speak("And send the report to the team.");
-    speech.insert(speech.end(), more.begin(), more.end());
-    TranscriptionRequest request{speech, DictationLanguage::english, {}};
-    request.openEnded = true;
-    const TranscriptionResult result = test::await(engine->transcribe(std::move(request)));
-    // In the pause, give or take what the pipeline looks around it for the quietest moment.
-    EXPECT_GT(result.wordsEndSeconds, firstEnds - 0.15);
-    EXPECT_LT(result.wordsEndSeconds, firstEnds + 1.0 + 0.15);
-    EXPECT_EQ(test::joinedWords(result.text), test::joinedWords("Please call me tomorrow morning."));
-}

@@ -27,9 +27,16 @@ public:
         removed.push_back(handle);
         monitors.erase(handle);
     }
-    void addKeyDownHandler(const QString &name, std::function<void()> handler) override
+    MonitorHandle addKeyDownHandler(const QString &name, std::function<void()> handler) override
     {
-        shortcutHandlers[name].push_back(std::move(handler));
+        const MonitorHandle handle = ++m_nextHandle;
+        shortcutHandlers[name][handle] = std::move(handler);
+        return handle;
+    }
+    void removeKeyDownHandler(MonitorHandle handle) override
+    {
+        for (auto &[name, handlers] : shortcutHandlers)
+            handlers.erase(handle);
     }
 
     bool setShortcut(const QString &name, const KeyCombination &combination, QString *error) override
@@ -53,13 +60,14 @@ public:
     }
     void pressShortcut(const QString &name)
     {
-        for (auto &handler : shortcutHandlers[name])
+        auto snapshot = shortcutHandlers[name];
+        for (auto &[handle, handler] : snapshot)
             handler();
     }
 
     std::map<MonitorHandle, Monitor> monitors;
     std::vector<MonitorHandle> removed;
-    std::map<QString, std::vector<std::function<void()>>> shortcutHandlers;
+    std::map<QString, std::map<MonitorHandle, std::function<void()>>> shortcutHandlers;
     std::map<QString, KeyCombination> bindings;
     KeyCombination takenCombination{0xffff, 0}; // a combination "another program" holds
 

@@ -23,7 +23,10 @@ class WaylandConnection;
 // 1.5 s in all, 64 MiB per type.
 class WaylandClipboard : public Pasteboard {
 public:
-    explicit WaylandClipboard(std::shared_ptr<WaylandConnection> connection);
+    // The clipboard, or the primary selection (what terminals paste on
+    // Shift+Insert) where the compositor's data control reaches it.
+    enum class Selection { clipboard, primary };
+    explicit WaylandClipboard(std::shared_ptr<WaylandConnection> connection, Selection which = Selection::clipboard);
     ~WaylandClipboard() override;
 
     bool isAvailable() const { return m_device != nullptr; }
@@ -56,7 +59,11 @@ private:
     void select(std::shared_ptr<Source> source); // on the connection's thread
     std::optional<QByteArray> receive(zwlr_data_control_offer_v1 *offer, const QString &type, int budgetMs);
 
+    void selectionChanged(zwlr_data_control_offer_v1 *offer); // on the connection's thread
+    void dropOffer(zwlr_data_control_offer_v1 *offer);
+
     std::shared_ptr<WaylandConnection> m_connection;
+    Selection m_which = Selection::clipboard;
     zwlr_data_control_device_v1 *m_device = nullptr;
     std::map<zwlr_data_control_offer_v1 *, QStringList> m_pendingOffers; // announced, not yet the selection
     Offer m_selection;

@@ -36,8 +36,10 @@ void onGlobal(void *data, wl_registry *registry, uint32_t name, const char *inte
         g.compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
     else if (!std::strcmp(interface, wl_shm_interface.name))
         g.shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-    else if (!std::strcmp(interface, zwlr_data_control_manager_v1_interface.name))
-        g.dataControl = bind<zwlr_data_control_manager_v1>(registry, name, &zwlr_data_control_manager_v1_interface, version, 1);
+    else if (!std::strcmp(interface, zwlr_data_control_manager_v1_interface.name)) {
+        g.dataControl = bind<zwlr_data_control_manager_v1>(registry, name, &zwlr_data_control_manager_v1_interface, version, 2);
+        g.dataControlVersion = std::min(version, 2u);
+    }
     else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name))
         g.layerShell = bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 1);
     else if (!std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name))

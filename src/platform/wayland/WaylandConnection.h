@@ -30,6 +30,7 @@ public:
         wl_compositor *compositor = nullptr;
         wl_shm *shm = nullptr;
         zwlr_data_control_manager_v1 *dataControl = nullptr;
+        uint32_t dataControlVersion = 0; // 2 and up reach the primary selection too
         zwlr_layer_shell_v1 *layerShell = nullptr;
         zwp_virtual_keyboard_manager_v1 *virtualKeyboard = nullptr;
     };

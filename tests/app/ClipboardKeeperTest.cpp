@@ -1,8 +1,8 @@
-// When the display server goes away, against a private Xvfb and a private
-// headless sway: the clipboard keeper (`scrivo --keep-clipboard
-// x11|wayland`) serves what it was given byte for byte and ends when another
-// program copies or its display or compositor goes, never lingering; Scrivo
-// itself leaves with an exit status, not a crash.
+// The clipboard keeper (`scrivo --keep-clipboard x11|wayland`) against a
+// private Xvfb and a private headless sway of its own: it serves what it was
+// given byte for byte, and ends when another program copies or when its
+// display or compositor goes away, never lingering. Scrivo itself, its X
+// server stopped under it, leaves with an exit status, not a crash.
 #include <gtest/gtest.h>
 
 #include "insertion/PasteboardSnapshot.h"
@@ -175,8 +175,9 @@ TEST(ClipboardKeeper, ServesWhatItWasGivenAndEndsWhenItsServerGoesOrSomeoneCopie
                 keeper.kill();
                 keeper.waitForFinished(2000);
             }
-            if (then == Then::anotherProgramCopies)
+            if (then == Then::anotherProgramCopies) {
                 EXPECT_EQ(keeper.exitCode(), 0);
+            }
         }
     }
 }
