@@ -413,6 +413,41 @@ TEST_F(QuitSafety, AKillAfterADictationLeavesTheUsersClipboard)
     expectUserClipboard("after kill -9", /*exactHtml=*/true);
 }
 
+// A script that floods Scrivo with "paste the last dictation again" (a
+// thousand calls at once over the session bus) gets one paste per paste
+// that can run, not a queue of them: Scrivo keeps answering, the field gets
+// the text again, and the user's clipboard is back afterwards.
+TEST_F(QuitSafety, AFloodOfPasteAgainCallsNeitherStallsScrivoNorLosesTheClipboard)
+{
+    ownUserClipboard();
+    startApp();
+    focus(field);
+    field.clear();
+    sayHelloWorld();
+    ASSERT_TRUE(spinUntil([&] { return readOutput().contains(QStringLiteral("stage: finished")); }, 60000)) << output.toStdString();
+    const QString once = field.text();
+    ASSERT_EQ(test::joinedWords(once), test::joinedWords("Hello world"));
+    expectUserClipboard("after the dictation");
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    for (int i = 0; i < 1000; ++i)
+        bus.send(QDBusMessage::createMethodCall(QStringLiteral("app.scrivo.Scrivo"), QStringLiteral("/app/scrivo/Scrivo"),
+                                                QStringLiteral("app.scrivo.Scrivo1"), QStringLiteral("PasteLastDictation")));
+    QElapsedTimer answered;
+    answered.start();
+    ASSERT_TRUE(test::waitUntilScrivoListens(app, 60000)) << "Scrivo answers during the flood";
+    ASSERT_EQ(app.state(), QProcess::Running) << readOutput().toStdString();
+    RecordProperty("answered_during_flood_ms", int(answered.elapsed()));
+
+    ASSERT_TRUE(spinUntil([&] { return field.text().size() > once.size(); }, 60000)) << "pasted again";
+    // Settled: each paste again that ran has given the clipboard back.
+    expectUserClipboard("after the flood", /*exactHtml=*/true);
+    const qsizetype copies = field.text().count(once);
+    EXPECT_GE(copies, 2);
+    EXPECT_LT(copies, 100) << "calls that came while a paste ran are not queued";
+    RecordProperty("pastes_for_1000_calls", int(copies - 1));
+}
+
 // A clipboard over the size cap cannot be copied, so it is not replaced:
 // nothing is pasted, the text goes to the history, and the user is told.
 TEST_F(QuitSafety, AClipboardTooLargeToCopySurvivesADictationByteForByte)
