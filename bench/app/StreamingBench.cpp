@@ -129,7 +129,7 @@ struct Bench {
     double speed = 1.0;
     bool usesBase = false;
     bool traceMemory = false; // RSS after each minute of audio, printed as it goes
-    SpeechSegmenter::Tuning segmentation;
+    StretchCutter::Tuning cutting;
     ContextPolicy::Tuning context;
 
     Bench(bool wantsBase, double longest, double gapCut, double lastContext, bool wholeFromStart)
@@ -137,10 +137,10 @@ struct Bench {
         context.hearFromStart = wholeFromStart;
         context.atRelease = std::chrono::milliseconds(std::lround(lastContext * 1000));
         if (gapCut >= 0)
-            segmentation.dipCutAfterSeconds = gapCut;
+            cutting.dipCutAfter = std::chrono::milliseconds(std::lround(gapCut * 1000));
         if (longest > 0) { // searched for the quietest moment over its last quarter, as the app does
-            segmentation.longestSeconds = longest;
-            segmentation.cutSearchSeconds = longest / 4;
+            cutting.longest = std::chrono::milliseconds(std::lround(longest * 1000));
+            cutting.cutSearch = cutting.longest / 4;
         }
         const QString folder = *ModelFiles::localModelFolder(modelId, dir.filePath(QStringLiteral("Models")));
         QDir().mkpath(folder);
@@ -166,7 +166,7 @@ struct Bench {
         s.settings = [this] { return DictationSettings{modelId, DictationLanguage::english, {}, false}; };
         s.runPostProcessing = [](QString raw, QString, PostProcessingSettings) { return unused(std::move(raw)); };
         s.voiceActivity = std::move(vad);
-        s.segmentation = segmentation;
+        s.cutting = cutting;
         s.context = context;
         s.onStage = [this](PipelineStage stage) {
             if (stage == PipelineStage::stopRequested)
@@ -259,8 +259,8 @@ int main(int argc, char **argv)
     }
     QDir().mkpath(out);
     std::printf("cores %d, busy threads %d, model %s, speed %.1fx, stretches without pauses up to %.0f s, cut at gaps after %.0f s\n",
-                QThread::idealThreadCount(), busy, bench.usesBase ? "base" : "tiny", bench.speed, bench.segmentation.longestSeconds,
-                bench.segmentation.dipCutAfterSeconds);
+                QThread::idealThreadCount(), busy, bench.usesBase ? "base" : "tiny", bench.speed, Seconds(bench.cutting.longest).count(),
+                Seconds(bench.cutting.dipCutAfter).count());
     if (const int i = int(args.indexOf(QStringLiteral("--probabilities"))); i >= 0 && i + 1 < args.size()) {
         // Each 32 ms frame's speech probability, to see where the detector hears gaps.
         VoiceActivity vad(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/scrivo/ggml-silero-v5.bin"));

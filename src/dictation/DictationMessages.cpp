@@ -36,11 +36,11 @@ QString DictationMessages::transcriptionFailed(const TranscriptionFailure &what)
     } else {
         message = tr("Transcription failed: ") + describeError(what.failure);
     }
-    if (what.segments > 1)
+    if (what.stretches > 1)
         message += (what.serverProblem ? tr(" (part %1 of %2 of this dictation; nothing was pasted)")
                                        : tr(" (part %1 of %2 of this dictation failed twice; nothing was pasted)"))
-                       .arg(what.failedSegment + 1)
-                       .arg(what.segments);
+                       .arg(what.failedStretch + 1)
+                       .arg(what.stretches);
     if (!message.endsWith(QLatin1Char('.')))
         message += QLatin1Char('.');
     return message + QLatin1Char(' ') + tr("The recording is kept — choose Retry to transcribe it again.");

@@ -25,12 +25,12 @@ public:
     static QString loadingModel();
     // A failed transcription whose recording is kept: the server's reason when
     // the server failed with nothing local to fall back on, else the failure;
-    // `segments` > 1 names the stretch that failed.
+    // `stretches` > 1 names the one that failed.
     struct TranscriptionFailure {
         std::optional<QString> serverProblem;
         std::exception_ptr failure;
-        int failedSegment = 0;
-        int segments = 1;
+        int failedStretch = 0;
+        int stretches = 1;
     };
     static QString transcriptionFailed(const TranscriptionFailure &what);
     // `reason`: the server's failure as described ("the server answered with HTTP 500").

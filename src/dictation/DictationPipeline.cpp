@@ -36,7 +36,7 @@ const char *stageName(PipelineStage s)
 StreamingServices streamingServices(const DictationServices &s)
 {
     return {s.audioCapture, s.transcriptionEngine, s.remoteTranscriptionEngine, s.modelManager, s.voiceActivity,
-            s.vocabulary,   s.streamingInterval,   s.segmentation,              s.context};
+            s.vocabulary,   s.streamingInterval,   s.cutting,              s.context};
 }
 
 DeliveryServices deliveryServices(const DictationServices &s)

@@ -127,7 +127,7 @@ QString NonSpeechFilter::keptText(const std::vector<DecodedSegment> &segments)
     // A filler alone is what noise makes of a short stretch; said, it is heard with confidence.
     if (keptSegments.size() == 1 && isNoiseFiller(kept.front())) {
         const DecodedSegment &s = *keptSegments.front();
-        if (s.meanTokenProbability < fillerMeanProbability || s.endSeconds - s.startSeconds > fillerLongestSeconds)
+        if (s.meanTokenProbability < fillerMeanProbability || s.endSeconds - s.startSeconds > std::chrono::duration<double>(fillerLongest).count())
             return {};
     }
     return kept.join(QLatin1Char(' '));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <vector>
 
 struct whisper_context;
@@ -56,7 +57,7 @@ public:
     static constexpr float confidentMeanProbability = 0.5f;
     // A lone filler phrase needs this confidence, and at most this long a stretch.
     static constexpr float fillerMeanProbability = 0.5f; // base heard a real "Bye!" at 0.55
-    static constexpr double fillerLongestSeconds = 2.5;
+    static constexpr std::chrono::milliseconds fillerLongest{2500};
 };
 
 } // namespace scrivo

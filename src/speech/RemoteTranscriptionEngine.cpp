@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/HttpExchange.h"
 #include "base/Logging.h"
+#include "base/Samples.h"
 #include "speech/DecodingOptions.h"
 #include "speech/WavEncoding.h"
 
@@ -65,7 +66,7 @@ RemoteTranscriptionEngine::RemoteTranscriptionEngine(std::function<RemoteTranscr
 {
 }
 
-std::vector<float> RemoteTranscriptionEngine::connectionTestRecording() { return std::vector<float>(16000, 0.0f); }
+std::vector<float> RemoteTranscriptionEngine::connectionTestRecording() { return std::vector<float>(samplesPerSecond, 0.0f); }
 
 QCoro::Task<TranscriptionResult> RemoteTranscriptionEngine::transcribe(TranscriptionRequest request)
 {

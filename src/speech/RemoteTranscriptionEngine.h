@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Cancellation.h"
+#include "base/Samples.h"
 #include "speech/TranscriptionEngine.h"
 
 #include <QString>
@@ -34,7 +35,7 @@ struct RemoteTranscriptionLimits {
     int perAudioSecondMs = 1000;
     qint64 maxAnswerBytes = 1024 * 1024; // hours of text
 
-    int totalMsFor(std::size_t samples) const { return baseMs + int(samples / 16 * perAudioSecondMs / 1000); }
+    int totalMsFor(std::size_t samples) const { return baseMs + int(samples / (samplesPerSecond / 1000) * perAudioSecondMs / 1000); }
 };
 
 // Reads the key afresh for each request (a keyring; may be slow).
@@ -61,7 +62,7 @@ public:
     QCoro::Task<void> unloadModel() override { co_return; }
     // The prompt (the dictation's text so far, a vocabulary) goes along when
     // there is one; the language detected is not reported (the plain JSON
-    // answer has none), so a later segment is detected again.
+    // answer has none), so a later stretch is detected again.
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override;
 
     // The text as the server wrote it, cleaned like a local transcript, and

@@ -11,7 +11,6 @@
 #include <map>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
-#include <QTest>
 
 using namespace scrivo;
 using namespace scrivo::test;
@@ -30,10 +29,11 @@ QCoro::Task<void> keep(QList<DictationRecord> *records, DictationRecord record)
 QCoro::Task<QString> application(QString id) { co_return id; }
 
 QCoro::Task<Vocabulary> words(Vocabulary vocabulary) { co_return vocabulary; }
-// A cleanup server that never answers.
-QCoro::Task<PostProcessingOutcome> silence(Notifier *never)
+// A cleanup server that answers only when `late` is notified.
+QCoro::Task<PostProcessingOutcome> silence(Notifier *late, int *answered)
 {
-    co_await never->wait();
+    co_await late->wait();
+    ++*answered;
     co_return PostProcessingOutcome{};
 }
 
@@ -57,6 +57,7 @@ struct Dictation : ::testing::Test {
     QList<DictationRecord> records;
     QList<DictationRecord> pending; // set aside for a restart until recorded
     bool cleanupHangs = false;
+    int lateCleanups = 0; // hung cleanups that answered after all
     // Off but where tested: with it, the fake's one reply per request stands for the whole text.
     bool hearFromStart = false;
     Notifier never;
@@ -92,7 +93,7 @@ struct Dictation : ::testing::Test {
             cleaned << raw;
             cleanupsUsed.push_back(used);
             glossaries << glossary;
-            return cleanupHangs ? silence(&never) : answer(cleanupAnswer);
+            return cleanupHangs ? silence(&never, &lateCleanups) : answer(cleanupAnswer);
         };
         s.keepPending = [this](DictationRecord r) { return keep(&pending, std::move(r)); };
         if (vocabulary)
@@ -324,7 +325,8 @@ TEST_F(Dictation, EdgeCases)
              d.pipeline->triggerStartRecording(false);
              d.pipeline->triggerCancelRecording();
              d.pipeline->triggerStartRecording(false); // session 2 is current when session 1 fails
-             QTest::qWait(200);
+             ASSERT_TRUE(test::eventually([&] { return d.capture->startFailures == 1; }));
+             QCoreApplication::processEvents();
          },
          [](Dictation &d) {
              EXPECT_TRUE(d.messages.isEmpty());
@@ -333,7 +335,8 @@ TEST_F(Dictation, EdgeCases)
         {"current microphone failure", [](Dictation &d) {
              d.capture->failStartAfterMs[1] = 20;
              d.pipeline->triggerStartRecording(true);
-             QTest::qWait(100);
+             ASSERT_TRUE(test::eventually([&] { return d.capture->startFailures == 1; }));
+             QCoreApplication::processEvents();
          },
          [](Dictation &d) {
              EXPECT_EQ(d.status, QStringLiteral("Microphone error: No active audio input device available."));
@@ -581,7 +584,9 @@ TEST_F(Dictation, APipelineDestroyedMidDictationLeavesNothingBehind)
         pipeline.reset();
         if (c.cleanup)
             never.notify(); // the cleanup server answers after all
-        QTest::qWait(300);
+        // Whatever was in flight has come back, to nobody.
+        ASSERT_TRUE(test::eventually([&] { return c.cleanup ? lateCleanups == 1 : engine->answered == int(engine->requests.size()); }));
+        QCoreApplication::processEvents();
         EXPECT_TRUE(injector->pasted.isEmpty());
         EXPECT_TRUE(records.isEmpty());
         if (!c.cleanup)
@@ -776,7 +781,8 @@ TEST_F(Streaming, WithoutVoiceActivityTheWholeRecordingIsTranscribedAtRelease)
     vad->available = false;
     make();
     pipeline->triggerStartRecording(false);
-    QTest::qWait(20);
+    ASSERT_TRUE(test::eventually([&] { return vad->begun == 1; })) << "the detector asked, and found missing";
+    QCoreApplication::processEvents();
     EXPECT_TRUE(engine->requests.empty());
     capture->samples = joined({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0)});
     release();
@@ -791,7 +797,7 @@ TEST_F(Streaming, ADetectorThatBreaksMidRecordingLosesNoAudio)
     vad->broken = true;
     capture->live = {fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0)};
     pipeline->triggerStartRecording(false);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::eventually([&] { return capture->live.size() == 2u; })) << "the first look, where the detector breaks";
     capture->samples = fakeSpeech(1.0);
     release();
     std::size_t heard = 0;
@@ -813,7 +819,7 @@ TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionF
     capture->samples = fakeSilence(0.5);
     release();
     std::size_t heard = 0;
-    const double longest = SpeechSegmenter::Tuning{}.longestSeconds;
+    const double longest = Seconds(StretchCutter::Tuning{}.longest).count();
     for (const auto &request : engine->requests) {
         EXPECT_LE(request.samples, std::size_t((longest + 1.0) * 16000)) << "each piece fits one encoder window";
         EXPECT_EQ(request.contextSamples, 0u) << "words of the piece before are dropped as text, not by their time";

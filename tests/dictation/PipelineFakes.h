@@ -26,6 +26,7 @@ public:
     QStringList calls;
     std::vector<float> samples = std::vector<float>(16000, 0.1f);
     std::map<std::uint64_t, int> failStartAfterMs; // session -> fail after this delay
+    int startFailures = 0; // how many of those failed by now
     int stopDelayMs = 0; // keeps the pipeline busy for this long after a release
     LevelHandler level;
     FailureHandler failure;
@@ -50,6 +51,7 @@ public:
         timer.setSingleShot(true);
         timer.start(it->second);
         co_await timer;
+        ++startFailures;
         throw ScrivoError(ErrorKind::noAudioInput, QStringLiteral("No active audio input device available."));
     }
     QCoro::Task<std::vector<float>> stopCapture(std::optional<std::uint64_t> id) override
@@ -158,6 +160,7 @@ public:
         std::shared_ptr<const std::atomic<bool>> abandoned;
     };
     std::vector<Seen> requests;
+    int answered = 0; // requests whose answer (or failure) is out
     std::optional<bool> useGpu; // as last set
     GpuOffer offer{std::nullopt, {}}; // why none: GpuBackend's words, in the language at the time asked
     QCoro::Task<void> loadModel(QString id) override
@@ -185,6 +188,7 @@ public:
             timer.start(delayMs);
             co_await timer;
         }
+        ++answered;
         if (failTranscription || failures > 0) {
             --failures;
             throw ScrivoError(ErrorKind::modelNotLoaded, QStringLiteral("No Whisper model is currently loaded."));

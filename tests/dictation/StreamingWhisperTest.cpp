@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <QTest>
 
 using namespace scrivo;
 using namespace scrivo::test;
@@ -71,8 +70,7 @@ struct RealStreaming : ::testing::Test {
         for (std::size_t at = 0; at < audio.size(); at += 1600)
             capture->live.emplace_back(audio.begin() + at, audio.begin() + std::min(audio.size(), at + 1600));
         pipeline->triggerStartRecording(false);
-        for (int waited = 0; !capture->live.empty() && waited < 20000; waited += 10)
-            QTest::qWait(10);
+        test::eventually([&] { return capture->live.empty(); }, 20000); // each chunk looked at while held, as a user speaks
         now += std::chrono::seconds(30);
         pipeline->triggerStopRecording(false);
         test::await(pipeline->waitUntilIdle());

@@ -54,7 +54,7 @@ TEST(ContextAudio, KeepsTheWordsAfterTheContextOnTheirOwnClock)
          std::vector<QString>{"Then we left."}, true, 0.1},
     };
     for (const Case &c : cases) {
-        const auto kept = ContextAudio::after(c.decoded, context);
+        const auto kept = ContextAudio::after(c.decoded, Seconds(context));
         ASSERT_EQ(kept.has_value(), c.kept.has_value()) << c.name;
         if (!kept)
             continue;
