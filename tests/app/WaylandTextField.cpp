@@ -1,10 +1,12 @@
 // A Wayland-native text field for the end-to-end tests: its app id is
 // "scrivo-test-field", and it prints its text on a line of its own whenever
-// the text changes, and "[Return pressed]" when Return is pressed in it.
+// the text changes, and "[Return pressed]" when Return is pressed in it. With
+// --report-focus it also prints "active" once its window first has the focus.
 #include <QApplication>
 #include <QLineEdit>
 
 #include <cstdio>
+#include <utility>
 
 int main(int argc, char **argv)
 {
@@ -23,6 +25,14 @@ int main(int argc, char **argv)
         std::printf("[Return pressed]\n");
         std::fflush(stdout);
     });
+    if (app.arguments().contains(QStringLiteral("--report-focus")))
+        QObject::connect(&app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+            static bool reported = false;
+            if (state != Qt::ApplicationActive || std::exchange(reported, true))
+                return;
+            std::printf("active\n");
+            std::fflush(stdout);
+        });
     field.show();
     std::printf("ready\n");
     std::fflush(stdout);

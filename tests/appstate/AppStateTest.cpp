@@ -177,6 +177,8 @@ TEST_F(App, EachSettingChangeReachesItsOwnSignalOnly)
     watch("appProfilesChanged", &AppState::appProfilesChanged);
     watch("spaceAfterDictationChanged", &AppState::spaceAfterDictationChanged);
     watch("useGpuChanged", &AppState::useGpuChanged);
+    watch("pauseMediaWhileDictatingChanged", &AppState::pauseMediaWhileDictatingChanged);
+    watch("playSoundsChanged", &AppState::playSoundsChanged);
 
     struct Case { std::function<void()> change; std::set<std::string> expected; QVariant value; };
     const Case cases[] = {
@@ -196,6 +198,8 @@ TEST_F(App, EachSettingChangeReachesItsOwnSignalOnly)
         {[&] { state.setAppProfiles(AppProfiles{}); }, {"appProfilesChanged"}, {}},
         {[&] { state.setSpaceAfterDictation(true); }, {"spaceAfterDictationChanged"}, true},
         {[&] { state.setUseGpu(false); }, {"useGpuChanged"}, false},
+        {[&] { state.setPauseMediaWhileDictating(false); }, {"pauseMediaWhileDictatingChanged"}, false},
+        {[&] { state.setPlaySounds(true); }, {"playSoundsChanged"}, true},
     };
     for (const Case &c : cases) {
         for (auto &s : signals_)
@@ -209,6 +213,18 @@ TEST_F(App, EachSettingChangeReachesItsOwnSignalOnly)
             }
         }
     }
+}
+
+// Pausing media is on and the sounds are off for a new user; both are kept as written.
+TEST_F(App, MediaPauseAndSoundsDefaultsAndStoredForm)
+{
+    make();
+    EXPECT_TRUE(app->pauseMediaWhileDictating());
+    EXPECT_FALSE(app->playSounds());
+    app->setPauseMediaWhileDictating(false);
+    app->setPlaySounds(true);
+    EXPECT_EQ(stored().value("scrivo.pauseMediaWhileDictating").toString(), QStringLiteral("false"));
+    EXPECT_EQ(stored().value("scrivo.playSounds").toString(), QStringLiteral("true"));
 }
 
 TEST_F(App, UseTheGpuIsOnByDefaultKeptAndReachesTheEngine)
