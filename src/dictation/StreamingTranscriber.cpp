@@ -514,7 +514,7 @@ QCoro::Task<StreamOutcome> StreamingTranscriber::finish(std::vector<float> rest)
         qCDebug(lcDictation) << "no speech heard";
     }
     outcome.serverOnly = stream->useServer && !stream->fellBack;
-    outcome.heardSpeech = !stream->detecting || stream->segmenter.heardSpeech();
+    outcome.heardSpeech = !stream->detecting || stream->cutter.heardSpeech();
     outcome.fellBack = stream->fellBack;
     outcome.fallbackReason = stream->fallbackReason;
     outcome.transcribedWith = outcome.serverOnly ? stream->remoteModel : stream->modelId;

@@ -60,8 +60,8 @@ public:
 
     QCoro::Task<void> loadModel(QString) override { co_return; }
     QCoro::Task<void> unloadModel() override { co_return; }
-    // The prompt (the dictation's text so far, a vocabulary) goes along when
-    // there is one; the language detected is not reported (the plain JSON
+    // The prompt (the user's vocabulary) goes along when there is one; the
+    // context audio is left out; the language detected is not reported (the plain JSON
     // answer has none), so a later stretch is detected again.
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override;
 
