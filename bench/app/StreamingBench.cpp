@@ -30,6 +30,7 @@
 // (release -> text does). --release-context S: the stretch left at the release is heard with the
 // stretches before it up to S seconds in all (0: alone). --no-from-start: a
 // stretch heard again keeps only its own words, also at the start.
+#include "base/Samples.h"
 #include "dictation/DictationPipeline.h"
 #include "dictation/PipelineFakes.h"
 #include "speech/ModelFiles.h"
@@ -189,8 +190,8 @@ struct Bench {
             held.start();
             for (std::size_t at = 0; at < audio.size(); at += chunk) {
                 capture->live.emplace_back(audio.begin() + at, audio.begin() + std::min(audio.size(), at + chunk));
-                if (traceMemory && (at + chunk) % (60 * 16000) < std::size_t(chunk)) {
-                    std::printf("  %3zu min held: RSS %ld MB\n", (at + chunk) / (60 * 16000), rssKiB() / 1024);
+                if (traceMemory && (at + chunk) % (60 * samplesPerSecond) < std::size_t(chunk)) {
+                    std::printf("  %3zu min held: RSS %ld MB\n", (at + chunk) / (60 * samplesPerSecond), rssKiB() / 1024);
                     std::fflush(stdout);
                 }
                 if (keepUp) { // the machine's load does not change what is heard with what
@@ -292,7 +293,7 @@ int main(int argc, char **argv)
     if (longHold > 0) {
         const auto piece = readWav16k(audioDir + QStringLiteral("/long-07.wav"));
         std::vector<float> audio;
-        while (audio.size() < std::size_t(longHold * 60 * 16000))
+        while (audio.size() < std::size_t(longHold * 60 * samplesPerSecond))
             audio.insert(audio.end(), piece.begin(), piece.end());
         const long before = rssKiB();
         bench.traceMemory = true;
@@ -332,7 +333,7 @@ int main(int argc, char **argv)
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
-        std::printf("%-22s %6.1f s %13.0f ms %13.0f ms %13.0f ms %5ld MB\n", qPrintable(name), audio.size() / 16000.0, median(streamMs),
+        std::printf("%-22s %6.1f s %13.0f ms %13.0f ms %13.0f ms %5ld MB\n", qPrintable(name), audio.size() / double(samplesPerSecond), median(streamMs),
                     *std::min_element(streamMs.begin(), streamMs.end()),
                     median(oneShotMs), rssKiB() / 1024);
         std::fflush(stdout);

@@ -54,11 +54,11 @@ QString DictationMessages::transcribedLocallyInstead(const QString &reason)
     return tr("The transcription server failed (%1) — transcribed on this computer.").arg(why);
 }
 
-QString DictationMessages::serverHeardNothing(double seconds)
+QString DictationMessages::serverHeardNothing(Seconds speech)
 {
     return tr("The transcription server returned no words for %1 s of speech, so nothing was pasted. Check the server's "
               "model and language, or transcribe on this computer.")
-        .arg(QLocale().toString(seconds, 'f', 0));
+        .arg(QLocale().toString(speech.count(), 'f', 0));
 }
 
 QString DictationMessages::englishOnlyModel(const QString &modelName, const QString &languageName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -37,7 +39,7 @@ public:
     static QString transcribedLocallyInstead(const QString &reason);
     static QString englishOnlyModel(const QString &modelName, const QString &languageName);
     // The server answered, with no words, for a recording in which speech was heard.
-    static QString serverHeardNothing(double seconds);
+    static QString serverHeardNothing(Seconds speech);
 
     // Cleanup and paste.
     static QString cleanupFellBack(const QString &reason);

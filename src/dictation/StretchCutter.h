@@ -21,7 +21,7 @@ struct SpeechStretch {
 };
 
 // Cuts a recording into stretches of speech from the voice activity of each
-// 512-sample frame: a stretch ends at a pause; once it is long enough, at a
+// detector frame: a stretch ends at a pause; once it is long enough, at a
 // short gap the detector hears between words (so that the stretch open at the
 // release stays short); failing both, at the quietest moment before it grows
 // too long for one encoder window. Keeps only the open

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QString>
 
 #include <chrono>
@@ -13,13 +15,13 @@ namespace scrivo {
 // A word of a segment and where whisper places it (token times).
 struct DecodedWord {
     QString text; // with its leading space, as the decoder wrote it
-    double startSeconds = 0, endSeconds = 0;
+    Seconds start{0}, end{0};
 };
 
 // One segment of decoder output and what whisper knows about it.
 struct DecodedSegment {
     QString text;
-    double startSeconds = 0, endSeconds = 0;
+    Seconds start{0}, end{0};
     float noSpeechProbability = 0; // whisper's estimate for the window the segment came from
     float meanTokenProbability = 1; // over the segment's text tokens
     float minTokenProbability = 1;
