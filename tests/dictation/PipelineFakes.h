@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Samples.h"
 #include "audio/AudioCapturing.h"
 #include "base/Error.h"
 #include "insertion/TextInjector.h"
@@ -24,7 +25,7 @@ namespace scrivo::test {
 class FakeCapture : public AudioCapturing {
 public:
     QStringList calls;
-    std::vector<float> samples = std::vector<float>(16000, 0.1f);
+    std::vector<float> samples = std::vector<float>(samplesPerSecond, 0.1f);
     std::map<std::uint64_t, int> failStartAfterMs; // session -> fail after this delay
     int startFailures = 0; // how many of those failed by now
     int stopDelayMs = 0; // keeps the pipeline busy for this long after a release
@@ -89,8 +90,8 @@ public:
 };
 
 // Audio for the fakes: "speech" is a loud tone, anything quiet is not.
-inline std::vector<float> fakeSpeech(double seconds) { return std::vector<float>(std::size_t(seconds * 16000), 0.3f); }
-inline std::vector<float> fakeSilence(double seconds) { return std::vector<float>(std::size_t(seconds * 16000), 0.0f); }
+inline std::vector<float> fakeSpeech(double seconds) { return std::vector<float>(std::size_t(seconds * samplesPerSecond), 0.3f); }
+inline std::vector<float> fakeSilence(double seconds) { return std::vector<float>(std::size_t(seconds * samplesPerSecond), 0.0f); }
 inline std::vector<float> joined(std::initializer_list<std::vector<float>> parts)
 {
     std::vector<float> all;

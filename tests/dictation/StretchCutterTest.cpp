@@ -1,3 +1,4 @@
+#include "base/Samples.h"
 #include "dictation/StretchCutter.h"
 #include "dictation/TranscriptJoiner.h"
 
@@ -16,7 +17,7 @@ constexpr int frame = StretchCutter::frameSamples;
 std::vector<SpeechStretch> feed(StretchCutter &cutter, double seconds, float level, float probability)
 {
     std::vector<SpeechStretch> out;
-    const int frames = int(seconds * 16000 / frame);
+    const int frames = int(seconds * samplesPerSecond / frame);
     for (int done = 0; done < frames; done += 3) {
         const int n = std::min(3, frames - done);
         auto closed = cutter.add(std::vector<float>(std::size_t(n * frame), level), std::vector<float>(std::size_t(n), probability));
@@ -26,7 +27,7 @@ std::vector<SpeechStretch> feed(StretchCutter &cutter, double seconds, float lev
     return out;
 }
 
-double seconds(const SpeechStretch &s) { return s.samples.size() / 16000.0; }
+double seconds(const SpeechStretch &s) { return s.samples.size() / double(samplesPerSecond); }
 
 } // namespace
 
@@ -60,7 +61,7 @@ TEST(StretchCutter, SilenceAndClicksAreNoSpeechAndCostNoMemory)
     feed(cutter, 1.0, 0.0f, 0.0f);
     EXPECT_FALSE(cutter.heardSpeech());
     EXPECT_FALSE(cutter.finish());
-    EXPECT_LT(cutter.bufferedSamples(), std::size_t(16000)) << "only padding is kept";
+    EXPECT_LT(cutter.bufferedSamples(), std::size_t(samplesPerSecond)) << "only padding is kept";
 }
 
 TEST(StretchCutter, CutsSpeechWithoutPausesAtItsQuietestMoment)
