@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <malloc.h>
+#include <vector>
 #include <atomic>
 
 #include <sys/resource.h>
@@ -71,11 +72,43 @@ struct Model {
 };
 using Context = std::shared_ptr<Model>;
 
+// The first decode in a fresh state costs about a third more than later ones
+// (its buffers and caches are touched for the first time). One decode of a
+// second of silence after the load makes the first dictation cost what later
+// ones do; it is given up as soon as a real request waits. Greedy without
+// fallback: it leaves nothing behind that a later decode reads.
+void warmUp(Model &model, int threads, const std::atomic<int> &waiting)
+{
+    if (!model.state || waiting.load() > 0)
+        return;
+    whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+    params.n_threads = threads;
+    params.language = "en";
+    params.detect_language = false;
+    params.max_tokens = 1;
+    params.temperature_inc = 0.0f;
+    params.no_context = true;
+    params.no_timestamps = true;
+    params.single_segment = true;
+    params.print_progress = false;
+    params.print_realtime = false;
+    params.print_special = false;
+    params.print_timestamps = false;
+    params.abort_callback = [](void *count) { return static_cast<const std::atomic<int> *>(count)->load() > 0; };
+    params.abort_callback_user_data = const_cast<std::atomic<int> *>(&waiting);
+    const std::vector<float> silence(16000, 0.0f);
+    QElapsedTimer took;
+    took.start();
+    whisper_full_with_state(model.context, model.state, params, silence.data(), int(silence.size()));
+    qCDebug(lcSpeech) << "warmed up in" << took.elapsed() << "ms";
+}
+
 } // namespace
 
 struct WhisperEngine::State {
     LoadedModel<Model> loaded;
     std::atomic<bool> useGpu = false;
+    std::atomic<int> requestsWaiting = 0; // transcriptions queued on the worker: a warm-up gives way
 };
 
 WhisperEngine::WhisperEngine(QString modelsDirectory)
@@ -138,7 +171,8 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
     Context context = co_await loading;
     if (!context)
         throw loadFailed(id);
-    m_state->loaded.set(std::move(context), id);
+    m_state->loaded.set(context, id);
+    m_executor.post([context, cores = m_cores, state = m_state] { warmUp(*context, cores->threadsForNow(), state->requestsWaiting); });
 }
 
 QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest request)
@@ -152,9 +186,11 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
     const std::size_t sampleCount = request.samples.size();
 
     const std::size_t contextSamples = std::min(request.contextSamples, sampleCount);
+    ++m_state->requestsWaiting;
     QCoro::Task<TranscriptionResult> job = m_executor.run([context, options, cores = m_cores, samples = std::move(request.samples),
                                                            prompt = request.prompt.toUtf8(), contextSamples,
-                                                           abandoned = std::move(request.abandoned)] {
+                                                           abandoned = std::move(request.abandoned), state = m_state] {
+        --state->requestsWaiting;
         if (abandoned && abandoned->load()) // given up while it waited its turn
             throw CancelledError();
         if (!context->state) // a renewal failed: try again
@@ -223,12 +259,14 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
     // Give the memory a long dictation took back once its text is out: a
     // fresh state (its buffers untouched until used) and what the allocator
     // still holds.
-    m_executor.post([context, renewState] {
+    m_executor.post([context, renewState, cores = m_cores, state = m_state] {
         if (renewState) {
             whisper_free_state(context->state);
             context->state = whisper_init_state(context->context);
         }
         malloc_trim(0);
+        if (renewState) // the next dictation, a short one most likely, finds it warm
+            warmUp(*context, cores->threadsForNow(), state->requestsWaiting);
     });
     co_return result;
 }
