@@ -96,7 +96,7 @@ void warmUp(Model &model, int threads, const std::atomic<int> &waiting)
     params.print_timestamps = false;
     params.abort_callback = [](void *count) { return static_cast<const std::atomic<int> *>(count)->load() > 0; };
     params.abort_callback_user_data = const_cast<std::atomic<int> *>(&waiting);
-    const std::vector<float> silence(16000, 0.0f);
+    const std::vector<float> silence(samplesPerSecond, 0.0f);
     QElapsedTimer took;
     took.start();
     whisper_full_with_state(model.context, model.state, params, silence.data(), int(silence.size()));
