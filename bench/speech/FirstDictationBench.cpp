@@ -4,6 +4,7 @@
 // whisper.cpp called directly (no warm-up): its first and second decode.
 // Model: .cache/test-data/ggml-base.bin (scripts/prepare-test-data.sh base), else tiny.
 // Usage: first_dictation_bench [--runs N]
+#include "base/Samples.h"
 #include "base/SerialExecutor.h"
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
@@ -81,7 +82,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     QFile::link(modelFile, folder + QStringLiteral("/ggml-base.en.bin"));
     const std::vector<float> clip = test::speak("Please send me the report before Friday.", "en-us", 175);
-    std::printf("model %s, a %.1f s clip, %d runs each\n", qPrintable(QFileInfo(modelFile).fileName()), double(clip.size()) / 16000.0, runs);
+    std::printf("model %s, a %.1f s clip, %d runs each\n", qPrintable(QFileInfo(modelFile).fileName()), durationOf(clip.size()).count(), runs);
 
     for (const bool loaded : {false, true}) {
         std::vector<double> first, later, directFirst, directLater;

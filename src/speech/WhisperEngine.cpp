@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Logging.h"
+#include "base/Samples.h"
 #include "speech/ContextAudio.h"
 #include "speech/EncoderWindow.h"
 #include "speech/GpuBackend.h"
@@ -35,7 +36,7 @@ void silence(enum ggml_log_level, const char *, void *) {}
 constexpr int transcriptionNiceness = 2;
 
 // Audio longer than one window is decoded window by window.
-constexpr std::size_t oneWindowSamples = 30 * 16000;
+constexpr std::size_t oneWindowSamples = samplesIn(std::chrono::seconds(30));
 
 ScrivoError notLoaded()
 {
@@ -50,7 +51,7 @@ ScrivoError loadFailed(const QString &id)
 
 // Audio longer than this leaves whisper.cpp's buffers larger than a short
 // dictation needs: the state is made anew after it.
-constexpr std::size_t growingSamples = 20 * 16000;
+constexpr std::size_t growingSamples = samplesIn(std::chrono::seconds(20));
 
 // A loaded model and the state its transcriptions run in (whisper.cpp's
 // caches and compute buffers). The state is used on the worker only.
@@ -95,7 +96,7 @@ void warmUp(Model &model, int threads, const std::atomic<int> &waiting)
     params.print_timestamps = false;
     params.abort_callback = [](void *count) { return static_cast<const std::atomic<int> *>(count)->load() > 0; };
     params.abort_callback_user_data = const_cast<std::atomic<int> *>(&waiting);
-    const std::vector<float> silence(16000, 0.0f);
+    const std::vector<float> silence(samplesPerSecond, 0.0f);
     QElapsedTimer took;
     took.start();
     whisper_full_with_state(model.context, model.state, params, silence.data(), int(silence.size()));
@@ -215,7 +216,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
             QElapsedTimer took;
             took.start();
             const int failed = whisper_full_with_state(context->context, context->state, params, audio, int(count));
-            qCDebug(lcSpeech) << "decoded" << double(count) / 16000.0 << "s, encoder window" << params.audio_ctx << "on"
+            qCDebug(lcSpeech) << "decoded" << durationOf(count).count() << "s, encoder window" << params.audio_ctx << "on"
                               << params.n_threads << "threads in" << took.elapsed() << "ms";
             if (failed != 0) {
                 if (abandoned && abandoned->load())
@@ -228,7 +229,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
         std::size_t decoded = samples.size();
         TranscriptionResult result;
         if (contextSamples > 0) {
-            if (auto own = ContextAudio::after(segments, double(contextSamples) / 16000.0)) {
+            if (auto own = ContextAudio::after(segments, durationOf(contextSamples))) {
                 if (own->mayRepeatBefore)
                     qCDebug(lcSpeech) << "the words before run into the stretch: split by word times";
                 segments = std::move(own->segments);
