@@ -25,10 +25,34 @@ export XDG_RUNTIME_DIR="$rig/runtime" XDG_CONFIG_HOME="$rig/config" XDG_DATA_HOM
 mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 
 pids=()
+# Scrivo processes started inside this rig (they carry its folder in their
+# environment), as "pid command line" lines.
+rig_scrivos() {
+  local environ pid
+  for environ in /proc/[0-9]*/environ; do
+    pid="${environ#/proc/}"; pid="${pid%/environ}"
+    [ "$pid" != $$ ] || continue
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = scrivo ] || continue
+    tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "SCRIVO_RIG_DIR=$rig" || continue
+    echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+  done
+}
 cleanup() {
   local status=$?
   for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[$i]}" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  # Nothing of Scrivo may outlive the tests and the servers they ran on.
+  # Clipboard keepers get a moment to notice that their display went away.
+  local survivors=""
+  local deadline=$((SECONDS + 10))
+  while survivors="$(rig_scrivos)"; [ -n "$survivors" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+  if [ -n "$survivors" ]; then
+    echo "rig: Scrivo processes outlived the tests and their display servers:" >&2
+    echo "$survivors" | sed 's/^/rig:   /' >&2
+    echo "$survivors" | while read -r pid _; do kill "$pid" 2>/dev/null || true; done
+    # A keeper that outlives its display is reported; anything else fails the run.
+    if echo "$survivors" | grep -qv -- '--keep-clipboard' && [ "$status" = 0 ]; then status=1; fi
+  fi
   rm -rf "$rig" ${sway_dir:+"$sway_dir"}
   exit "$status"
 }

@@ -575,6 +575,56 @@
             <source>the selected model "%1" is not a model Scrivo knows, and no model file is in %2</source>
             <translation>das gewählte Modell „%1“ ist kein Modell, das Scrivo kennt, und in %2 liegt keine Modelldatei</translation>
         </message>
+        <message>
+            <source>media players</source>
+            <translation>Mediaplayer</translation>
+        </message>
+        <message>
+            <source>sounds</source>
+            <translation>Töne</translation>
+        </message>
+        <message>
+            <source>not paused while you dictate (off in Settings → General)</source>
+            <translation>werden beim Diktieren nicht angehalten (ausgeschaltet unter Einstellungen → Allgemein)</translation>
+        </message>
+        <message>
+            <source>no session bus answers, so players cannot be paused while you dictate</source>
+            <translation>kein Sitzungsbus antwortet, daher können Player beim Diktieren nicht angehalten werden</translation>
+        </message>
+        <message>
+            <source>run Scrivo inside your desktop session, where the session bus runs</source>
+            <translation>starten Sie Scrivo in Ihrer Desktop-Sitzung, in der der Sitzungsbus läuft</translation>
+        </message>
+        <message>
+            <source>no media player is running now (players that offer MPRIS on the session bus are paused while you dictate)</source>
+            <translation>gerade läuft kein Mediaplayer (Player, die MPRIS auf dem Sitzungsbus anbieten, werden beim Diktieren angehalten)</translation>
+        </message>
+        <message>
+            <source>paused while you dictate when they play: %1</source>
+            <translation>werden beim Diktieren angehalten, wenn sie spielen: %1</translation>
+        </message>
+        <message>
+            <source>off in Settings → General (they could not be heard here: %1)</source>
+            <translation>ausgeschaltet unter Einstellungen → Allgemein (hier wären sie nicht zu hören: %1)</translation>
+        </message>
+        <message>
+            <source>off in Settings → General</source>
+            <translation>ausgeschaltet unter Einstellungen → Allgemein</translation>
+        </message>
+        <message>
+            <source>the start and stop sounds cannot be heard: %1</source>
+            <translation>die Töne bei Beginn und Ende der Aufnahme sind nicht zu hören: %1</translation>
+        </message>
+        <message>
+            <source>install a sound theme (Debian: sound-theme-freedesktop) and run a sound server</source>
+            <translation>installieren Sie ein Klangthema (Debian: sound-theme-freedesktop) und starten Sie einen Soundserver</translation>
+        </message>
+        <message>
+            <source>the desktop's sound theme plays them when recording starts and stops</source>
+            <translation>das Klangthema des Desktops spielt sie bei Beginn und Ende der Aufnahme</translation>
+            <source>paste permission</source>
+            <translation>Erlaubnis zum Einfügen</translation>
+        </message>
     </context>
     <context>
         <name>Error</name>
@@ -585,6 +635,21 @@
         <message>
             <source>The operation was cancelled.</source>
             <translation>Der Vorgang wurde abgebrochen.</translation>
+        </message>
+    </context>
+    <context>
+        <name>FeedbackSounds</name>
+        <message>
+            <source>this build of Scrivo has no way to play the desktop's sounds</source>
+            <translation>diese Ausgabe von Scrivo kann die Töne des Desktops nicht abspielen</translation>
+        </message>
+        <message>
+            <source>the sound theme has no %1 sound</source>
+            <translation>das Klangthema hat keinen Ton %1</translation>
+        </message>
+        <message>
+            <source>no sound server plays them</source>
+            <translation>kein Soundserver spielt sie ab</translation>
         </message>
     </context>
     <context>
@@ -723,6 +788,14 @@
         <message>
             <source>Release %1 to transcribe · Esc to cancel</source>
             <translation>%1 loslassen zum Umwandeln · Esc bricht ab</translation>
+        </message>
+        <message>
+            <source>Listening (Hands-Free) on %1…</source>
+            <translation>Hört zu über %1 (freihändig) …</translation>
+        </message>
+        <message>
+            <source>Listening on %1…</source>
+            <translation>Hört zu über %1 …</translation>
         </message>
     </context>
     <context>
@@ -1008,10 +1081,6 @@
             <translation>unter Einstellungen &gt; Tastatur &gt; Tastaturkürzel &gt; Eigene Tastaturkürzel den Befehl „scrivo --toggle“ auf eine Taste Ihrer Wahl legen: einmal drücken zum Beginnen, nochmals zum Beenden (GNOME bietet Programmen ab GNOME 48 globale Tastenkürzel an)</translation>
         </message>
         <message>
-            <source>update xdg-desktop-portal-kde (Plasma 5.27 and newer offer global shortcuts), or add a command shortcut for "scrivo --toggle" in System Settings &gt; Shortcuts</source>
-            <translation>xdg-desktop-portal-kde aktualisieren (Plasma 5.27 und neuer bieten globale Tastenkürzel) oder in den Systemeinstellungen &gt; Kurzbefehle einen Befehl für „scrivo --toggle“ anlegen</translation>
-        </message>
-        <message>
             <source>add to your sway config: bindsym --no-repeat Alt_R exec scrivo --start and bindsym --release Alt_R exec scrivo --stop</source>
             <translation>in die sway-Konfiguration aufnehmen: bindsym --no-repeat Alt_R exec scrivo --start und bindsym --release Alt_R exec scrivo --stop</translation>
         </message>
@@ -1050,10 +1119,6 @@
         <message>
             <source>the compositor's data-control protocol: read before a paste, put back after it</source>
             <translation>das Data-Control-Protokoll des Compositors: vor dem Einfügen gelesen, danach wiederhergestellt</translation>
-        </message>
-        <message>
-            <source>the desktop's global-shortcuts portal: Scrivo asks it for push-to-talk (press and release) at start; choose the key when the desktop asks</source>
-            <translation>das Portal für globale Tastenkürzel: Scrivo fragt es beim Start nach der Diktiertaste (Drücken und Loslassen); wählen Sie die Taste, wenn die Arbeitsumgebung fragt</translation>
         </message>
         <message>
             <source>this Wayland desktop offers programs no global shortcuts, so the key must be bound by the desktop</source>
@@ -1118,6 +1183,66 @@
         <message>
             <source>the desktop asks for consent before the remote-desktop portal types, and a check must not ask</source>
             <translation>die Arbeitsumgebung fragt um Erlaubnis, bevor das Fernsteuerungsportal tippt, und eine Prüfung darf nicht fragen</translation>
+        </message>
+        <message>
+            <source>in System Settings &gt; Shortcuts, choose Add New &gt; Command or Script, enter "scrivo --toggle" and give it a key of your choice: press it to start, again to stop</source>
+            <translation>in den Systemeinstellungen unter Kurzbefehle „Neu hinzufügen &gt; Befehl oder Skript“ wählen, „scrivo --toggle“ eingeben und eine Taste Ihrer Wahl zuweisen: einmal drücken zum Starten, noch einmal zum Beenden</translation>
+        </message>
+        <message>
+            <source>the desktop's global-shortcuts portal has delivered Scrivo's shortcut keys on this desktop; hold the key it assigned</source>
+            <translation>das Kurzbefehl-Portal der Arbeitsumgebung hat Scrivos Tasten auf dieser Arbeitsumgebung geliefert; halten Sie die zugewiesene Taste</translation>
+        </message>
+        <message>
+            <source>the desktop offers a global-shortcuts portal, but no key has arrived through it yet: a desktop may answer that the keys are bound without binding any</source>
+            <translation>die Arbeitsumgebung bietet ein Kurzbefehl-Portal, aber darüber ist noch keine Taste angekommen: manche Arbeitsumgebungen melden die Tasten als belegt, ohne eine zu belegen</translation>
+        </message>
+        <message>
+            <source>if holding the key does nothing, %1</source>
+            <translation>wenn das Halten der Taste nichts bewirkt: %1</translation>
+        </message>
+        <message>
+            <source>paste permission</source>
+            <translation>Erlaubnis zum Einfügen</translation>
+        </message>
+        <message>
+            <source>the desktop's remote-desktop portal offers no keyboard, so Scrivo cannot paste: transcripts stay on the clipboard</source>
+            <translation>das Fernsteuerungs-Portal der Arbeitsumgebung bietet keine Tastatur, daher kann Scrivo nicht einfügen: Texte bleiben in der Zwischenablage</translation>
+        </message>
+        <message>
+            <source>install your desktop's portal backend (xdg-desktop-portal-gnome or xdg-desktop-portal-kde)</source>
+            <translation>installieren Sie das Portal-Backend Ihrer Arbeitsumgebung (xdg-desktop-portal-gnome oder xdg-desktop-portal-kde)</translation>
+        </message>
+        <message>
+            <source>the desktop keeps the answer for later starts</source>
+            <translation>die Arbeitsumgebung merkt sich die Antwort für spätere Starts</translation>
+        </message>
+        <message>
+            <source>this desktop's portal cannot keep the answer, so it asks again at each start of Scrivo</source>
+            <translation>das Portal dieser Arbeitsumgebung kann sich die Antwort nicht merken und fragt daher bei jedem Start von Scrivo erneut</translation>
+        </message>
+        <message>
+            <source>you refused Scrivo the keyboard when the desktop asked, so nothing is pasted: transcripts stay on the clipboard</source>
+            <translation>Sie haben Scrivo die Tastatur verweigert, als die Arbeitsumgebung fragte, daher wird nichts eingefügt: Texte bleiben in der Zwischenablage</translation>
+        </message>
+        <message>
+            <source>choose "Allow Typing…" in Scrivo's menu (or restart Scrivo) and allow remote interaction</source>
+            <translation>wählen Sie „Tippen erlauben …“ in Scrivos Menü (oder starten Sie Scrivo neu) und erlauben Sie die Fernsteuerung</translation>
+        </message>
+        <message>
+            <source>the desktop granted Scrivo the keyboard at its last start; %1</source>
+            <translation>die Arbeitsumgebung hat Scrivo beim letzten Start die Tastatur erlaubt; %1</translation>
+        </message>
+        <message>
+            <source>a newer desktop portal (version 2 of its remote-desktop interface) keeps the answer</source>
+            <translation>ein neueres Desktop-Portal (Version 2 der Fernsteuerungs-Schnittstelle) merkt sich die Antwort</translation>
+        </message>
+        <message>
+            <source>the desktop asks whether Scrivo may use the keyboard when Scrivo starts; it has not answered yet; %1</source>
+            <translation>die Arbeitsumgebung fragt beim Start von Scrivo, ob Scrivo die Tastatur verwenden darf; noch gibt es keine Antwort; %1</translation>
+        </message>
+        <message>
+            <source>start Scrivo and allow remote interaction when the desktop asks</source>
+            <translation>starten Sie Scrivo und erlauben Sie die Fernsteuerung, wenn die Arbeitsumgebung fragt</translation>
         </message>
     </context>
     <context>
@@ -1249,6 +1374,10 @@
         <message>
             <source>Recording failed to start: %1</source>
             <translation>Die Aufnahme ist nicht angelaufen: %1</translation>
+        </message>
+        <message>
+            <source>"%1" was disconnected</source>
+            <translation>„%1“ wurde getrennt</translation>
         </message>
     </context>
     <context>
@@ -2065,6 +2194,22 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <source>Chec&amp;k This Computer</source>
             <translation>Diesen &amp;Computer prüfen</translation>
         </message>
+        <message>
+            <source>Pause media pla&amp;yers while dictating</source>
+            <translation>Medien-Pla&amp;yer beim Diktieren anhalten</translation>
+        </message>
+        <message>
+            <source>Music and videos that are playing pause when you start dictating and play on when you stop.</source>
+            <translation>Laufende Musik und Videos halten an, wenn Sie zu diktieren beginnen, und spielen weiter, wenn Sie aufhören.</translation>
+        </message>
+        <message>
+            <source>Play a sound when recording &amp;begins and ends</source>
+            <translation>Einen Ton bei &amp;Beginn und Ende der Aufnahme abspielen</translation>
+        </message>
+        <message>
+            <source>The sounds come from your desktop's sound theme and are never part of the recording.</source>
+            <translation>Die Töne kommen aus dem Klangthema Ihres Desktops und sind nie Teil der Aufnahme.</translation>
+        </message>
     </context>
     <context>
         <name>scrivo::GpuSection</name>
@@ -2663,6 +2808,32 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>Scrivo</source>
             <translation>Scrivo</translation>
+        </message>
+        <message>
+            <source>&amp;Microphone</source>
+            <translation>&amp;Mikrofon</translation>
+        </message>
+        <message>
+            <source>System Default</source>
+            <translation>Systemstandard</translation>
+        </message>
+        <message>
+            <source>%1 (not connected)</source>
+            <translation>%1 (nicht verbunden)</translation>
+            <source>The desktop bound no push-to-talk key for Scrivo. Set up a shortcut yourself: %1.</source>
+            <translation>Die Arbeitsumgebung hat Scrivo keine Sprechtaste zugewiesen. Richten Sie selbst einen Kurzbefehl ein: %1.</translation>
+        </message>
+        <message>
+            <source>You did not allow Scrivo to type into other applications, so transcripts stay on the clipboard for you to paste. To be asked again, choose "Allow Typing…" in Scrivo's menu.</source>
+            <translation>Sie haben Scrivo nicht erlaubt, in andere Anwendungen zu tippen, daher bleiben Texte zum Einfügen in der Zwischenablage. Um erneut gefragt zu werden, wählen Sie „Tippen erlauben …“ in Scrivos Menü.</translation>
+        </message>
+        <message>
+            <source>Allow T&amp;yping…</source>
+            <translation>T&amp;ippen erlauben …</translation>
+        </message>
+        <message>
+            <source>no push-to-talk key is bound: a desktop shortcut running "scrivo --toggle" starts and stops a dictation</source>
+            <translation>keine Sprechtaste belegt: ein Kurzbefehl der Arbeitsumgebung, der „scrivo --toggle“ ausführt, startet und beendet ein Diktat</translation>
         </message>
     </context>
     <context>

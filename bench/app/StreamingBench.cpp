@@ -8,7 +8,7 @@
 // bench/speech/wer.py.
 //
 //   streaming_bench [--model tiny|base] [--speed S] [--runs N] [--busy N] [--oneshot] [--out DIR]
-//                   [--longest S] [--overlap S] [--gap-cut S] [--split S] [--release-context S] [--no-from-start]
+//                   [--longest S] [--gap-cut S] [--release-context S] [--no-from-start]
 //                   [--keep-up] [PREFIX...]
 //   streaming_bench --idle-hold SECONDS       CPU while the key is held over silence
 //   streaming_bench --long-hold MINUTES [--speed S]   memory and release -> text after a long hold
@@ -22,17 +22,15 @@
 // S > 1 plays faster than real time (the hold is shorter, the work the same).
 // Run it also under `taskset -c 0,1` for two CPUs; --busy N starts N busy
 // threads for the run and stops them at the end. --longest S cuts speech
-// without pauses before S seconds (instead of the app's own length); --overlap
-// S hears each such piece after S seconds of the one before it (0: none);
+// without pauses before S seconds (instead of the app's own length);
 // --gap-cut S cuts a stretch of S seconds or more at the next gap between
-// words (0: only at pauses and before the longest); --split S transcribes
-// the open stretch once it is S seconds long and splits off its whole words
-// (0: off).
+// words (0: only at pauses and before the longest).
 // --keep-up holds the audio back while a transcription runs, as on a machine
 // fast enough to keep up: the texts then do not depend on the machine's load
 // (release -> text does). --release-context S: the stretch left at the release is heard with the
 // stretches before it up to S seconds in all (0: alone). --no-from-start: a
 // stretch heard again keeps only its own words, also at the start.
+#include "base/Samples.h"
 #include "dictation/DictationPipeline.h"
 #include "dictation/PipelineFakes.h"
 #include "speech/ModelFiles.h"
@@ -50,6 +48,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -123,7 +122,6 @@ struct Bench {
     std::shared_ptr<WhisperEngine> engine;
     std::shared_ptr<CountingEngine> counting;
     bool keepUp = false; // the audio waits while a transcription runs
-    bool fromStart = true;
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
     std::unique_ptr<ModelManager> models;
     std::unique_ptr<DictationPipeline> streaming, oneShot;
@@ -132,23 +130,18 @@ struct Bench {
     double speed = 1.0;
     bool usesBase = false;
     bool traceMemory = false; // RSS after each minute of audio, printed as it goes
-    SpeechSegmenter::Tuning segmentation;
-    double cutOverlap = 1.0;
-    double splitAfter = DictationServices{}.splitOpenAfterSeconds;
-    double releaseContext = DictationServices().releaseContextSeconds;
+    StretchCutter::Tuning cutting;
+    ContextPolicy::Tuning context;
 
-    Bench(bool wantsBase, double longest, double overlap, double gapCut, double split, double lastContext, bool wholeFromStart)
+    Bench(bool wantsBase, double longest, double gapCut, double lastContext, bool wholeFromStart)
     {
-        fromStart = wholeFromStart;
-        cutOverlap = overlap;
-        releaseContext = lastContext;
-        if (split >= 0)
-            splitAfter = split;
+        context.hearFromStart = wholeFromStart;
+        context.atRelease = std::chrono::milliseconds(std::lround(lastContext * 1000));
         if (gapCut >= 0)
-            segmentation.dipCutAfterSeconds = gapCut;
+            cutting.dipCutAfter = std::chrono::milliseconds(std::lround(gapCut * 1000));
         if (longest > 0) { // searched for the quietest moment over its last quarter, as the app does
-            segmentation.longestSeconds = longest;
-            segmentation.cutSearchSeconds = longest / 4;
+            cutting.longest = std::chrono::milliseconds(std::lround(longest * 1000));
+            cutting.cutSearch = cutting.longest / 4;
         }
         const QString folder = *ModelFiles::localModelFolder(modelId, dir.filePath(QStringLiteral("Models")));
         QDir().mkpath(folder);
@@ -174,11 +167,8 @@ struct Bench {
         s.settings = [this] { return DictationSettings{modelId, DictationLanguage::english, {}, false}; };
         s.runPostProcessing = [](QString raw, QString, PostProcessingSettings) { return unused(std::move(raw)); };
         s.voiceActivity = std::move(vad);
-        s.segmentation = segmentation;
-        s.cutOverlapSeconds = cutOverlap;
-        s.releaseContextSeconds = releaseContext;
-        s.hearFromStart = fromStart;
-        s.splitOpenAfterSeconds = splitAfter;
+        s.cutting = cutting;
+        s.context = context;
         s.onStage = [this](PipelineStage stage) {
             if (stage == PipelineStage::stopRequested)
                 releasedAt = clock.nsecsElapsed();
@@ -200,8 +190,8 @@ struct Bench {
             held.start();
             for (std::size_t at = 0; at < audio.size(); at += chunk) {
                 capture->live.emplace_back(audio.begin() + at, audio.begin() + std::min(audio.size(), at + chunk));
-                if (traceMemory && (at + chunk) % (60 * 16000) < std::size_t(chunk)) {
-                    std::printf("  %3zu min held: RSS %ld MB\n", (at + chunk) / (60 * 16000), rssKiB() / 1024);
+                if (traceMemory && (at + chunk) % (60 * samplesPerSecond) < std::size_t(chunk)) {
+                    std::printf("  %3zu min held: RSS %ld MB\n", (at + chunk) / (60 * samplesPerSecond), rssKiB() / 1024);
                     std::fflush(stdout);
                 }
                 if (keepUp) { // the machine's load does not change what is heard with what
@@ -254,9 +244,8 @@ int main(int argc, char **argv)
         model = args[i + 1];
         args.remove(i, 2);
     }
-    Bench bench(model != QStringLiteral("tiny"), option("--longest", 0), option("--overlap", DictationServices{}.cutOverlapSeconds),
-                option("--gap-cut", -1), option("--split", -1),
-                option("--release-context", DictationServices{}.releaseContextSeconds), !flag("--no-from-start"));
+    Bench bench(model != QStringLiteral("tiny"), option("--longest", 0), option("--gap-cut", -1),
+                option("--release-context", Seconds(ContextPolicy::Tuning{}.atRelease).count()), !flag("--no-from-start"));
     bench.speed = option("--speed", 1.0);
     bench.keepUp = flag("--keep-up");
     const int runs = int(option("--runs", 1));
@@ -270,9 +259,9 @@ int main(int argc, char **argv)
         args.remove(i, 2);
     }
     QDir().mkpath(out);
-    std::printf("cores %d, busy threads %d, model %s, speed %.1fx, pieces without pauses up to %.0f s, cut at gaps after %.0f s, split after %.0f s\n",
-                QThread::idealThreadCount(), busy, bench.usesBase ? "base" : "tiny", bench.speed, bench.segmentation.longestSeconds,
-                bench.segmentation.dipCutAfterSeconds, bench.splitAfter);
+    std::printf("cores %d, busy threads %d, model %s, speed %.1fx, stretches without pauses up to %.0f s, cut at gaps after %.0f s\n",
+                QThread::idealThreadCount(), busy, bench.usesBase ? "base" : "tiny", bench.speed, Seconds(bench.cutting.longest).count(),
+                Seconds(bench.cutting.dipCutAfter).count());
     if (const int i = int(args.indexOf(QStringLiteral("--probabilities"))); i >= 0 && i + 1 < args.size()) {
         // Each 32 ms frame's speech probability, to see where the detector hears gaps.
         VoiceActivity vad(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/scrivo/ggml-silero-v5.bin"));
@@ -304,7 +293,7 @@ int main(int argc, char **argv)
     if (longHold > 0) {
         const auto piece = readWav16k(audioDir + QStringLiteral("/long-07.wav"));
         std::vector<float> audio;
-        while (audio.size() < std::size_t(longHold * 60 * 16000))
+        while (audio.size() < std::size_t(longHold * 60 * samplesPerSecond))
             audio.insert(audio.end(), piece.begin(), piece.end());
         const long before = rssKiB();
         bench.traceMemory = true;
@@ -344,7 +333,7 @@ int main(int argc, char **argv)
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
-        std::printf("%-22s %6.1f s %13.0f ms %13.0f ms %13.0f ms %5ld MB\n", qPrintable(name), audio.size() / 16000.0, median(streamMs),
+        std::printf("%-22s %6.1f s %13.0f ms %13.0f ms %13.0f ms %5ld MB\n", qPrintable(name), audio.size() / double(samplesPerSecond), median(streamMs),
                     *std::min_element(streamMs.begin(), streamMs.end()),
                     median(oneShotMs), rssKiB() / 1024);
         std::fflush(stdout);

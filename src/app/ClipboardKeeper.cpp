@@ -2,7 +2,7 @@
 
 #include "base/Logging.h"
 #include "platform/wayland/WaylandClipboard.h"
-#include "platform/wayland/WaylandSession.h"
+#include "platform/wayland/WaylandConnection.h"
 #include "platform/x11/QtClipboardPasteboard.h"
 
 #include <QClipboard>
@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -159,19 +158,25 @@ int keepOnX11(int argc, char **argv, const PasteboardSnapshot &snapshot)
 int keepOnWayland(int argc, char **argv, const PasteboardSnapshot &snapshot)
 {
     QCoreApplication app(argc, argv);
-    std::unique_ptr<WaylandSession> session = WaylandSession::open();
-    if (!session || !session->hasClipboard())
+    std::shared_ptr<WaylandConnection> connection = WaylandConnection::open();
+    if (!connection)
         return 1;
-    WaylandClipboard &clipboard = session->clipboard();
-    snapshot.restore(clipboard);
+    WaylandClipboard clipboard(connection);
+    if (!clipboard.isAvailable())
+        return 1;
+    // Nothing to do but wait: the compositor says when another program takes
+    // the clipboard, and the connection when the compositor is gone.
+    auto leave = [&app] { QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection); };
+    clipboard.setOnSelectionLost(leave);
+    connection->setOnClosed(leave);
+    clipboard.writeItems(snapshot.items); // in one step: a second write would replace our own source
+    if (!clipboard.ownedBySelf())
+        return 1;
     sayReady();
-    QTimer watch; // data control tells the owner when its source is replaced; checked gently
-    QObject::connect(&watch, &QTimer::timeout, &app, [&clipboard] {
-        if (!clipboard.ownedBySelf())
-            QCoreApplication::quit();
-    });
-    watch.start(250);
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    clipboard.setOnSelectionLost({});
+    connection->setOnClosed({});
+    return status;
 }
 
 } // namespace

@@ -18,6 +18,13 @@ namespace {
 
 QCoro::Task<QList<DiagnosticResult>> answered(QList<DiagnosticResult> results) { co_return results; }
 
+QCoro::Task<QList<DiagnosticResult>> mediaPlayersFound(std::shared_ptr<MediaPlayers> players, bool enabled)
+{
+    QCoro::Task<DiagnosticResult> checking = checkMediaPlayers(*players, enabled);
+    const DiagnosticResult result = co_await checking;
+    co_return QList<DiagnosticResult>{result};
+}
+
 } // namespace
 
 SessionChecks::SessionChecks(const Platform &platform, const Preferences &preferences, QString modelsDirectory)
@@ -32,9 +39,23 @@ QList<DiagnosticCheck> SessionChecks::make()
     const DiagnosticResult session = platform.sessionFinding;
     checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "session"), [session] { return QList<DiagnosticResult>{session}; }, {}};
 
-    if (platform.pushToTalkCheck)
+    if (platform.pushToTalkCheck) {
+        const QString arrivedOn = m_preferences.value(QString::fromLatin1(Platform::portalKeyArrivedOnKey))
+                                      .value_or(QVariant())
+                                      .toString();
         checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "push-to-talk"),
-                                  [check = platform.pushToTalkCheck] { return QList<DiagnosticResult>{check->run()}; }, {}};
+                                  [check = platform.pushToTalkCheck, arrivedOn] {
+                                      return QList<DiagnosticResult>{check->run(arrivedOn)};
+                                  }, {}};
+    }
+
+    if (platform.pastePermissionCheck) {
+        const QString consent = m_preferences.value(QString::fromLatin1(Platform::remoteDesktopConsentKey))
+                                    .value_or(QVariant())
+                                    .toString();
+        checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "paste permission"),
+                                  [check = platform.pastePermissionCheck, consent] { return QList<DiagnosticResult>{check(consent)}; }, {}};
+    }
 
     PasteCheckSetup paste;
     paste.injector = platform.textInjector;
@@ -59,6 +80,15 @@ QList<DiagnosticCheck> SessionChecks::make()
                               [keychain = platform.secrets] { return QList<DiagnosticResult>{checkSecretStore(*keychain)}; }, {}};
     checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "tray"), {},
                               [tray = platform.tray] { return answered({checkTray(tray->isAvailable(), tray->isShown())}); }};
+    const bool pauseMedia = m_preferences.value(QStringLiteral("scrivo.pauseMediaWhileDictating")).value_or(QVariant(true)).toString()
+                            != QLatin1String("false");
+    checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "media players"), {}, [players = platform.mediaPlayers, pauseMedia] {
+                                  return mediaPlayersFound(players, pauseMedia);
+                              }};
+    const bool playSounds = m_preferences.value(QStringLiteral("scrivo.playSounds")).value_or(QVariant(false)).toBool();
+    checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "sounds"), [sounds = platform.sounds, playSounds] {
+                                  return QList<DiagnosticResult>{checkSounds(*sounds, playSounds)};
+                              }, {}};
     checks << DiagnosticCheck{QCoreApplication::translate("Doctor", "autostart"),
                               [autostart = platform.autostart] { return QList<DiagnosticResult>{autostart->check()}; }, {}};
     return checks;

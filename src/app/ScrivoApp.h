@@ -2,6 +2,7 @@
 
 #include "base/TaskScope.h"
 #include "app/ClipboardKeeper.h"
+#include "audio/AudioInput.h"
 #include "ui/OnboardingView.h"
 
 #include <QCoro/QCoroTask>
@@ -52,6 +53,9 @@ private:
     void openOnboarding();
     void notifyIfUnseen();
     void updateTrayMenu();
+    // The microphones as the sound server lists them now, the chosen one ticked.
+    QCoro::Task<void> fillMicrophoneMenu();
+    void showMicrophones(const std::vector<AudioSource> &sources);
     QCoro::Task<void> finishAndQuit();
 
     std::unique_ptr<QNetworkAccessManager> m_network;
@@ -73,9 +77,12 @@ private:
     bool m_quitting = false;
     ClipboardHandover m_clipboardHandover;
     bool m_shortcutsReopening = false; // the desktop closed the shortcut session; it is being bound again
-    bool m_remoteDesktopReopening = false; // the desktop closed the portal session; a new one is being asked for
+    bool m_pushToTalkUnbound = false; // the desktop's portal bound no push-to-talk key
+    bool m_remoteDesktopReopening = false;
+    QAction *m_askToTypeAction = nullptr; // shown after the user refused the desktop's question // the desktop closed the portal session; a new one is being asked for
     std::unique_ptr<QMenu> m_menu;
     QAction *m_dictationAction = nullptr;
+    QMenu *m_microphoneMenu = nullptr; // in m_menu
     TaskScope m_tasks; // last, so it goes first: the quit coroutine ends with the app
 };
 

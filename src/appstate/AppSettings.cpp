@@ -96,7 +96,10 @@ AppSettings::AppSettings(Preferences &store)
           store, QStringLiteral("scrivo.spaceAfterDictation"),
           [](const Stored &v) { return !(v && v->toString() == QLatin1String("false")); }, boolValue()),
       useGpu(store, QStringLiteral("scrivo.useGpu"),
-             [](const Stored &v) { return !(v && v->toString() == QLatin1String("false")); }, boolValue())
+             [](const Stored &v) { return !(v && v->toString() == QLatin1String("false")); }, boolValue()),
+      pauseMediaWhileDictating(store, QStringLiteral("scrivo.pauseMediaWhileDictating"),
+                               [](const Stored &v) { return !(v && v->toString() == QLatin1String("false")); }, boolValue()),
+      playSounds(store, QStringLiteral("scrivo.playSounds"), plainBool(), boolValue())
 {
 }
 

@@ -37,6 +37,10 @@ struct AppSettings {
     Setting<bool> spaceAfterDictation;
     // Whisper models compute on the GPU where there is one.
     Setting<bool> useGpu;
+    // Other programs' players pause while the user dictates.
+    Setting<bool> pauseMediaWhileDictating;
+    // A sound from the desktop's theme when recording starts and when it ends.
+    Setting<bool> playSounds;
 };
 
 } // namespace scrivo

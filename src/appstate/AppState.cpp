@@ -18,7 +18,7 @@ AppState::AppState(AppServices services, QObject *parent)
       m_keychain(std::make_shared<AsyncKeychain>(m_services.keychain)),
       m_loginItem(m_services.autostart), m_permissions(m_services.microphone, m_services.pasteAccess, m_services.permissionPollInterval),
       m_history(m_services.openHistory, m_services.journalFolder), m_softwareUpdater(std::move(m_services.updateChecker)),
-      m_microphoneLevel(m_services.levelMeter), m_computerCheck(m_services.diagnosticChecks)
+      m_quietMedia(m_services.mediaPlayers), m_microphoneLevel(m_services.levelMeter), m_computerCheck(m_services.diagnosticChecks)
 {
     if (m_services.preferences->unreadable()) {
         m_services.preferences->keepUnreadableAside();
@@ -53,7 +53,8 @@ AppState::AppState(AppServices services, QObject *parent)
         m_services.remoteTranscriptionLimits);
 
     DictationServices dictation;
-    dictation.audioCapture = m_services.audioCapture;
+    // The cues around the recording, never inside it.
+    dictation.audioCapture = std::make_shared<CuedCapture>(m_services.audioCapture, m_services.sounds, [this] { return playSounds(); });
     dictation.transcriptionEngine = m_services.transcriptionEngine;
     if (m_services.network)
         dictation.remoteTranscriptionEngine = m_remoteEngine;
@@ -86,6 +87,7 @@ AppState::AppState(AppServices services, QObject *parent)
     // The model is not unloaded under a dictation; the idle time counts from its end.
     connect(m_pipeline.get(), &DictationPipeline::stateChanged, this,
             [this] { m_services.modelManager->setDictationUnderWay(m_pipeline->stateMachine().state().isBusy()); });
+    connect(m_pipeline.get(), &DictationPipeline::stateChanged, this, &AppState::followRecording);
     connect(m_pipeline.get(), &DictationPipeline::audioLevelChanged, this, &AppState::audioLevelChanged);
     connect(m_pipeline.get(), &DictationPipeline::activityChanged, this, &AppState::dictationActivityChanged);
     connect(m_pipeline.get(), &DictationPipeline::previewChanged, this, &AppState::dictationPreviewChanged);
@@ -141,6 +143,45 @@ void AppState::wireSettings()
     connect(&m_loginItem, &LoginItem::changed, this, [this] { emit startsAtLoginChanged(startsAtLogin()); });
     m_services.microphone->setPreferredSource(microphone());
     m_settings.microphone.onChange([this](const QString &name) { m_services.microphone->setPreferredSource(name); });
+}
+
+void AppState::followRecording()
+{
+    const auto &state = m_pipeline->stateMachine().state();
+    // Players are paused when a recording starts and play on when it ends (released, cancelled, refused).
+    m_quietMedia.setQuiet(state.isRecording() && pauseMediaWhileDictating());
+    const bool started = state.isRecording() && !m_wasRecording;
+    m_wasRecording = state.isRecording();
+    if (started) {
+        noteMicrophoneInUse(++m_microphoneAsk);
+    } else if (!state.isBusy() && !m_microphoneInUse.isEmpty()) {
+        m_microphoneInUse.clear();
+        emit microphoneInUseChanged();
+    }
+}
+
+QCoro::Task<void> AppState::noteMicrophoneInUse(std::uint64_t ask)
+{
+    QCoro::Task<std::optional<AudioSource>> asking = m_tasks(m_probeExecutor.run(
+        [microphone = m_services.microphone] { return microphone->sourceInUseIfNotDefault(); }));
+    const std::optional<AudioSource> source = co_await asking;
+    if (ask != m_microphoneAsk || !stateMachine().state().isBusy())
+        co_return; // a later recording asks for itself
+    const QString name = source ? source->description : QString();
+    if (name != m_microphoneInUse) {
+        m_microphoneInUse = name;
+        emit microphoneInUseChanged();
+    }
+}
+
+QCoro::Task<std::optional<QString>> AppState::finishForQuit(std::chrono::milliseconds bound)
+{
+    QCoro::Task<std::optional<QString>> finishing = m_tasks(m_pipeline->finishForQuit(bound));
+    const std::optional<QString> message = co_await finishing;
+    m_quietMedia.setQuiet(false);
+    QCoro::Task<void> resuming = m_tasks(m_quietMedia.settled());
+    co_await resuming;
+    co_return message;
 }
 
 QCoro::Task<std::vector<AudioSource>> AppState::availableMicrophones()

@@ -11,6 +11,8 @@
 #include "appstate/StatusLine.h"
 #include "audio/AudioInput.h"
 #include "audio/AudioLevelMeter.h"
+#include "audio/CuedCapture.h"
+#include "audio/QuietMedia.h"
 #include "cleanup/KeychainStoring.h"
 #include "cleanup/TimeoutFallbackPostProcessor.h"
 #include "diagnostics/Doctor.h"
@@ -52,6 +54,10 @@ struct AppServices {
     std::shared_ptr<AudioInput> microphone = std::make_shared<NoAudioInput>();
     std::shared_ptr<PasteAccess> pasteAccess = std::make_shared<NoPasteAccess>();
     std::shared_ptr<FocusProbe> focus = std::make_shared<NoFocusProbe>();
+    // Other programs' players, paused while recording when the setting says so.
+    std::shared_ptr<MediaPlayers> mediaPlayers = std::make_shared<NoMediaPlayers>();
+    // The cues when recording starts and ends, when the setting says so.
+    std::shared_ptr<FeedbackSounds> sounds = std::make_shared<NoFeedbackSounds>();
     std::chrono::milliseconds permissionPollInterval{1000};
     std::shared_ptr<AudioLevelMeter> levelMeter; // none: the setup shows no level
     QNetworkAccessManager *network = nullptr;
@@ -115,6 +121,9 @@ public:
     void setMicrophone(const QString &name) { m_settings.microphone.set(name); }
     // The sound server's input sources, asked off the GUI thread.
     QCoro::Task<std::vector<AudioSource>> availableMicrophones();
+    // While a dictation runs: what the desktop calls the microphone it records
+    // from, when that is not the system default; empty otherwise.
+    const QString &microphoneInUse() const { return m_microphoneInUse; }
     // The key held to dictate as the user knows it: the desktop's own name for
     // it where the desktop's shortcuts decide it (Wayland), else the chosen key.
     QString holdKeyName() const { return m_holdKeyName.isEmpty() ? selectedModifier().shortName() : m_holdKeyName; }
@@ -156,6 +165,12 @@ public:
     // GPU there is to use or why there is none (asked off the GUI thread).
     bool useGpu() const { return m_settings.useGpu.value(); }
     void setUseGpu(bool value) { m_settings.useGpu.set(value); }
+    // Other programs' media players pause while recording and play on after it.
+    bool pauseMediaWhileDictating() const { return m_settings.pauseMediaWhileDictating.value(); }
+    void setPauseMediaWhileDictating(bool value) { m_settings.pauseMediaWhileDictating.set(value); }
+    // A sound when recording starts and when it ends (never in the recording).
+    bool playSounds() const { return m_settings.playSounds.value(); }
+    void setPlaySounds(bool value) { m_settings.playSounds.set(value); }
     QCoro::Task<GpuOffer> gpuOffer() { return m_services.transcriptionEngine->gpuOffer(); }
     // Preference setters: each writes at once, also an equal value.
     void setIncognitoMode(bool value) { m_settings.incognitoMode.set(value); }
@@ -229,10 +244,8 @@ public:
     bool hasLastDictation() const { return m_pipeline->hasLastDictation(); }
     // Quitting: finishes or gives up the dictation under way within `bound`;
     // resolves to what the user must be told (the dictation was not pasted).
-    QCoro::Task<std::optional<QString>> finishForQuit(std::chrono::milliseconds bound)
-    {
-        return m_pipeline->finishForQuit(bound);
-    }
+    // The media players paused for the recording play on before it resolves.
+    QCoro::Task<std::optional<QString>> finishForQuit(std::chrono::milliseconds bound);
     // At start: what a killed Scrivo left half done (the clipboard of a paste,
     // unsaved dictations) is put right.
     QCoro::Task<void> recoverAfterKill();
@@ -240,6 +253,7 @@ public:
 signals:
     void stateChanged();
     void permissionsChanged();
+    void microphoneInUseChanged();
     void startsAtLoginChanged(bool on);
     // The hold key's name: the chosen key, or the desktop's name for it.
     void holdKeyChanged();
@@ -254,6 +268,8 @@ signals:
 
 private:
     QCoro::Task<QString> askFrontmostApplication();
+    void followRecording();
+    QCoro::Task<void> noteMicrophoneInUse(std::uint64_t ask);
     void wireSettings();
 
     AppServices m_services;
@@ -267,6 +283,10 @@ private:
     SerialExecutor m_probeExecutor; // asks the display server which window has focus
     std::shared_ptr<RemoteTranscriptionEngine> m_remoteEngine;
     std::unique_ptr<DictationPipeline> m_pipeline;
+    QuietMedia m_quietMedia;
+    QString m_microphoneInUse;
+    bool m_wasRecording = false;
+    std::uint64_t m_microphoneAsk = 0; // the latest recording's question for its microphone
     QString m_hudNotice;
     QString m_preferencesNotice;
     HudNoticeKind m_hudNoticeKind = HudNoticeKind::model;

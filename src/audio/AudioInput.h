@@ -41,7 +41,8 @@ struct AudioServerInfo {
 class AudioInput {
 public:
     using BufferHandler = std::function<void(const AudioBufferView &)>;
-    // The stream broke (the sound server went away, the device vanished);
+    // The stream broke (the sound server went away, the device vanished:
+    // a recording never moves to another microphone on its own);
     // called once, on the sound library's thread, with a one-line reason.
     using FailureHandler = std::function<void(const QString &reason)>;
     virtual ~AudioInput() = default;
@@ -55,6 +56,10 @@ public:
     // Records from this source from the next `open` on; empty, or a source
     // that is gone, means the system default. Any thread.
     virtual void setPreferredSource(const QString &name) { (void)name; }
+    // The source the next `open` records from when that is not the system
+    // default (the chosen microphone, while it is there); none otherwise.
+    // May block, any thread.
+    virtual std::optional<AudioSource> sourceInUseIfNotDefault() { return std::nullopt; }
     // The server and its default source; none when no server answers. May block, any thread.
     virtual std::optional<AudioServerInfo> serverInfo() { return std::nullopt; }
     // Opens the desktop's sound settings, where an input is chosen and unmuted.

@@ -3,6 +3,10 @@
 #include "base/Notifier.h"
 
 #include <QCoro/QCoroTask>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
 
 #include <exception>
 #include <memory>
@@ -39,6 +43,21 @@ public:
 
     // A wake-up of a notifier that outlives the owner (one in shared state).
     QCoro::Task<void> operator()(Notifier &notifier) const { return guarded(woken(notifier), m_alive); }
+
+    // Waits on `notifier` until `done()` holds, at most `limit` (something
+    // that does not answer costs no more). Ends with OwnerGone like any step.
+    QCoro::Task<void> waitUntil(Notifier &notifier, std::function<bool()> done, std::chrono::milliseconds limit) const
+    {
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &notifier, &Notifier::notify);
+        timer.start(limit);
+        const std::shared_ptr<bool> alive = m_alive;
+        while (!done() && timer.isActive()) {
+            QCoro::Task<void> woke = guarded(woken(notifier), alive);
+            co_await woke;
+        }
+    }
 
 private:
     template<typename T>

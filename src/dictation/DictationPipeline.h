@@ -1,42 +1,38 @@
 #pragma once
 
 #include "audio/AudioCapturing.h"
-#include "base/Cancellation.h"
 #include "base/Clock.h"
 #include "base/Notifier.h"
 #include "base/TaskScope.h"
-#include "base/Transcript.h"
 #include "cleanup/PostProcessingSettings.h"
 #include "cleanup/PostProcessor.h"
+#include "dictation/ContextPolicy.h"
+#include "dictation/DictationDelivery.h"
 #include "dictation/DictationStateMachine.h"
-#include "dictation/SpeechSegmenter.h"
+#include "dictation/StretchCutter.h"
+#include "dictation/StreamingTranscriber.h"
 #include "insertion/TextInjector.h"
 #include "speech/DictationLanguage.h"
 #include "speech/ModelManager.h"
 #include "speech/RemoteTranscriptionEngine.h"
 #include "speech/TranscriptionEngine.h"
-#include "vocabulary/Vocabulary.h"
 #include "speech/VoiceActivity.h"
+#include "vocabulary/Vocabulary.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 
 #include <chrono>
 #include <coroutine>
-#include <vector>
-
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace scrivo {
 
 // Points of a dictation that a benchmark may time.
 enum class PipelineStage { stopRequested, captureStopped, modelReady, transcribed, cleanedUp, pasted, finished };
-
-// What a status message is about: the English-only warning is cleared by a
-// later choice of language or model, other messages by the next paste.
-enum class StatusKind { problem, englishOnlyWarning };
 
 // The settings one dictation uses, read when it needs them.
 struct DictationSettings {
@@ -55,11 +51,6 @@ struct TargetSettings {
     std::optional<DictationLanguage> language;
     std::optional<PostProcessingSettings> cleanup; // the cleanup to use there (perhaps off)
     PasteOptions paste;
-};
-
-// What a finished dictation leaves behind for the history.
-struct DictationRecord : Transcript {
-    bool incognito = false;
 };
 
 // Everything the pipeline uses of the outside world.
@@ -95,40 +86,21 @@ struct DictationServices {
     SteadyClock clock = steadyNow; // times the recording
     WallClock wallClock = wallNow; // dates the record
     std::function<void(PipelineStage)> onStage; // optional, for timing
-    // Finds the pauses, so that a dictation is transcribed piece by piece while
-    // it is spoken; without it (or its model) each dictation is transcribed
-    // whole at release.
+    // Finds the pauses, so that a dictation is transcribed stretch by stretch
+    // while it is spoken; without it (or its model) each dictation is
+    // transcribed whole at release.
     std::shared_ptr<VoiceActivityDetecting> voiceActivity;
-    int streamingIntervalMs = 200; // how often the audio heard so far is looked at
-    SpeechSegmenter::Tuning segmentation;
-    // A piece cut in running speech is heard after this much of the piece before
-    // it, the words heard twice dropped by the joiner. Off: with 1 s the pause-free
-    // dictations came out worse (streaming_bench, base: 0.162 against 0.153), the
-    // half-words in front confusing whisper about the rest of the piece.
-    double cutOverlapSeconds = 0.0;
-    // The stretch left at the release is heard with the stretches before it
-    // (whole ones) as long as all of it stays this short: the encoder window a
-    // 5 s dictation takes anyway (10.24 s, less its margin), so the release
-    // costs little more. Heard alone, the last sentence was misheard twice as
-    // often as in one-shot transcription. 0: heard alone.
-    double releaseContextSeconds = 9.0;
-    // While all the stretches so far fit into the context (no cut, nothing
-    // dropped), a stretch heard again with them is heard as one with them, and
-    // that text replaces all of the text: the first sentence, heard alone at
-    // first, is then heard with the words after it.
-    bool hearFromStart = true;
-    // A stretch still being spoken is transcribed once it is this long, and the
-    // words whisper ends well before its end become a piece of their own, so
-    // that the stretch open at the release stays short however long the user
-    // speaks without a pause (0: off; servers are not asked). Off: at 8 s the
-    // pause-free dictations came out worse (streaming_bench, base: 0.13 against
-    // 0.11 on three of them), whisper's segment times being off by a word.
-    double splitOpenAfterSeconds = 0.0;
+    std::chrono::milliseconds streamingInterval{200}; // how often the audio heard so far is looked at
+    StretchCutter::Tuning cutting;
+    ContextPolicy::Tuning context;
 };
 
 // Carries each dictation from key press to pasted text: the state machine
-// decides, the pipeline performs the effect. Every recording has a session
-// number, so late capture calls of an older recording change nothing.
+// decides, the pipeline performs the effect. It conducts: the recording and
+// the focused application are its own; the transcription while the user
+// speaks is the StreamingTranscriber's, and the cleanup, the paste and the
+// record are the DictationDelivery's. Every recording has a session number,
+// so late capture calls of an older recording change nothing.
 // Main thread; tasks end without effect once the pipeline is gone.
 class DictationPipeline : public QObject {
     Q_OBJECT
@@ -142,7 +114,7 @@ public:
     // What the dictation is waiting for beyond its phase ("Downloading model… 42 %"); empty otherwise.
     const QString &activity() const { return m_activity; }
     // The words of this dictation transcribed so far, while it is spoken.
-    const QString &preview() const { return m_preview; }
+    const QString &preview() const { return m_streaming.preview(); }
 
     void triggerStartRecording(bool toggleMode);
     void triggerStopRecording(bool toggleMode);
@@ -159,7 +131,7 @@ public:
     // in memory only, also in incognito, gone when Scrivo quits). Problems go
     // to the status line.
     QCoro::Task<void> pasteLastDictation();
-    bool hasLastDictation() const { return m_lastFinalText.has_value(); }
+    bool hasLastDictation() const { return m_delivery.hasLastDictation(); }
     // The application the last dictation went to, when it was known (memory only).
     const std::optional<QString> &lastTargetApplication() const { return m_lastTargetApplication; }
 
@@ -168,12 +140,6 @@ public:
     // `bound`, given up; a paste in progress puts the clipboard back at once.
     // New dictations are refused from now on.
     QCoro::Task<std::optional<QString>> finishForQuit(std::chrono::milliseconds bound);
-
-    // A cleanup in flight: its outcome once it has one, and the wake-up of its waiter.
-    struct CleanupRace {
-        std::optional<PostProcessingOutcome> outcome;
-        Notifier done;
-    };
 
 signals:
     void stateChanged();
@@ -192,73 +158,53 @@ private:
     void setAudioLevel(float level);
     void setActivity(const QString &activity);
     void stage(PipelineStage s) const;
+    // The next session number; what was known of the last recording's target goes.
+    void beginSession();
+    // A new recording's (or a retried one's) stream.
+    void beginStream(const DictationSettings &settings, QString transcribedBefore = {});
     QCoro::Task<void> startCapture(std::uint64_t sessionID);
     QCoro::Task<void> noteTargetApplication(std::uint64_t sessionID);
     // The general settings with those of the target application over them.
     DictationSettings currentSettings() const;
     QCoro::Task<void> cancelCapture(std::uint64_t sessionID);
-    QCoro::Task<void> transcriptionFlow(std::uint64_t sessionID, double duration);
-    void keepRecording(std::vector<float> samples, double duration, QString transcribedBefore = {});
-    QCoro::Task<void> cleanupStep(DictationRecord entry);
-    QCoro::Task<void> insertionStep(DictationRecord entry, QString finalText);
+    QCoro::Task<void> transcriptionFlow(std::uint64_t sessionID, Seconds duration);
+    // The release's end of a dictation: the rest transcribed, then the paste,
+    // or the failure with the recording kept.
+    QCoro::Task<void> concludeStream(std::vector<float> rest, Seconds duration);
+    QCoro::Task<void> cleanupStep(DictationRecord entry, Vocabulary vocabulary, DictationSettings settings);
+    QCoro::Task<void> insertionStep(DictationRecord entry, QString text, Vocabulary vocabulary, DictationSettings settings);
     QCoro::Task<void> keepUnpasted(DictationRecord entry);
-    QCoro::Task<void> saveRecord(DictationRecord entry);
-    QCoro::Task<void> keepPending(DictationRecord entry);
-    void journalHold();
-    void forgetHoldJournal();
     void followModelProgress(const QString &modelId);
     void captureBroke(std::uint64_t sessionID, const QString &reason);
-    void setPreview(const QString &preview);
-
-    // The segments of one recording: cut while it is spoken, transcribed in order.
-    struct Stream;
-    void dropStream();
-    // A new recording's stream (also for a retried one), with its vocabulary being read.
-    void beginStream(const DictationSettings &settings);
-    QCoro::Task<void> streamAudio(std::shared_ptr<Stream> stream);
-    QCoro::Task<void> readVocabulary(std::shared_ptr<Stream> stream);
-    void enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment segment);
-    QCoro::Task<void> transcribeSegments(std::shared_ptr<Stream> stream);
-    QCoro::Task<void> rehear(std::shared_ptr<Stream> stream);
-    bool splitDue(const Stream &stream) const;
-    QCoro::Task<void> splitOpenStretch(std::shared_ptr<Stream> stream);
-    QCoro::Task<void> finishStream(std::shared_ptr<Stream> stream, std::vector<float> tail);
-    // The release's end of a dictation: the tail transcribed, then the paste,
-    // or the failure with the recording kept.
-    QCoro::Task<void> concludeStream(std::shared_ptr<Stream> stream, std::vector<float> tail, double duration);
+    void previewed();
+    void journalHold();
+    void forgetHoldJournal();
 
     DictationServices m_services;
     DictationStateMachine m_stateMachine;
+    StreamingTranscriber m_streaming;
+    DictationDelivery m_delivery;
     float m_audioLevel = 0;
     QString m_activity;
-    QString m_preview;
-    std::shared_ptr<Stream> m_stream;
     std::optional<SteadyTime> m_activeRecordingStartedAt;
     std::optional<QString> m_activeTargetBundleId;
     std::optional<TargetSettings> m_targetSettings; // of the application being dictated into
     std::optional<QString> m_lastTargetApplication;
-    DictationSettings m_dictationSettings; // those of the dictation being finished
-    std::optional<QString> m_lastFinalText; // memory only
-    Vocabulary m_dictationVocabulary;      // the words of the dictation being finished
-    bool m_pastingAgain = false;
     // Set when this recording's microphone went away; said again after the paste.
     std::optional<QString> m_captureLostMessage;
     // Said after the paste: the server failed and this computer transcribed.
     std::optional<QString> m_fallbackMessage;
     // Said after the paste, and until the next dictation: the cleanup fell back.
     std::optional<QString> m_cleanupMessage;
-    // What the last successful paste left on the status line; pasting it again keeps it.
-    std::optional<QString> m_lastNote;
     // The text transcribed while the key is held, journaled as it grows so a
     // kill before the end keeps it; dropped once the finished one is kept.
     std::optional<DictationRecord> m_holdJournal;
     WallTime m_recordingWallStart{};
-    QString m_transcribedWith; // the model of the transcript being pasted, for the history
     // What a retry needs: the text of the stretches done before one failed,
     // and the audio from that one on.
     struct KeptRecording {
         std::vector<float> samples;
-        double duration = 0;
+        Seconds duration{0};
         QString transcribedBefore;
     };
     std::optional<KeptRecording> m_keptRecording;
@@ -269,9 +215,7 @@ private:
     mutable QElapsedTimer m_sinceRelease; // for the stage log
     std::vector<std::coroutine_handle<>> m_idleWaiters;
     bool m_quitting = false;
-    std::shared_ptr<CleanupRace> m_cleanupRace; // the cleanup being waited for, woken by a quit
     Notifier m_becameIdle;
-    CancellationSource m_quitCancel;
     std::optional<QString> m_quitMessage;
 
     struct IdleAwaiter {

@@ -61,6 +61,11 @@ public:
         std::chrono::milliseconds restoreDelay{200};
         // After the delay, keep waiting up to this long for the target to read.
         std::chrono::milliseconds maxReadWait{2000};
+        // Where a compositor hands the selections of Scrivo's X windows on to
+        // Wayland windows: how long to wait for it to have taken the new
+        // text before the paste key goes (zero: no wait). A key that arrives
+        // first pastes what the selection held before.
+        std::chrono::milliseconds maxAnnounceWait{0};
         std::function<bool()> isAccessibilityTrusted;
         // Asked before anything is written and again before a key after the
         // paste, on the injector's worker.

@@ -32,7 +32,7 @@ FloatingHUDView::FloatingHUDView(AppState &appState, QWidget *parent) : QWidget(
         m_levelAnimation.start();
     });
     for (auto signal : {&AppState::stateChanged, &AppState::holdKeyChanged, &AppState::dictationActivityChanged,
-                        &AppState::hudNoticeChanged})
+                        &AppState::hudNoticeChanged, &AppState::microphoneInUseChanged})
         connect(&appState, signal, this, [this] {
             m_shownBars = meterBars(m_shownLevel);
             followPreview();
@@ -62,7 +62,7 @@ QString FloatingHUDView::titleText() const
     if (showsNotice())
         return m_appState.hudNotice();
     const QString activity = m_appState.dictationActivity();
-    return activity.isEmpty() ? HudContent::title(m_appState.stateMachine().state()) : activity;
+    return activity.isEmpty() ? HudContent::title(m_appState.stateMachine().state(), m_appState.microphoneInUse()) : activity;
 }
 
 void FloatingHUDView::followText()

@@ -39,6 +39,26 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, ComputerCheck &computerCh
     connect(m_microphonePicker, &QComboBox::activated, this,
             [this](int index) { m_appState.setMicrophone(m_microphonePicker->itemData(index).toString()); });
     fillMicrophones({});
+    auto *pauseMedia = new QCheckBox(tr("Pause media pla&yers while dictating"), content);
+    pauseMedia->setObjectName(QStringLiteral("pauseMedia"));
+    pauseMedia->setToolTip(tr("Music and videos that are playing pause when you start dictating and play on when you stop."));
+    pauseMedia->setChecked(appState.pauseMediaWhileDictating());
+    appState.settings().pauseMediaWhileDictating.onChange(pauseMedia, [pauseMedia](bool on) {
+        const QSignalBlocker quiet(pauseMedia);
+        pauseMedia->setChecked(on);
+    });
+    connect(pauseMedia, &QCheckBox::toggled, this, [&appState](bool on) { appState.setPauseMediaWhileDictating(on); });
+    dictation->addRow(pauseMedia);
+    auto *sounds = new QCheckBox(tr("Play a sound when recording &begins and ends"), content);
+    sounds->setObjectName(QStringLiteral("playSounds"));
+    sounds->setToolTip(tr("The sounds come from your desktop's sound theme and are never part of the recording."));
+    sounds->setChecked(appState.playSounds());
+    appState.settings().playSounds.onChange(sounds, [sounds](bool on) {
+        const QSignalBlocker quiet(sounds);
+        sounds->setChecked(on);
+    });
+    connect(sounds, &QCheckBox::toggled, this, [&appState](bool on) { appState.setPlaySounds(on); });
+    dictation->addRow(sounds);
 
     auto *hotkey = formSection(tr("Keys"), column, content);
     auto *modifier = new QComboBox(content);

@@ -19,7 +19,7 @@ namespace scrivo {
 class AppState;
 class ComputerCheck;
 
-// "General & Hotkey": dictation language, push-to-talk key, double tap, the
+// "General & Hotkey": dictation language, microphone, pausing media, sounds, push-to-talk key, double tap, the
 // toggle shortcut, idle unload, start at login, the two permissions, and the
 // checks of this computer.
 class GeneralHotkeyTab : public QWidget {

@@ -21,6 +21,14 @@ QString title(const DictationStateMachine::State &state)
     return {};
 }
 
+QString title(const DictationStateMachine::State &state, const QString &microphone)
+{
+    if (!state.isRecording() || microphone.isEmpty())
+        return title(state);
+    return state.isToggleMode ? QCoreApplication::translate("HudContent", "Listening (Hands-Free) on %1…").arg(microphone)
+                              : QCoreApplication::translate("HudContent", "Listening on %1…").arg(microphone);
+}
+
 QString hint(const DictationStateMachine::State &state, const QString &keyName)
 {
     if (!state.isRecording())

@@ -22,6 +22,8 @@ inline constexpr int previewHeight = previewLines * previewLineHeight + 12;
 inline constexpr std::array<double, 5> barMultipliers = {0.45, 0.85, 1.0, 0.75, 0.5};
 
 QString title(const DictationStateMachine::State &state);
+// While recording from `microphone` (not the system default), the title names it.
+QString title(const DictationStateMachine::State &state, const QString &microphone);
 // Empty unless recording.
 QString hint(const DictationStateMachine::State &state, const QString &keyName);
 // Heights in points of the five meter bars.

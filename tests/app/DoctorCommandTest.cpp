@@ -104,7 +104,7 @@ TEST(DoctorCommand, ThisX11SessionCanDictate)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(hasLine(run, QStringLiteral("fail")));
     for (const char *check : {"session", "push-to-talk", "paste", "clipboard", "microphone", "speech model", "secret store",
-                              "tray", "autostart"})
+                              "tray", "media players", "sounds", "autostart"})
         EXPECT_EQ(std::count_if(run.lines.begin(), run.lines.end(),
                                 [&](const QString &l) { return l.mid(5).startsWith(QLatin1String(check) + QLatin1Char(':')); }),
                   1)
@@ -112,6 +112,7 @@ TEST(DoctorCommand, ThisX11SessionCanDictate)
     EXPECT_TRUE(hasLine(run, QStringLiteral("ok   paste:"))) << "the marker reached the doctor's own window";
     EXPECT_TRUE(hasLine(run, QStringLiteral("ok   clipboard:"))) << "and the clipboard came back";
     EXPECT_TRUE(hasLine(run, QStringLiteral("ok   microphone:"))) << "the tone was heard";
+    EXPECT_TRUE(hasLine(run, QStringLiteral("ok   media players: no media player is running now")));
     EXPECT_TRUE(hasLine(run, QStringLiteral("warn speech model:"))) << "no model yet: download it in Settings → Models";
     // The model line names the CPU module chosen for this processor.
     static const QRegularExpression cpuModule(QStringLiteral("^warn speech model: .*; the engine runs on the CPU \\((sse42|sandybridge|haswell|alderlake|skylakex|icelake)\\)"));

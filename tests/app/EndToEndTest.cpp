@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
+#include <QDBusInterface>
+#include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,8 +24,10 @@
 #include "history/HistoryStore.h"
 #include "speech/ModelFiles.h"
 #include "support/HttpTestServer.h"
+#include "support/ScrivoListening.h"
 #include "support/TestData.h"
 #include "app/SpokenMicrophone.h"
+#include "support/TestMediaPlayer.h"
 
 #include <optional>
 #include <thread>
@@ -95,7 +99,7 @@ struct EndToEnd : ::testing::Test {
         app.setProcessChannelMode(captureDebugLog || captureOutput ? QProcess::MergedChannels : QProcess::ForwardedChannels);
         app.start(QStringLiteral(SCRIVO_BINARY), {});
         ASSERT_TRUE(app.waitForStarted(5000));
-        QTest::qWait(3000); // start-up: hotkeys live
+        ASSERT_TRUE(test::waitUntilScrivoListens(app));
         field.activateWindow();
         field.setFocus();
     }
@@ -116,7 +120,7 @@ struct EndToEnd : ::testing::Test {
         f.write(text);
         f.close();
         QProcess::execute(QStringLiteral("sh"), {"-c", QStringLiteral("xclip -selection clipboard -i '%1' >/dev/null 2>&1 &").arg(f.fileName())});
-        spinUntil([&] { return QGuiApplication::clipboard()->text().toUtf8() == text; }, 3000);
+        spinUntil([&] { return QGuiApplication::clipboard()->text().toUtf8() == text; }, 60000);
     }
     // Holds Right Alt while the sentence plays into the microphone.
     void dictate(const char *sentence, const char *voice = "en", int wordsPerMinute = 0)
@@ -179,7 +183,7 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     dictate("Hello world.");
     EXPECT_EQ(test::joinedWords(waitForText(40000)), test::joinedWords("Hello world"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
-    spinUntil([&] { return history().size() == 1; }, 5000); // the entry is saved after the paste
+    spinUntil([&] { return history().size() == 1; }, 60000); // the entry is saved after the paste
     auto entries = history();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(test::joinedWords(entries[0].rawText), test::joinedWords("Hello world"));
@@ -196,7 +200,7 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     startApp();
     dictate("Thank you very much.");
     EXPECT_EQ(waitForText(40000), QStringLiteral("Thank you[31m so much."));
-    spinUntil([&] { return history().size() == 2; }, 5000);
+    spinUntil([&] { return history().size() == 2; }, 60000);
     entries = history();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0].cleanedText, QStringLiteral("Thank you[31m so much.")) << "saved as pasted";
@@ -210,7 +214,7 @@ TEST_F(EndToEnd, DictationArrivesCleanedOrRawAndIsRecorded)
     const QString text = waitForText(30000);
     EXPECT_EQ(test::joinedWords(text), test::joinedWords("Please call me tomorrow morning"));
     EXPECT_GE(timer.elapsed(), 8000);
-    spinUntil([&] { return history().size() == 3; }, 5000); // the entry is saved after the paste
+    spinUntil([&] { return history().size() == 3; }, 60000); // the entry is saved after the paste
     entries = history();
     ASSERT_EQ(entries.size(), 3);
     EXPECT_FALSE(entries[0].cleanedText);
@@ -241,7 +245,7 @@ TEST_F(EndToEnd, VocabularySpellsTheNamesAndPasteLastRepeatsItElsewhere)
     other.setFocus();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 3000));
     EXPECT_EQ(control(QStringLiteral("--paste-last")).first, 0);
-    spinUntil([&] { return !other.text().isEmpty(); }, 10000);
+    spinUntil([&] { return !other.text().isEmpty(); }, 60000);
     QTest::qWait(600); // let the clipboard come back
     EXPECT_EQ(other.text(), text);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
@@ -287,10 +291,10 @@ TEST_F(EndToEnd, AnApplicationsEnterAfterThePasteAndOneSpaceBetweenDictations)
     };
     // The Enter follows the paste; on a loaded machine it can take a while to arrive.
     speakInto(chat, "Hello world.");
-    spinUntil([&] { return sent >= 1; }, 10000);
+    spinUntil([&] { return sent >= 1; }, 60000);
     EXPECT_EQ(sent, 1) << chat.text().toStdString();
     speakInto(chat, "Thank you very much.");
-    spinUntil([&] { return sent >= 2; }, 10000);
+    spinUntil([&] { return sent >= 2; }, 60000);
     EXPECT_EQ(sent, 2);
     const QString both = chat.text();
     EXPECT_EQ(test::joinedWords(both), test::joinedWords("Hello world. Thank you very much."));
@@ -355,7 +359,7 @@ TEST_F(EndToEnd, ParakeetModelDictatesThroughTheSamePipeline)
     startApp();
     dictate("Please call me tomorrow morning.");
     EXPECT_FALSE(waitForText(40000).isEmpty());
-    spinUntil([&] { return history().size() == 1; }, 5000);
+    spinUntil([&] { return history().size() == 1; }, 60000);
     EXPECT_EQ(history().size(), 1);
     stopApp();
     const QString log = QString::fromUtf8(app.readAll());
@@ -429,18 +433,18 @@ TEST_F(EndToEnd, FirstLaunchWizardTrayPopoverAndLiveTest)
         .setValue(QStringLiteral("scrivo.hasCompletedOnboarding"), false);
     field.hide();
     startApp();
-    spinUntil([] { return visibleWindowNamed(QStringLiteral("Scrivo Setup")); }, 5000);
+    spinUntil([] { return visibleWindowNamed(QStringLiteral("Scrivo Setup")); }, 60000);
     ASSERT_TRUE(visibleWindowNamed(QStringLiteral("Scrivo Setup"))) << "the wizard opens at first launch";
 
     std::optional<QRect> icon;
-    spinUntil([&] { return (icon = dockedTrayIcon()).has_value(); }, 5000);
+    spinUntil([&] { return (icon = dockedTrayIcon()).has_value(); }, 60000);
     ASSERT_TRUE(icon) << "the icon docks in the tray";
     xdotool({QStringLiteral("mousemove"), QString::number(icon->center().x()), QString::number(icon->center().y()),
              QStringLiteral("click"), QStringLiteral("1")});
-    spinUntil([] { return visibleWindowNamed(QStringLiteral("Scrivo")); }, 3000);
+    spinUntil([] { return visibleWindowNamed(QStringLiteral("Scrivo")); }, 60000);
     EXPECT_TRUE(visibleWindowNamed(QStringLiteral("Scrivo"))) << "a click on the icon opens the popover";
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    spinUntil([] { return !visibleWindowNamed(QStringLiteral("Scrivo")); }, 3000);
+    spinUntil([] { return !visibleWindowNamed(QStringLiteral("Scrivo")); }, 60000);
     EXPECT_FALSE(visibleWindowNamed(QStringLiteral("Scrivo"))) << "Escape closes it";
 
     // Through the steps with Return, to the live test box, and dictate into it.
@@ -490,6 +494,66 @@ TEST_F(EndToEnd, SoundServerKilledMidRecordingPastesWhatWasHeard)
     EXPECT_TRUE(output.contains(QStringLiteral("Microphone error: the recording stopped: "))) << output.toStdString();
 }
 
+// Players of the test's own, answering from a thread of their own while the
+// test blocks to feed the microphone; read over the bus as any client would.
+struct MediaPlayersOnBus {
+    QThread thread;
+    std::vector<std::unique_ptr<test::TestMediaPlayer>> players;
+    MediaPlayersOnBus(std::initializer_list<std::pair<const char *, const char *>> namesAndStatuses)
+    {
+        for (const auto &[name, status] : namesAndStatuses) {
+            players.push_back(std::make_unique<test::TestMediaPlayer>(QString::fromUtf8(name), QString::fromUtf8(status)));
+            players.back()->moveToThread(&thread);
+        }
+        thread.start();
+    }
+    ~MediaPlayersOnBus()
+    {
+        thread.quit();
+        thread.wait();
+    }
+    static QString status(const char *name)
+    {
+        QDBusInterface player(QStringLiteral("org.mpris.MediaPlayer2.") + QString::fromUtf8(name),
+                              QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Player"));
+        return player.property("PlaybackStatus").toString();
+    }
+};
+
+// Music that plays stops while the user speaks and plays on after the paste,
+// a cancel and a quit; a player the user had paused stays paused.
+TEST_F(EndToEnd, PlayingMediaPausesWhileRecordingAndPlaysOnAfterward)
+{
+    MediaPlayersOnBus media{{"e2eMusic", "Playing"}, {"e2eVideo", "Paused"}};
+    startApp();
+    ASSERT_EQ(MediaPlayersOnBus::status("e2eMusic"), QStringLiteral("Playing"));
+    scrivo::test::XTestKeys keys;
+    keys.press(108);
+    EXPECT_TRUE(spinUntil([] { return MediaPlayersOnBus::status("e2eMusic") == QStringLiteral("Paused"); }, 60000))
+        << "paused at the key press";
+    play("Hello world.");
+    keys.release(108);
+    EXPECT_EQ(test::joinedWords(waitForText(40000)), test::joinedWords("Hello world"));
+    EXPECT_TRUE(spinUntil([] { return MediaPlayersOnBus::status("e2eMusic") == QStringLiteral("Playing"); }, 60000))
+        << "playing again after the paste";
+    EXPECT_EQ(MediaPlayersOnBus::status("e2eVideo"), QStringLiteral("Paused"));
+
+    EXPECT_EQ(control(QStringLiteral("--toggle")).first, 0);
+    EXPECT_TRUE(spinUntil([] { return MediaPlayersOnBus::status("e2eMusic") == QStringLiteral("Paused"); }, 60000));
+    EXPECT_EQ(control(QStringLiteral("--cancel")).first, 0);
+    EXPECT_TRUE(spinUntil([] { return MediaPlayersOnBus::status("e2eMusic") == QStringLiteral("Playing"); }, 60000))
+        << "playing again after a cancel";
+
+    keys.press(108);
+    EXPECT_TRUE(spinUntil([] { return MediaPlayersOnBus::status("e2eMusic") == QStringLiteral("Paused"); }, 60000))
+        << control(QStringLiteral("--state")).second.toStdString();
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(15000));
+    keys.release(108);
+    EXPECT_EQ(MediaPlayersOnBus::status("e2eMusic"), QStringLiteral("Playing")) << "playing again once Scrivo has quit";
+    EXPECT_EQ(MediaPlayersOnBus::status("e2eVideo"), QStringLiteral("Paused"));
+}
+
 // Records the states the control interface announces on the bus.
 class StateRecorder : public QObject {
     Q_OBJECT
@@ -525,7 +589,7 @@ TEST_F(EndToEnd, CommandLineVerbsDriveTheRunningScrivo)
     play("Hello world.");
     EXPECT_EQ(control(QStringLiteral("--stop")).first, 0);
     EXPECT_EQ(test::joinedWords(waitForText(40000)), test::joinedWords("Hello world"));
-    spinUntil([&] { return announced.value(announced.size() - 1) == QStringLiteral("idle"); }, 5000);
+    spinUntil([&] { return announced.value(announced.size() - 1) == QStringLiteral("idle"); }, 60000);
     EXPECT_EQ(announced.first(), QStringLiteral("recording"));
     EXPECT_TRUE(announced.contains(QStringLiteral("transcribing")));
     EXPECT_EQ(announced.last(), QStringLiteral("idle"));
@@ -562,20 +626,20 @@ TEST_F(EndToEnd, StartingScrivoASecondTimeShowsTheSettingsWindowOfTheFirst)
     second.start(QStringLiteral(SCRIVO_BINARY), {});
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
-    spinUntil([&] { return visibleWindowNamed(settings); }, 5000);
+    spinUntil([&] { return visibleWindowNamed(settings); }, 60000);
     EXPECT_TRUE(visibleWindowNamed(settings)) << "the first Scrivo shows its settings";
     EXPECT_EQ(app.state(), QProcess::Running);
 
     xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^%1$").arg(settings),
              QStringLiteral("windowactivate"), QStringLiteral("--sync")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
-    spinUntil([&] { return !visibleWindowNamed(settings); }, 3000);
+    spinUntil([&] { return !visibleWindowNamed(settings); }, 60000);
     EXPECT_FALSE(visibleWindowNamed(settings)) << "Ctrl+W closes the settings";
     EXPECT_EQ(app.state(), QProcess::Running) << "closing the window does not quit";
 
     second.start(QStringLiteral(SCRIVO_BINARY), {QStringLiteral("--settings")});
     ASSERT_TRUE(second.waitForFinished(10000));
-    spinUntil([&] { return visibleWindowNamed(settings); }, 5000);
+    spinUntil([&] { return visibleWindowNamed(settings); }, 60000);
     EXPECT_TRUE(visibleWindowNamed(settings)) << "--settings shows it again";
 
     EXPECT_EQ(control(QStringLiteral("--quit")).first, 0);

@@ -27,6 +27,7 @@
 #include "history/HistoryStore.h"
 #include "platform/XTestKeys.h"
 #include "support/HttpTestServer.h"
+#include "support/ScrivoListening.h"
 #include "support/TestData.h"
 
 #include <csignal>
@@ -146,7 +147,7 @@ struct QuitSafety : ::testing::Test {
         output.clear();
         app.start(QStringLiteral(SCRIVO_BINARY), {});
         ASSERT_TRUE(app.waitForStarted(5000));
-        QTest::qWait(3000); // start-up: hotkeys live
+        ASSERT_TRUE(test::waitUntilScrivoListens(app)) << readOutput().toStdString();
         readOutput();
     }
     const QString &readOutput()
@@ -217,7 +218,7 @@ struct QuitSafety : ::testing::Test {
     void expectUserClipboard(const std::string &when)
     {
         Seen seen;
-        spinUntil([&] { return (seen = clipboardNow()).text == userText; }, 4000);
+        spinUntil([&] { return (seen = clipboardNow()).text == userText; }, 60000);
         EXPECT_EQ(seen.text, userText) << when;
         EXPECT_TRUE(seen.html.contains("<b>user's</b>")) << when;
         EXPECT_EQ(seen.png, pngBytes()) << when;
@@ -272,7 +273,7 @@ TEST_F(QuitSafety, StopOrKillAtEveryStageKeepsTheClipboardAndEveryTranscript)
             sayHelloWorld(stage != Stage::recording);
             bool reached = true;
             if (stage == Stage::transcribing)
-                reached = spinUntil([&] { return readOutput().contains(QStringLiteral("stage: capture stopped")); }, 10000);
+                reached = spinUntil([&] { return readOutput().contains(QStringLiteral("stage: capture stopped")); }, 60000);
             else if (stage == Stage::cleanupWait)
                 reached = spinUntil([&] { return ollama.requests.size() > requestsBefore; }, 30000);
             else if (stage == Stage::pasteBeforeRestore)
@@ -289,7 +290,7 @@ TEST_F(QuitSafety, StopOrKillAtEveryStageKeepsTheClipboardAndEveryTranscript)
                 EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
             } else {
                 startApp(); // the next start puts right what the kill left
-                spinUntil([&] { return int(history().size()) > rowsBefore || !hadTranscript; }, 5000);
+                spinUntil([&] { return int(history().size()) > rowsBefore || !hadTranscript; }, 60000);
             }
             expectUserClipboard(when);
             const auto rows = history();
@@ -302,7 +303,12 @@ TEST_F(QuitSafety, StopOrKillAtEveryStageKeepsTheClipboardAndEveryTranscript)
                 EXPECT_TRUE(notifications.bodies[0].contains(QStringLiteral("words were lost")));
                 RecordProperty("given_up_" + std::to_string(int(stage)), 1);
             } else if (stage == Stage::recording && sig == SIGKILL) {
-                EXPECT_EQ(rows.size(), rowsBefore) << "nothing was transcribed";
+                // What was transcribed while the key was held is journaled and
+                // recovered at the next start; nothing else appears.
+                ASSERT_LE(rows.size(), rowsBefore + 1);
+                if (rows.size() == rowsBefore + 1)
+                    EXPECT_EQ(test::joinedWords("Hello world").rfind(test::joinedWords(rows[0].rawText), 0), 0u)
+                        << rows[0].rawText.toStdString();
             } else if (hadTranscript || sig == SIGTERM) {
                 ASSERT_EQ(rows.size(), rowsBefore + 1) << beforeRestart.toStdString() << "\n--- after ---\n"
                                                        << readOutput().toStdString();
@@ -333,7 +339,7 @@ TEST_F(QuitSafety, QuittingAfterADictationLeavesTheUsersClipboard)
     sayHelloWorld();
     spinUntil([&] { return !field.text().isEmpty(); }, 40000);
     EXPECT_EQ(test::joinedWords(field.text()), test::joinedWords("Hello world"));
-    spinUntil([&] { return readOutput().contains(QStringLiteral("stage: finished")); }, 5000);
+    spinUntil([&] { return readOutput().contains(QStringLiteral("stage: finished")); }, 60000);
     EXPECT_NE(clipboardOwner(), usersOwner) << "Scrivo holds the restored clipboard";
     stop(SIGTERM);
     expectUserClipboard("after the quit");

@@ -52,7 +52,7 @@ struct App : ::testing::Test {
     QString journalFolder;                      // none: no journals
     std::shared_ptr<VoiceActivityDetecting> voiceActivity; // none: transcribed whole at the release
     // Generous: a loaded machine must not turn a slow answer into a failure.
-    RemoteTranscriptionLimits remoteLimits{10000, 600000, 1000, 1024 * 1024};
+    RemoteTranscriptionLimits remoteLimits{std::chrono::seconds(10), std::chrono::minutes(10), std::chrono::seconds(1), 1024 * 1024};
 
     QString prefsPath() const { return dir.filePath(QStringLiteral("config/scrivo/preferences.ini")); }
     QString vocabularyPath() const { return dir.filePath(QStringLiteral("config/scrivo/vocabulary.txt")); }
@@ -183,6 +183,8 @@ TEST_F(App, EachSettingChangeReachesItsOwnListenersOnly)
     listen("appProfiles", settings.appProfiles);
     listen("spaceAfterDictation", settings.spaceAfterDictation);
     listen("useGpu", settings.useGpu);
+    listen("pauseMediaWhileDictating", settings.pauseMediaWhileDictating);
+    listen("playSounds", settings.playSounds);
     QSignalSpy holdKey(&state, &AppState::holdKeyChanged);
 
     struct Case { std::function<void()> change; const char *expected; QVariant value; bool holdKeyChanges = false; };
@@ -203,6 +205,8 @@ TEST_F(App, EachSettingChangeReachesItsOwnListenersOnly)
         {[&] { state.setAppProfiles(AppProfiles{}); }, "appProfiles", {}},
         {[&] { state.setSpaceAfterDictation(true); }, "spaceAfterDictation", true},
         {[&] { state.setUseGpu(false); }, "useGpu", false},
+        {[&] { state.setPauseMediaWhileDictating(false); }, "pauseMediaWhileDictating", false},
+        {[&] { state.setPlaySounds(true); }, "playSounds", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected ? c.expected : "hold key name");
@@ -224,6 +228,18 @@ TEST_F(App, EachSettingChangeReachesItsOwnListenersOnly)
     heard.clear();
     state.setIncognitoMode(false);
     EXPECT_TRUE(heard.empty()) << "the listener went with its context";
+}
+
+// Pausing media is on and the sounds are off for a new user; both are kept as written.
+TEST_F(App, MediaPauseAndSoundsDefaultsAndStoredForm)
+{
+    make();
+    EXPECT_TRUE(app->pauseMediaWhileDictating());
+    EXPECT_FALSE(app->playSounds());
+    app->setPauseMediaWhileDictating(false);
+    app->setPlaySounds(true);
+    EXPECT_EQ(stored().value("scrivo.pauseMediaWhileDictating").toString(), QStringLiteral("false"));
+    EXPECT_EQ(stored().value("scrivo.playSounds").toString(), QStringLiteral("true"));
 }
 
 TEST_F(App, UseTheGpuIsOnByDefaultKeptAndReachesTheEngine)

@@ -64,6 +64,9 @@ public:
 
     void kill()
     {
+        if (m_headsetFifo >= 0)
+            ::close(m_headsetFifo);
+        m_headsetFifo = -1;
         if (m_fifo >= 0)
             ::close(m_fifo);
         m_fifo = -1;
@@ -90,6 +93,45 @@ public:
 
     qint64 pid() const { return m_process.processId(); }
 
+    // A microphone that hears what the speakers play (a room with a laptop's
+    // speakers and microphone), made the default source.
+    bool listenToTheRoom()
+    {
+        const int loaded = QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                                                                       QStringLiteral("master=speakers.monitor"), QStringLiteral("source_name=room")});
+        return loaded == 0 && QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("room")}) == 0;
+    }
+
+    // A second microphone plugged in: "USB Headset" (name "headset"), 16 kHz mono
+    // through a FIFO of its own; unplugging unloads it as a removed device goes.
+    bool plugHeadset()
+    {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"), QStringLiteral("source_name=headset"),
+                     QStringLiteral("file=%1").arg(m_dir.filePath(QStringLiteral("headset.fifo"))),
+                     QStringLiteral("format=s16le"), QStringLiteral("rate=16000"), QStringLiteral("channels=1"),
+                     QStringLiteral("source_properties=\"device.description='USB Headset'\"")});
+        pactl.waitForFinished(5000);
+        bool ok = false;
+        m_headsetModule = QString::fromUtf8(pactl.readAllStandardOutput()).trimmed().toInt(&ok);
+        return ok;
+    }
+    void unplugHeadset()
+    {
+        if (m_headsetFifo >= 0)
+            ::close(m_headsetFifo);
+        m_headsetFifo = -1;
+        QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), QString::number(m_headsetModule)});
+    }
+    void writeHeadset(const std::vector<std::int16_t> &samples)
+    {
+        if (m_headsetFifo < 0)
+            m_headsetFifo = ::open(QFile::encodeName(m_dir.filePath(QStringLiteral("headset.fifo"))).constData(), O_WRONLY);
+        if (m_headsetFifo >= 0)
+            (void)!::write(m_headsetFifo, samples.data(), samples.size() * 2);
+    }
+
     QString socketPath() const { return m_dir.filePath(QStringLiteral("native")); }
     QString fifoPath() const { return m_dir.filePath(QStringLiteral("mic.fifo")); }
 
@@ -99,6 +141,8 @@ private:
     QProcess m_process;
     QByteArray m_savedServer;
     int m_fifo = -1;
+    int m_headsetModule = -1;
+    int m_headsetFifo = -1;
 };
 
 } // namespace scrivo::test

@@ -165,3 +165,58 @@ TEST(PulseCapture, SourcesListInputsAndAMissingChoiceFallsBackToTheDefault)
         EXPECT_TRUE(stream);
     }
 }
+
+// Two microphones: the chosen one is listed by its desktop name and recorded
+// from, and the one the HUD names; when it is unplugged mid-dictation the
+// recording ends at once with its name, keeping what it heard, and the next
+// one records from the default.
+TEST(PulseCapture, AChosenSecondMicrophoneIsRecordedAndItsUnpluggingEndsTheRecording)
+{
+    PrivatePulseServer server(PrivatePulseServer::Mic{16000, 1});
+    ASSERT_TRUE(server.plugHeadset());
+    auto input = std::make_shared<PulseAudioInput>();
+    QStringList listed;
+    for (const AudioSource &source : input->sources())
+        listed << source.name + QLatin1Char('=') + source.description;
+    EXPECT_TRUE(listed.contains(QStringLiteral("headset=USB Headset"))) << listed.join(' ').toStdString();
+    EXPECT_EQ(listed.size(), 2);
+    EXPECT_EQ(input->sourceInUseIfNotDefault(), std::nullopt) << "the default is not named";
+    input->setPreferredSource(QStringLiteral("headset"));
+    EXPECT_EQ(input->sourceInUseIfNotDefault(), (AudioSource{QStringLiteral("headset"), QStringLiteral("USB Headset")}));
+
+    AudioCaptureService service(input);
+    std::atomic<std::uint64_t> failedSession{0};
+    QString reason;
+    std::mutex reasonLock;
+    test::await(service.setFailureHandler([&](std::uint64_t session, QString why) {
+        std::lock_guard lock(reasonLock);
+        reason = why;
+        failedSession = session;
+    }));
+    std::atomic<int> heard{0}; // fragments with the tone in them
+    test::await(service.setLevelHandler([&](float level) {
+        if (level > 0.1f)
+            ++heard;
+    }));
+    test::await(service.startCapture(1));
+    const std::vector<std::int16_t> tone = toInt16(test::tone(300, 16000, 1, 8000));
+    for (std::size_t at = 0; at < tone.size(); at += 320) {
+        server.writeHeadset(std::vector<std::int16_t>(tone.begin() + long(at), tone.begin() + long(std::min(tone.size(), at + 320))));
+        server.write(std::vector<std::int16_t>(320, 0)); // the default microphone hears silence
+        std::this_thread::sleep_for(std::chrono::milliseconds(18));
+    }
+    ASSERT_TRUE(test::eventually([&] { return heard >= 5; }, 5000)) << "the headset is heard";
+    server.unplugHeadset();
+    ASSERT_TRUE(test::eventually([&] { return failedSession == 1; }, 5000)) << "told at once, not after the release";
+    {
+        std::lock_guard lock(reasonLock);
+        EXPECT_EQ(reason, QStringLiteral("\"USB Headset\" was disconnected"));
+    }
+    EXPECT_GT(test::await(service.stopCapture(1)).size(), 4000u) << "what it heard until then is kept";
+    EXPECT_EQ(input->sourceInUseIfNotDefault(), std::nullopt) << "the default records from now on";
+    heard = 0;
+    test::await(service.startCapture(2));
+    feed(server, toInt16(test::tone(300, 16000, 1, 4000)), 16000, 1);
+    ASSERT_TRUE(test::eventually([&] { return heard >= 5; }, 5000)) << "the default microphone is heard";
+    EXPECT_GT(test::await(service.stopCapture(2)).size(), 2000u);
+}

@@ -38,6 +38,25 @@ TEST(PortalShortcuts, BindsOnceAndDeliversPressAndRelease)
     EXPECT_EQ(events, (QStringList{"down push-to-talk", "up push-to-talk", "down cancel-dictation"}));
 }
 
+// A "bound" answer is believed only for the shortcuts it lists.
+TEST(PortalShortcuts, ABoundAnswerThatListsNoShortcutIsNotBound)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !QFile::exists(QStringLiteral("/usr/libexec/xdg-desktop-portal")))
+        GTEST_SKIP() << "needs the test rig's session bus and xdg-desktop-portal";
+    for (const bool lists : {true, false}) {
+        SCOPED_TRACE(lists ? "the answer lists the shortcuts" : "the answer lists none");
+        test::TestPortal portal;
+        ASSERT_TRUE(portal.isReady()) << portal.log().toStdString();
+        portal.setBindListsShortcuts(lists);
+        PortalGlobalShortcuts shortcuts;
+        QSignalSpy ready(&shortcuts, &PortalGlobalShortcuts::ready);
+        shortcuts.start();
+        ASSERT_TRUE(ready.wait(10000));
+        EXPECT_EQ(ready.first().first().toBool(), lists) << portal.log().toStdString();
+        EXPECT_EQ(shortcuts.isBound(), lists);
+    }
+}
+
 TEST(PortalShortcuts, WithoutThePortalItSaysSoAndBindsNothing)
 {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))

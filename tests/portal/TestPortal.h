@@ -62,6 +62,9 @@ public:
     void release(const QString &id) { call(QStringLiteral("Release"), id); }
     // What the user answers to the remote-desktop question (0 yes, 1 no).
     void setStartAnswer(uint answer) { call(QStringLiteral("SetStartAnswer"), answer); }
+    // Whether BindShortcuts answers with the shortcuts it bound (true) or
+    // with success and none listed (false).
+    void setBindListsShortcuts(bool lists) { call(QStringLiteral("SetBindAnswer"), uint(lists ? 0 : 1)); }
     // The desktop ends the latest remote-desktop session.
     void closeRemoteSession() { call(QStringLiteral("CloseRemoteSession"), 0u); }
     void closeShortcutSession() { call(QStringLiteral("CloseShortcutSession"), 0u); }

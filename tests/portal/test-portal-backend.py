@@ -36,6 +36,7 @@ class Backend(dbus.service.Object):
         self.sessions = []
         self.impl_sessions = []
         self.remote = None
+        self.bind_lists_shortcuts = True
 
     def log(self, *words):
         with open(self.log_path, 'a') as log:
@@ -54,7 +55,7 @@ class Backend(dbus.service.Object):
                  ','.join(str(s[1].get('preferred_trigger', '')) for s in shortcuts))
         bound = dbus.Array([dbus.Struct((s[0], dbus.Dictionary({'description': s[1].get('description', ''),
                                                                  'trigger_description': 'Super+D' if s[0] == 'push-to-talk' else ''}, signature='sv')))
-                            for s in shortcuts], signature='(sa{sv})')
+                            for s in shortcuts if self.bind_lists_shortcuts], signature='(sa{sv})')
         return dbus.UInt32(0), dbus.Dictionary({'shortcuts': bound}, signature='sv')
 
     @dbus.service.method(SHORTCUTS, in_signature='oo', out_signature='ua{sv}')
@@ -83,6 +84,12 @@ class Backend(dbus.service.Object):
     @dbus.service.method(TEST, in_signature='u', out_signature='')
     def SetStartAnswer(self, answer):
         self.remote.start_answer = int(answer)
+
+    # 0: the answer lists the shortcuts bound; 1: "bound" with none listed,
+    # as Plasma 5.27's backend answers.
+    @dbus.service.method(TEST, in_signature='u', out_signature='')
+    def SetBindAnswer(self, answer):
+        self.bind_lists_shortcuts = int(answer) == 0
 
     @dbus.service.method(TEST, in_signature='u', out_signature='')
     def CloseShortcutSession(self, unused):

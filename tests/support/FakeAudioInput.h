@@ -59,6 +59,11 @@ public:
         preferred = name;
     }
     void openSettings() override { ++settingsOpened; }
+    std::optional<AudioSource> sourceInUseIfNotDefault() override
+    {
+        std::lock_guard lock(mutex);
+        return inUse;
+    }
 
     // Plays 16 kHz mono samples into the newest stream if it is still running.
     void play(const std::vector<float> &samples)
@@ -100,6 +105,7 @@ public:
     std::function<void()> changeHandler;
     std::vector<AudioSource> offered; // the sources the sound server lists
     QString preferred;                // the source asked for last
+    std::optional<AudioSource> inUse; // what a recording uses when it is not the default
     std::atomic<int> settingsOpened{0};
 };
 

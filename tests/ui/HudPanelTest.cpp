@@ -1,5 +1,6 @@
 #include "appstate/AppState.h"
 #include "support/FakeAppServices.h"
+#include "support/FakeAudioInput.h"
 #include "support/FakeHudSurface.h"
 #include "support/FakeKeyboard.h"
 #include "dictation/PipelineFakes.h"
@@ -175,4 +176,33 @@ TEST(HudPanel, ShowsTheLatestWordsWhileSpeakingToEyesAndScreenReaders)
     state.triggerCancelRecording();
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(panel.height(), HudContent::panelHeight) << "the next dictation starts small";
+}
+
+// Recording from a microphone that is not the system default: the title names
+// it as the desktop does, for the eye and for screen readers.
+TEST(HudPanel, NamesTheMicrophoneInUseWhenItIsNotTheDefault)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        GTEST_SKIP() << "needs the test rig's X server";
+    QTemporaryDir dir;
+    FakeKeyboard keyboard;
+    putFakeModel(dir.path(), WhisperModelInfo::defaultModelId);
+    AppServices services = fakeAppServices(dir.filePath(QStringLiteral("p.ini")), dir.path(), std::make_shared<FakeEngine>(), keyboard);
+    auto microphone = std::make_shared<FakeAudioInput>();
+    microphone->inUse = AudioSource{QStringLiteral("alsa_input.usb-headset"), QStringLiteral("USB Headset")};
+    services.microphone = microphone;
+    AppState state(std::move(services));
+    test::await(state.modelManager().refreshStatuses());
+    FloatingHUDPanel panel(state);
+    state.triggerStartRecording(false);
+    ASSERT_TRUE(test::eventually([&] { return panel.accessibleDescription().startsWith(QStringLiteral("Listening on USB Headset…")); }))
+        << panel.accessibleDescription().toStdString();
+    screenshot(&panel, "hud-microphone");
+    state.triggerCancelRecording();
+    ASSERT_TRUE(test::eventually([&] { return state.microphoneInUse().isEmpty(); }));
+
+    microphone->inUse.reset(); // the default: not named
+    state.triggerStartRecording(false);
+    ASSERT_TRUE(test::eventually([&] { return panel.accessibleDescription().startsWith(QStringLiteral("Listening… Release")); }));
+    state.triggerCancelRecording();
 }

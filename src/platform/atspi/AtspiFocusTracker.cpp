@@ -178,6 +178,17 @@ struct AtspiFocusTracker::Shared {
     {
         auto *question = static_cast<std::shared_ptr<TextQuestion> *>(data);
         Shared *self = (*question)->shared;
+        // A focus event can be lost (a Qt application's bridge registers on
+        // its first focus, whose event never comes): the field that has the
+        // keyboard is looked for when the one known does not.
+        if (!self->focused || !hasState(self->focused, ATSPI_STATE_FOCUSED)) {
+            if (AtspiAccessible *found = searchFocused()) {
+                if (self->focused)
+                    g_object_unref(self->focused);
+                self->focused = found;
+                self->set(focusOf(found), 0);
+            }
+        }
         const std::optional<QString> text = readTextBeforeCaret(self->focused, (*question)->characters);
         std::lock_guard lock(self->mutex);
         (*question)->text = text;

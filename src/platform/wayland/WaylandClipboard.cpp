@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <thread>
@@ -77,19 +79,10 @@ struct WaylandClipboard::Listener {
     static void selection(void *data, zwlr_data_control_device_v1 *, zwlr_data_control_offer_v1 *offer)
     {
         auto *self = static_cast<WaylandClipboard *>(data);
-        if (self->m_selection.offer && self->m_selection.offer != offer)
-            zwlr_data_control_offer_v1_destroy(self->m_selection.offer);
-        QStringList types;
-        if (offer) {
-            types = self->m_pendingOffers[offer];
-            self->m_pendingOffers.erase(offer);
-        }
-        {
-            std::lock_guard lock(self->m_typesLock);
-            self->m_selection = {offer, types};
-        }
-        if (!self->m_writing)
-            ++self->m_changeCount;
+        if (self->m_which == Selection::clipboard)
+            self->selectionChanged(offer);
+        else
+            self->dropOffer(offer);
     }
     static void finished(void *data, zwlr_data_control_device_v1 *device)
     {
@@ -99,10 +92,10 @@ struct WaylandClipboard::Listener {
     static void primarySelection(void *data, zwlr_data_control_device_v1 *, zwlr_data_control_offer_v1 *offer)
     {
         auto *self = static_cast<WaylandClipboard *>(data);
-        if (offer) {
-            self->m_pendingOffers.erase(offer);
-            zwlr_data_control_offer_v1_destroy(offer);
-        }
+        if (self->m_which == Selection::primary)
+            self->selectionChanged(offer);
+        else
+            self->dropOffer(offer);
     }
     static void send(void *data, zwlr_data_control_source_v1 *source, const char *type, int32_t fd)
     {
@@ -118,6 +111,13 @@ struct WaylandClipboard::Listener {
         // A slow reader must not hold up the connection: write on a thread of
         // its own, which ends when Scrivo quits.
         BackgroundThreads::start([bytes = found->second->item.dataByType.value(mime), fd](std::stop_token stop) {
+            // A reader that closes its end early (a `| head`, a crash) makes
+            // the write fail with EPIPE; the signal that comes with it would
+            // end the whole process. Held back on this thread, and taken.
+            sigset_t brokenPipe;
+            sigemptyset(&brokenPipe);
+            sigaddset(&brokenPipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
             qsizetype at = 0;
             while (at < bytes.size() && !stop.stop_requested()) {
@@ -127,8 +127,13 @@ struct WaylandClipboard::Listener {
                 const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
                 if (n < 0 && (errno == EAGAIN || errno == EINTR))
                     continue;
-                if (n <= 0)
+                if (n <= 0) {
+                    if (n < 0 && errno == EPIPE) {
+                        const timespec now{0, 0};
+                        sigtimedwait(&brokenPipe, nullptr, &now);
+                    }
                     break;
+                }
                 at += n;
             }
             ::close(fd);
@@ -140,15 +145,45 @@ struct WaylandClipboard::Listener {
         if (self->m_ownSource && self->m_ownSource->source == source) {
             self->m_ownSource.reset();
             self->m_ownsSelection = false;
+            if (self->m_onSelectionLost)
+                self->m_onSelectionLost();
         }
         self->m_sources.erase(source);
         zwlr_data_control_source_v1_destroy(source);
     }
 };
 
-WaylandClipboard::WaylandClipboard(std::shared_ptr<WaylandConnection> connection) : m_connection(std::move(connection))
+void WaylandClipboard::selectionChanged(zwlr_data_control_offer_v1 *offer)
+{
+    if (m_selection.offer && m_selection.offer != offer)
+        zwlr_data_control_offer_v1_destroy(m_selection.offer);
+    QStringList types;
+    if (offer) {
+        types = m_pendingOffers[offer];
+        m_pendingOffers.erase(offer);
+    }
+    {
+        std::lock_guard lock(m_typesLock);
+        m_selection = {offer, types};
+    }
+    if (!m_writing)
+        ++m_changeCount;
+}
+
+void WaylandClipboard::dropOffer(zwlr_data_control_offer_v1 *offer)
+{
+    if (!offer)
+        return;
+    m_pendingOffers.erase(offer);
+    zwlr_data_control_offer_v1_destroy(offer);
+}
+
+WaylandClipboard::WaylandClipboard(std::shared_ptr<WaylandConnection> connection, Selection which)
+    : m_connection(std::move(connection)), m_which(which)
 {
     if (!m_connection || !m_connection->globals().dataControl || !m_connection->globals().seat)
+        return;
+    if (which == Selection::primary && m_connection->globals().dataControlVersion < 2)
         return;
     m_connection->call([this] {
         static const zwlr_data_control_device_v1_listener listener = {Listener::dataOffer, Listener::selection,
@@ -175,6 +210,16 @@ WaylandClipboard::~WaylandClipboard()
         if (m_device)
             zwlr_data_control_device_v1_destroy(m_device);
         wl_display_flush(m_connection->display());
+        return 0;
+    });
+}
+
+void WaylandClipboard::setOnSelectionLost(std::function<void()> handler)
+{
+    if (!m_connection)
+        return;
+    m_connection->call([this, handler = std::move(handler)] {
+        m_onSelectionLost = handler;
         return 0;
     });
 }
@@ -258,7 +303,10 @@ void WaylandClipboard::select(std::shared_ptr<Source> source)
         m_sources[source->source] = source;
     }
     m_writing = true;
-    zwlr_data_control_device_v1_set_selection(m_device, source ? source->source : nullptr);
+    if (m_which == Selection::primary)
+        zwlr_data_control_device_v1_set_primary_selection(m_device, source ? source->source : nullptr);
+    else
+        zwlr_data_control_device_v1_set_selection(m_device, source ? source->source : nullptr);
     m_ownSource = source;
     m_ownsSelection = source != nullptr;
     m_textWasRead = false;

@@ -4,6 +4,7 @@
 #include "insertion/PasteboardSnapshot.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,7 +23,10 @@ class WaylandConnection;
 // 1.5 s in all, 64 MiB per type.
 class WaylandClipboard : public Pasteboard {
 public:
-    explicit WaylandClipboard(std::shared_ptr<WaylandConnection> connection);
+    // The clipboard, or the primary selection (what terminals paste on
+    // Shift+Insert) where the compositor's data control reaches it.
+    enum class Selection { clipboard, primary };
+    explicit WaylandClipboard(std::shared_ptr<WaylandConnection> connection, Selection which = Selection::clipboard);
     ~WaylandClipboard() override;
 
     bool isAvailable() const { return m_device != nullptr; }
@@ -35,6 +39,10 @@ public:
     std::uint64_t changeCount() override { return m_changeCount; }
     bool textWasRead() override { return m_textWasRead; }
     bool ownedBySelf() override { return m_ownsSelection; }
+
+    // Called on the connection's thread when another program takes the
+    // clipboard from Scrivo.
+    void setOnSelectionLost(std::function<void()> handler);
 
     // The whole clipboard, read from any thread but the connection's.
     std::optional<PasteboardSnapshot> snapshot();
@@ -51,7 +59,11 @@ private:
     void select(std::shared_ptr<Source> source); // on the connection's thread
     std::optional<QByteArray> receive(zwlr_data_control_offer_v1 *offer, const QString &type, int budgetMs);
 
+    void selectionChanged(zwlr_data_control_offer_v1 *offer); // on the connection's thread
+    void dropOffer(zwlr_data_control_offer_v1 *offer);
+
     std::shared_ptr<WaylandConnection> m_connection;
+    Selection m_which = Selection::clipboard;
     zwlr_data_control_device_v1 *m_device = nullptr;
     std::map<zwlr_data_control_offer_v1 *, QStringList> m_pendingOffers; // announced, not yet the selection
     Offer m_selection;
@@ -62,6 +74,7 @@ private:
     std::atomic<bool> m_textWasRead{false};
     std::atomic<bool> m_ownsSelection{false};
     bool m_writing = false; // our own selection change is on its way
+    std::function<void()> m_onSelectionLost; // on the connection's thread
 };
 
 } // namespace scrivo

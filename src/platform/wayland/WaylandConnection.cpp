@@ -36,8 +36,10 @@ void onGlobal(void *data, wl_registry *registry, uint32_t name, const char *inte
         g.compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
     else if (!std::strcmp(interface, wl_shm_interface.name))
         g.shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-    else if (!std::strcmp(interface, zwlr_data_control_manager_v1_interface.name))
-        g.dataControl = bind<zwlr_data_control_manager_v1>(registry, name, &zwlr_data_control_manager_v1_interface, version, 1);
+    else if (!std::strcmp(interface, zwlr_data_control_manager_v1_interface.name)) {
+        g.dataControl = bind<zwlr_data_control_manager_v1>(registry, name, &zwlr_data_control_manager_v1_interface, version, 2);
+        g.dataControlVersion = std::min(version, 2u);
+    }
     else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name))
         g.layerShell = bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 1);
     else if (!std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name))
@@ -101,6 +103,18 @@ void WaylandConnection::post(std::function<void()> job)
     wake();
 }
 
+void WaylandConnection::setOnClosed(std::function<void()> handler)
+{
+    bool closed = false;
+    {
+        std::lock_guard lock(m_lock);
+        m_onClosed = handler;
+        closed = m_closed;
+    }
+    if (closed && handler)
+        handler();
+}
+
 void WaylandConnection::wake()
 {
     const uint64_t one = 1;
@@ -124,6 +138,14 @@ void WaylandConnection::run()
             if ((fds[1].revents & (POLLERR | POLLHUP)) || wl_display_get_error(m_display)) {
                 qCWarning(lcInsertion) << "The connection to the Wayland compositor closed";
                 connected = false; // jobs still run, and fail harmlessly
+                std::function<void()> onClosed;
+                {
+                    std::lock_guard lock(m_lock);
+                    m_closed = true;
+                    onClosed = m_onClosed;
+                }
+                if (onClosed)
+                    onClosed();
             }
         } else {
             ::poll(fds, 1, -1);

@@ -30,6 +30,7 @@ public:
         wl_compositor *compositor = nullptr;
         wl_shm *shm = nullptr;
         zwlr_data_control_manager_v1 *dataControl = nullptr;
+        uint32_t dataControlVersion = 0; // 2 and up reach the primary selection too
         zwlr_layer_shell_v1 *layerShell = nullptr;
         zwp_virtual_keyboard_manager_v1 *virtualKeyboard = nullptr;
     };
@@ -59,6 +60,9 @@ public:
         return result.get();
     }
     bool onConnectionThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+    // Called on the connection's thread once the compositor has gone (at
+    // once when it already has).
+    void setOnClosed(std::function<void()> handler);
 
 private:
     explicit WaylandConnection(wl_display *display);
@@ -72,6 +76,8 @@ private:
     std::mutex m_lock;
     std::deque<std::function<void()>> m_jobs;
     bool m_stop = false;
+    bool m_closed = false;
+    std::function<void()> m_onClosed;
     std::thread m_thread;
 };
 
