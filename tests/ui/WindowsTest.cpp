@@ -574,7 +574,7 @@ TEST_F(Windows, WizardModelStepShowsAFailedDownloadWhollyAndFindsAFilePlacedByHa
     downloader->maxAttempts = 1;
     make();
     OnboardingWindowController controller;
-    controller.show(*app, app->modelManager());
+    controller.show(*app, app->modelManager(), app->microphoneLevel());
     auto *view = qobject_cast<OnboardingView *>(controller.window());
     ASSERT_TRUE(view);
     view->goTo(3);
@@ -619,7 +619,7 @@ TEST_F(Windows, WizardTellsWhenThePreferencesCouldNotBeRead)
     garbage.write(QByteArray("\x01\x02 not settings [[[\n\xff\xfe\n"));
     garbage.close();
     make();
-    OnboardingView wizard(*app, app->modelManager(), [] {});
+    OnboardingView wizard(*app, app->modelManager(), app->microphoneLevel(), [] {});
     wizard.show();
     auto *notice = wizard.findChild<QLabel *>(QStringLiteral("preferencesNotice"));
     ASSERT_TRUE(notice);
