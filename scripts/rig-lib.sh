@@ -70,7 +70,7 @@ rig_processes_with() {
     unset "${1%%=*}"
     for environ in /proc/[0-9]*/environ; do
       pid="${environ#/proc/}"; pid="${pid%/environ}"
-      { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "$1" || continue
+      grep -qzxF "$1" "$environ" 2>/dev/null || continue
       up="$pid"
       while [ "$up" != $$ ] && [ "$(cat "/proc/$up/comm" 2>/dev/null)" = "$me" ]; do
         up="$(rig_parent "$up")" || break
