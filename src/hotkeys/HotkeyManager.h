@@ -64,7 +64,13 @@ public:
     void pressPushToTalk() { perform(processModifierTransition(true, m_clock())); }
     void releasePushToTalk() { perform(processModifierTransition(false, m_clock())); }
     void toggle() { handleToggleShortcut(); }
-    void cancel() { handleKeyDown(KeyEvent{KeyEvent::Kind::keyDown, KeyCode::escape, 0, std::nullopt}); }
+    // A cancel from outside also lets go of a hold begun by pressPushToTalk():
+    // otherwise the next real press would be taken for a key already down.
+    void cancel()
+    {
+        m_isModifierPressed = false;
+        handleKeyDown(KeyEvent{KeyEvent::Kind::keyDown, KeyCode::escape, 0, std::nullopt});
+    }
 
     bool isToggleLatched() const { return m_isToggleLatched; }
     bool isModifierPressed() const { return m_isModifierPressed; }

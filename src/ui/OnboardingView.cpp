@@ -4,6 +4,7 @@
 #include "ui/ThemeColours.h"
 #include "appstate/AppState.h"
 #include "ui/CloseKeys.h"
+#include "ui/FittingScrollArea.h"
 #include "ui/TrayIcons.h"
 
 #include <QButtonGroup>
@@ -105,7 +106,9 @@ OnboardingView::OnboardingView(AppState &appState, ModelManager &models, std::fu
     m_pages->addWidget(accessibilityStep());
     m_pages->addWidget(modelStep());
     m_pages->addWidget(testStep());
-    column->addWidget(m_pages, 1);
+    m_pagesArea = new FittingScrollArea(this);
+    m_pagesArea->setWidget(m_pages);
+    column->addWidget(m_pagesArea, 1);
 
     auto *navigation = new QHBoxLayout;
     m_back = new QPushButton(themedIcon(QStringLiteral("go-previous")), tr("&Back"), this);
@@ -458,15 +461,25 @@ void OnboardingView::growToContent()
     if (QWidget *step = m_pages->currentWidget(); step && step->layout())
         step->layout()->invalidate();
     m_pages->updateGeometry();
+    m_pagesArea->updateGeometry();
     layout()->invalidate();
     layout()->activate();
-    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+    auto neededAt = [this](int w) { return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(w) : sizeHint().height(); };
+    int w = width();
+    int needed = neededAt(w);
     if (needed <= height())
         return;
-    int most = needed;
-    if (QScreen *where = screen())
-        most = std::min(needed, int(where->availableGeometry().height() * 0.9));
-    resize(width(), std::max(height(), most));
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, w, needed);
+    const int tallest = int(room.height() * 0.9), widest = std::max(w, int(room.width() * 0.9));
+    // On a short screen (a large scale) the text gets more width instead, so that no line is cut.
+    while (needed > tallest && w < widest) {
+        w = std::min(widest, w + 40);
+        needed = neededAt(w);
+    }
+    resize(w, std::max(height(), std::min(needed, tallest)));
+    // Where the screen is too short even so, the step scrolls: to its message, if it has one.
+    if (m_error->isVisible())
+        QMetaObject::invokeMethod(this, [this] { m_pagesArea->ensureWidgetVisible(m_error); }, Qt::QueuedConnection);
 }
 
 void OnboardingWindowController::show(AppState &appState, ModelManager &models)

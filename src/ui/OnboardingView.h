@@ -15,6 +15,7 @@ class QStackedWidget;
 namespace scrivo {
 
 class AppState;
+class FittingScrollArea;
 class ModelManager;
 
 // The five-step setup wizard: welcome, microphone, paste permission, a first
@@ -56,6 +57,7 @@ private:
     QList<QWidget *> m_capsules;
     QLabel *m_stepText = nullptr;
     QStackedWidget *m_pages = nullptr;
+    FittingScrollArea *m_pagesArea = nullptr;
     QPushButton *m_back = nullptr;
     QPushButton *m_next = nullptr;
     QLabel *m_micSymbol = nullptr;

@@ -196,3 +196,17 @@ TEST_F(Fixture, ChordWithAnotherKeyCancelsAndDoesNotCountAsTap)
     keyDown(keyQ, 2); // keys typed while the hold key is up are ignored
     EXPECT_EQ(recorder.calls.size(), 6u);
 }
+
+// `scrivo --start` holds the key in software; `scrivo --cancel` must let it go
+// again, or the next real hold of the key is taken for the one already down.
+TEST_F(Fixture, ACancelledCommandLineStartLeavesTheKeyFreeForTheNextHold)
+{
+    manager.start();
+    now = at(0);
+    manager.pressPushToTalk();
+    now = at(1);
+    manager.cancel();
+    flags(KeyCode::rightAlt, ModifierFlag::option, 2);
+    flags(KeyCode::rightAlt, 0, 3);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"start(false)", "cancel", "start(false)", "stop(false)"}));
+}
