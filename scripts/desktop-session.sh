@@ -154,18 +154,18 @@ export SCRIVO_TEST_DESKTOP="$desktop"
 start_atspi "$dir/atspi.log"
 if [ "$desktop" = kde ]; then
   QT_QPA_PLATFORM=wayland rig_start "$dir/backend.log" /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
-  wait_for 30 bus_has org.freedesktop.impl.portal.desktop.kde
+  wait_for 120 bus_has org.freedesktop.impl.portal.desktop.kde
 else
   # Headless mutter's seat has no keyboard until a remote-desktop session
   # has pressed a key; the helper keeps its session open.
   rig_start "$dir/seat.log" /usr/bin/python3 "$here/../tests/desktops/gnome-seat-keyboard.py" "$dir/seat.ready"
-  wait_for 30 test -e "$dir/seat.ready"
+  wait_for 120 test -e "$dir/seat.ready"
   # XWayland starts when the first X client connects; the display it serves is in the environment.
   GTK_A11Y=atspi rig_start "$dir/backend.log" /usr/libexec/xdg-desktop-portal-gnome
-  wait_for 30 bus_has org.freedesktop.impl.portal.desktop.gnome
+  wait_for 120 bus_has org.freedesktop.impl.portal.desktop.gnome
 fi
 rig_start "$dir/frontend.log" /usr/libexec/xdg-desktop-portal --replace
-wait_for 30 bus_has org.freedesktop.portal.Desktop
+wait_for 120 bus_has org.freedesktop.portal.Desktop
 
 limit="${SCRIVO_DESKTOP_LIMIT:-480}"
 "$@" &
