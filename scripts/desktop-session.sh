@@ -49,6 +49,10 @@ if [ -z "${SCRIVO_DESKTOP_SESSION:-}" ]; then
   mkdir "$dir/portals"
   export XDG_RUNTIME_DIR="$dir/runtime" XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache"
   export SCRIVO_DESKTOP_DIR="$dir"
+  # Nor may they reach the rig's displays: KDE's daemons started by the bus
+  # (kglobalaccel binding the portal's shortcuts) would otherwise open the
+  # rig's X server and take keys and focus from the X11 suites beside this one.
+  unset DISPLAY XAUTHORITY WAYLAND_DISPLAY SWAYSOCK
   # The portal frontend, also one the bus starts, sees only this desktop's backend.
   export XDG_DESKTOP_PORTAL_DIR="$dir/portals"
   if [ "$desktop" = kde ]; then
@@ -84,7 +88,7 @@ if [ -z "${SCRIVO_DESKTOP_INSIDE_COMPOSITOR:-}" ]; then
   chmod 1777 /tmp/.X11-unix
   export SCRIVO_DESKTOP_INSIDE_COMPOSITOR=1
   export XDG_SESSION_TYPE=wayland
-  unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM
+  unset QT_QPA_PLATFORM
   # The command's output goes where ours goes (mutter closes other
   # descriptors: the command opens ours by their /proc names); the
   # compositor's goes to its log.
