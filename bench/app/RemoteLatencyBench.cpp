@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     s.openHistory = {}; // nothing saved: the figures are the dictation's alone
     s.audioCapture = capture;
     s.network = &network;
-    s.remoteTranscriptionLimits.baseMs = 120000; // a slow server is measured, not replaced
+    s.remoteTranscriptionLimits.base = std::chrono::minutes(2); // a slow server is measured, not replaced
     AppState state(std::move(s));
     state.setSelectedModelId(modelId);
     state.setSelectedLanguage(DictationLanguage::english);

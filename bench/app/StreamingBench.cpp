@@ -30,6 +30,7 @@
 // (release -> text does). --release-context S: the stretch left at the release is heard with the
 // stretches before it up to S seconds in all (0: alone). --no-from-start: a
 // stretch heard again keeps only its own words, also at the start.
+#include "base/Samples.h"
 #include "dictation/DictationPipeline.h"
 #include "dictation/PipelineFakes.h"
 #include "speech/ModelFiles.h"
@@ -129,7 +130,7 @@ struct Bench {
     double speed = 1.0;
     bool usesBase = false;
     bool traceMemory = false; // RSS after each minute of audio, printed as it goes
-    SpeechSegmenter::Tuning segmentation;
+    StretchCutter::Tuning cutting;
     ContextPolicy::Tuning context;
 
     Bench(bool wantsBase, double longest, double gapCut, double lastContext, bool wholeFromStart)
@@ -137,10 +138,10 @@ struct Bench {
         context.hearFromStart = wholeFromStart;
         context.atRelease = std::chrono::milliseconds(std::lround(lastContext * 1000));
         if (gapCut >= 0)
-            segmentation.dipCutAfterSeconds = gapCut;
+            cutting.dipCutAfter = std::chrono::milliseconds(std::lround(gapCut * 1000));
         if (longest > 0) { // searched for the quietest moment over its last quarter, as the app does
-            segmentation.longestSeconds = longest;
-            segmentation.cutSearchSeconds = longest / 4;
+            cutting.longest = std::chrono::milliseconds(std::lround(longest * 1000));
+            cutting.cutSearch = cutting.longest / 4;
         }
         const QString folder = *ModelFiles::localModelFolder(modelId, dir.filePath(QStringLiteral("Models")));
         QDir().mkpath(folder);
@@ -166,7 +167,7 @@ struct Bench {
         s.settings = [this] { return DictationSettings{modelId, DictationLanguage::english, {}, false}; };
         s.runPostProcessing = [](QString raw, QString, PostProcessingSettings) { return unused(std::move(raw)); };
         s.voiceActivity = std::move(vad);
-        s.segmentation = segmentation;
+        s.cutting = cutting;
         s.context = context;
         s.onStage = [this](PipelineStage stage) {
             if (stage == PipelineStage::stopRequested)
@@ -189,8 +190,8 @@ struct Bench {
             held.start();
             for (std::size_t at = 0; at < audio.size(); at += chunk) {
                 capture->live.emplace_back(audio.begin() + at, audio.begin() + std::min(audio.size(), at + chunk));
-                if (traceMemory && (at + chunk) % (60 * 16000) < std::size_t(chunk)) {
-                    std::printf("  %3zu min held: RSS %ld MB\n", (at + chunk) / (60 * 16000), rssKiB() / 1024);
+                if (traceMemory && (at + chunk) % (60 * samplesPerSecond) < std::size_t(chunk)) {
+                    std::printf("  %3zu min held: RSS %ld MB\n", (at + chunk) / (60 * samplesPerSecond), rssKiB() / 1024);
                     std::fflush(stdout);
                 }
                 if (keepUp) { // the machine's load does not change what is heard with what
@@ -259,8 +260,8 @@ int main(int argc, char **argv)
     }
     QDir().mkpath(out);
     std::printf("cores %d, busy threads %d, model %s, speed %.1fx, stretches without pauses up to %.0f s, cut at gaps after %.0f s\n",
-                QThread::idealThreadCount(), busy, bench.usesBase ? "base" : "tiny", bench.speed, bench.segmentation.longestSeconds,
-                bench.segmentation.dipCutAfterSeconds);
+                QThread::idealThreadCount(), busy, bench.usesBase ? "base" : "tiny", bench.speed, Seconds(bench.cutting.longest).count(),
+                Seconds(bench.cutting.dipCutAfter).count());
     if (const int i = int(args.indexOf(QStringLiteral("--probabilities"))); i >= 0 && i + 1 < args.size()) {
         // Each 32 ms frame's speech probability, to see where the detector hears gaps.
         VoiceActivity vad(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/scrivo/ggml-silero-v5.bin"));
@@ -292,7 +293,7 @@ int main(int argc, char **argv)
     if (longHold > 0) {
         const auto piece = readWav16k(audioDir + QStringLiteral("/long-07.wav"));
         std::vector<float> audio;
-        while (audio.size() < std::size_t(longHold * 60 * 16000))
+        while (audio.size() < std::size_t(longHold * 60 * samplesPerSecond))
             audio.insert(audio.end(), piece.begin(), piece.end());
         const long before = rssKiB();
         bench.traceMemory = true;
@@ -332,7 +333,7 @@ int main(int argc, char **argv)
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
-        std::printf("%-22s %6.1f s %13.0f ms %13.0f ms %13.0f ms %5ld MB\n", qPrintable(name), audio.size() / 16000.0, median(streamMs),
+        std::printf("%-22s %6.1f s %13.0f ms %13.0f ms %13.0f ms %5ld MB\n", qPrintable(name), audio.size() / double(samplesPerSecond), median(streamMs),
                     *std::min_element(streamMs.begin(), streamMs.end()),
                     median(oneShotMs), rssKiB() / 1024);
         std::fflush(stdout);

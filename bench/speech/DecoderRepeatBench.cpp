@@ -7,6 +7,7 @@
 // rate and the compute time.
 // Model: .cache/test-data/ggml-base.bin (scripts/prepare-test-data.sh base), or --tiny.
 // Usage: decoder_repeat_bench [--tiny] [--runs N] [--max-threads N] [--pauses SCALE] [--only "setting,setting"] [--verbose]
+#include "base/Samples.h"
 #include "speech/DecodingOptions.h"
 #include "speech/EncoderWindow.h"
 #include "speech/UtteranceCorpus.h"
@@ -144,7 +145,7 @@ const Setting settings[] = {
     {"no text context", [](whisper_full_params &p, std::size_t s, whisper_context *c) { before(p, s, c); p.n_max_text_ctx = 0; }},
     {"single segment", [](whisper_full_params &p, std::size_t s, whisper_context *c) {
          before(p, s, c);
-         p.single_segment = s <= 30 * 16000;
+         p.single_segment = s <= 30 * samplesPerSecond;
      }},
     {"suppress blank+nst", [](whisper_full_params &p, std::size_t s, whisper_context *c) {
          before(p, s, c);
@@ -188,7 +189,7 @@ int main(int argc, char **argv)
             const auto spoken = test::speak(sentence.text, sentence.voice, sentence.wordsPerMinute);
             samples.insert(samples.end(), spoken.begin(), spoken.end());
             const double pause = i < d.pauses.size() ? d.pauses[i] * pauseScale : 0.4;
-            samples.insert(samples.end(), std::size_t(pause * 16000), 0.0f);
+            samples.insert(samples.end(), std::size_t(pause * samplesPerSecond), 0.0f);
             text += QString::fromUtf8(sentence.text) + QLatin1Char(' ');
         }
         audio.push_back(std::move(samples));
@@ -196,8 +197,8 @@ int main(int argc, char **argv)
     }
     double shortest = 1e9, longest = 0;
     for (const auto &a : audio) {
-        shortest = std::min(shortest, a.size() / 16000.0);
-        longest = std::max(longest, a.size() / 16000.0);
+        shortest = std::min(shortest, a.size() / double(samplesPerSecond));
+        longest = std::max(longest, a.size() / double(samplesPerSecond));
     }
     int maxThreads = 4; // --max-threads N: on a busy machine more only wait at ggml's barriers
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--max-threads")); at >= 0 && at + 1 < arguments.size())
@@ -249,7 +250,7 @@ int main(int argc, char **argv)
                 t.ms.push_back(ms);
                 if (verbose && (doubled > 0 || errors > 2))
                     std::printf("  %-18s #%zu run %d (%.1f s, %d threads) %d errors, %d doubled: %s\n", setting.name, i, run,
-                                audio[i].size() / 16000.0, params.n_threads, errors, doubled,
+                                audio[i].size() / double(samplesPerSecond), params.n_threads, errors, doubled,
                                 qPrintable(heard.join(QLatin1Char(' '))));
             }
         }

@@ -7,6 +7,7 @@
 // Models: .cache/test-data/ggml-{tiny,base}.bin (scripts/prepare-test-data.sh base).
 // Usage: encoder_window_bench [--verbose] [--reuse-state] [--base] [--under SECONDS]
 // (--under keeps only the utterances shorter than that).
+#include "base/Samples.h"
 #include "speech/CpuBackend.h"
 #include "speech/DecodingOptions.h"
 #include "speech/EncoderWindow.h"
@@ -71,8 +72,8 @@ int main(int argc, char **argv)
     }
     double shortest = 1e9, longest = 0;
     for (const auto &a : audio) {
-        shortest = std::min(shortest, a.size() / 16000.0);
-        longest = std::max(longest, a.size() / 16000.0);
+        shortest = std::min(shortest, a.size() / double(samplesPerSecond));
+        longest = std::max(longest, a.size() / double(samplesPerSecond));
     }
     const int threads = std::min(IdleCores::physicalCores(), IdleCores::usableCores());
     std::printf("%zu utterances, %.1f-%.1f s; %d threads\n", audio.size(), shortest, longest, threads);
@@ -93,7 +94,7 @@ int main(int argc, char **argv)
         whisper_context *context = whisper_init_from_file_with_params(QFile::encodeName(file).constData(), contextParams);
         std::map<QString, Tally> tallies;
         for (std::size_t i = 0; i < audio.size(); ++i) {
-            if (double(audio[i].size()) / 16000.0 >= under)
+            if (double(audio[i].size()) / double(samplesPerSecond) >= under)
                 continue;
             const Utterance &u = corpus[i];
             const QStringList reference = test::words(u.text);
@@ -104,8 +105,8 @@ int main(int argc, char **argv)
                 QByteArray languageStorage;
                 options.apply(params, languageStorage);
                 params.n_threads = threads;
-                const bool sized = setting.margin >= 0 && audio[i].size() >= std::size_t(setting.fromSeconds * 16000);
-                params.audio_ctx = sized ? EncoderWindow::positionsFor(audio[i].size(), setting.margin, setting.minimumSeconds) : 0;
+                const bool sized = setting.margin >= 0 && audio[i].size() >= std::size_t(setting.fromSeconds * samplesPerSecond);
+                params.audio_ctx = sized ? EncoderWindow::positionsFor(audio[i].size(), Seconds(setting.margin), Seconds(setting.minimumSeconds)) : 0;
                 if (setting.appsRule)
                     params.audio_ctx = EncoderWindow::forTranscription(audio[i].size(), whisper_model_n_audio_layer(context), options.language);
                 // A fresh state per run: the sampler's random numbers for temperature
@@ -132,7 +133,7 @@ int main(int argc, char **argv)
                 Tally &tally = tallies[QString::fromLatin1(setting.name)];
                 tally.errors += errors;
                 tally.words += int(reference.size());
-                for (const char *group : {u.voice ? u.voice : "jfk", audio[i].size() < 16000 * 3 ? "<3 s" : ">=3 s",
+                for (const char *group : {u.voice ? u.voice : "jfk", audio[i].size() < samplesPerSecond * 3 ? "<3 s" : ">=3 s",
                                           u.language == QByteArray("en") ? "english" : "other"}) {
                     auto &[groupErrors, groupWords] = tally.byLanguage[QString::fromLatin1(group)];
                     groupErrors += errors;
@@ -140,12 +141,12 @@ int main(int argc, char **argv)
                 }
                 const bool lastArrived = !heard.isEmpty() && heard.last() == reference.last();
                 tally.lastWordMissing += lastArrived ? 0 : 1;
-                if (audio[i].size() < 16000 * 6)
+                if (audio[i].size() < samplesPerSecond * 6)
                     tally.computeMs.push_back(ms);
-                if (audio[i].size() < 16000 * 3)
+                if (audio[i].size() < samplesPerSecond * 3)
                     tally.shortComputeMs.push_back(ms);
                 if (verbose && (errors > 0 || !lastArrived))
-                    std::printf("  %s %-11s #%zu (%.1f s) %d errors%s: %s\n", model, setting.name, i, audio[i].size() / 16000.0,
+                    std::printf("  %s %-11s #%zu (%.1f s) %d errors%s: %s\n", model, setting.name, i, audio[i].size() / double(samplesPerSecond),
                                 errors, lastArrived ? "" : ", last word missing", qPrintable(heard.join(QLatin1Char(' '))));
             }
         }

@@ -3,6 +3,7 @@
 // follows it. A long dictation must not leave the process larger.
 // Model: .cache/test-data/ggml-base.bin (scripts/prepare-test-data.sh base).
 // Usage: engine_memory_bench [--tiny] [--seconds N]
+#include "base/Samples.h"
 #include "speech/ModelFiles.h"
 #include "speech/WhisperEngine.h"
 #include "support/Async.h"
@@ -60,13 +61,13 @@ int main(int argc, char **argv)
 
     // The JFK sample (11 s) again and again with a second of silence between.
     const std::vector<float> jfk = test::readWav16k(test::dataPath("jfk.wav"));
-    const std::vector<float> shortOne(jfk.begin(), jfk.begin() + 16000 * 5);
+    const std::vector<float> shortOne(jfk.begin(), jfk.begin() + samplesPerSecond * 5);
     std::vector<float> longOne;
-    while (longOne.size() < std::size_t(longSeconds * 16000)) {
+    while (longOne.size() < std::size_t(longSeconds * samplesPerSecond)) {
         longOne.insert(longOne.end(), jfk.begin(), jfk.end());
-        longOne.insert(longOne.end(), 16000, 0.0f);
+        longOne.insert(longOne.end(), samplesPerSecond, 0.0f);
     }
-    longOne.resize(std::size_t(longSeconds * 16000));
+    longOne.resize(std::size_t(longSeconds * samplesPerSecond));
 
     std::printf("start: %.1f MiB\n", rssMiB());
     WhisperEngine engine(models.path());

@@ -19,6 +19,7 @@
 //                            [--times-only | --errors-only] [--sets corpus,short,long,flow,answer] [--verbose]
 // On a busy machine the engine takes few threads: score the files side by side
 // (one --errors-only run per --only), then time them one after another.
+#include "base/Samples.h"
 #include "speech/CpuBackend.h"
 #include "speech/ModelFiles.h"
 #include "speech/UtteranceCorpus.h"
@@ -132,7 +133,7 @@ std::vector<const Clip *> timedClips(const std::vector<Clip> &clips)
         const Clip *best = nullptr;
         for (const Clip &clip : clips)
             if (clip.language == DictationLanguage::english
-                && (!best || std::abs(clip.audio.size() / 16000.0 - seconds) < std::abs(best->audio.size() / 16000.0 - seconds)))
+                && (!best || std::abs(clip.audio.size() / double(samplesPerSecond) - seconds) < std::abs(best->audio.size() / double(samplesPerSecond) - seconds)))
                 best = &clip;
         timed.push_back(best);
     }
@@ -217,7 +218,7 @@ int main(int argc, char **argv)
         std::printf(" %12s", qPrintable(set));
     std::printf(" %9s", "all");
     for (const Clip *clip : timed)
-        std::printf(" %11.1f s    ", clip->audio.size() / 16000.0);
+        std::printf(" %11.1f s    ", clip->audio.size() / double(samplesPerSecond));
     std::printf("\n");
 
     for (const Model &model : models(option("--only"))) {

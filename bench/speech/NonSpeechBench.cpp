@@ -65,7 +65,7 @@ int main(int argc, char **argv)
                         qPrintable(raw.join(QLatin1Char('|'))), qPrintable(kept),
                         (!isSpeech && !kept.isEmpty()) || (isSpeech && kept.isEmpty()) ? "   <-- wrong" : "");
             for (const auto &s : segments)
-                std::printf("      %5.2f-%5.2f s  no-speech %.3f  mean p %.3f  min p %.3f  \"%s\"\n", s.startSeconds, s.endSeconds,
+                std::printf("      %5.2f-%5.2f s  no-speech %.3f  mean p %.3f  min p %.3f  \"%s\"\n", s.start.count(), s.end.count(),
                             s.noSpeechProbability, s.meanTokenProbability, s.minTokenProbability, qPrintable(s.text));
         }
         std::printf("%s: %d of %zu non-speech clips pasted text, %d of %zu answers lost\n", model, pastedNonSpeech, nonSpeech,

@@ -12,6 +12,7 @@
 // Time: compute per clip, fastest of --repeat runs (run under taskset -c 4,5).
 // Scrivo's rule is run where it differs from the full window (--rule-anyway: always).
 // Usage: short_window_bench [--verbose] [--repeat N] [--base|--tiny] [--rule-anyway] [--only "setting,setting"]
+#include "base/Samples.h"
 #include "speech/CpuBackend.h"
 #include "speech/DecodingOptions.h"
 #include "speech/EncoderWindow.h"
@@ -63,9 +64,9 @@ const Voice voices[] = {{"en-us", 0}, {"en-gb+m3", 150}};
 
 std::vector<float> held(std::vector<float> spoken, double before = 0.4, double after = 0.4)
 {
-    std::vector<float> samples(std::size_t(before * 16000), 0.0f);
+    std::vector<float> samples(std::size_t(before * samplesPerSecond), 0.0f);
     samples.insert(samples.end(), spoken.begin(), spoken.end());
-    samples.insert(samples.end(), std::size_t(after * 16000), 0.0f);
+    samples.insert(samples.end(), std::size_t(after * samplesPerSecond), 0.0f);
     return samples;
 }
 
@@ -84,7 +85,7 @@ std::vector<Clip> shortClips()
         if (!u.voice)
             continue;
         auto samples = held(test::speak(u.text, u.voice));
-        if (samples.size() < 3 * 16000)
+        if (samples.size() < 3 * samplesPerSecond)
             clips.push_back({QStringLiteral("corpus %1 %2").arg(QString::fromLatin1(u.voice), QString::fromUtf8(u.text)),
                              QString::fromLatin1(u.language), QString::fromUtf8(u.text), std::move(samples)});
     }
@@ -190,7 +191,7 @@ int main(int argc, char **argv)
                 tally.byGroup[group].second += int(reference.size());
                 if (verbose && errors > 0)
                     std::printf("  %s %-15s %s (%.1f s): %d errors: %s\n", model, setting.name, qPrintable(clip.name),
-                                clip.samples.size() / 16000.0, errors, qPrintable(heard.join(QLatin1Char(' '))));
+                                clip.samples.size() / double(samplesPerSecond), errors, qPrintable(heard.join(QLatin1Char(' '))));
             }
         }
         whisper_free_state(state);

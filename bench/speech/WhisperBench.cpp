@@ -2,6 +2,7 @@
 // and the same 5 s of audio (target ratio <= 1.03), model load time, and
 // process RSS before load, after load and after unload.
 // Model: .cache/test-data/ggml-base.bin (scripts/prepare-test-data.sh base).
+#include "base/Samples.h"
 #include "speech/CpuBackend.h"
 #include "speech/DecodingOptions.h"
 #include "speech/ModelFiles.h"
@@ -30,7 +31,7 @@ const QString modelId = QStringLiteral("openai_whisper-base");
 std::vector<float> fiveSeconds()
 {
     std::vector<float> samples = test::readWav16k(dataDir + QStringLiteral("/jfk.wav"));
-    samples.resize(std::min<std::size_t>(samples.size(), 16000 * 5));
+    samples.resize(std::min<std::size_t>(samples.size(), samplesPerSecond * 5));
     return samples;
 }
 

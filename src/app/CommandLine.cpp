@@ -24,6 +24,8 @@
 
 #include <cstdio>
 
+#include <csignal>
+
 namespace {
 
 void describeApplication()
@@ -152,6 +154,9 @@ int scrivo::runCommandLine(int argc, char **argv)
         return 0;
     }
 
+    // A peer that goes away mid-write (a clipboard reader, the compositor's
+    // IPC socket) is an error to handle where it happens, not the end of Scrivo.
+    std::signal(SIGPIPE, SIG_IGN);
     scrivo::QuitGuard quitGuard;
     auto preferences = std::make_unique<scrivo::Preferences>();
     auto session = std::make_unique<scrivo::Platform>(scrivo::Platform::forThisSession(preferences->extraTerminalClasses()));

@@ -1,5 +1,7 @@
 #include "audio/AudioCaptureService.h"
 
+#include "base/Samples.h"
+
 #include <algorithm>
 
 namespace scrivo {
@@ -111,7 +113,7 @@ QCoro::Task<std::vector<float>> AudioCaptureService::stopCapture(std::optional<s
         std::vector<float> result;
         result.swap(state->samples);
         // Room for an ordinary dictation, not for the longest one so far.
-        state->samples.reserve(std::min<std::size_t>(result.capacity(), 30 * 16000));
+        state->samples.reserve(std::min<std::size_t>(result.capacity(), samplesIn(std::chrono::seconds(30))));
         state->reportSilence();
         return result;
     });

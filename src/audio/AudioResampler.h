@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioFormat.h"
+#include "base/Samples.h"
 
 #include <optional>
 #include <span>
@@ -15,7 +16,7 @@ namespace scrivo {
 // Not safe for concurrent use.
 class AudioResampler {
 public:
-    static constexpr double targetSampleRate = 16000.0;
+    static constexpr double targetSampleRate = samplesPerSecond;
 
     AudioResampler();
     ~AudioResampler();

@@ -23,7 +23,7 @@ ScrivoError oversizedReply(qint64 limit)
     return networkError(QCoreApplication::translate("HttpExchange", "the reply was larger than %1; Scrivo stopped reading it").arg(size));
 }
 
-QString seconds(int ms) { return QString::number(ms / 1000.0, 'g', 3); }
+QString seconds(std::chrono::milliseconds limit) { return QString::number(std::chrono::duration<double>(limit).count(), 'g', 3); }
 
 // A phrase in Scrivo's words naming the host at most; never the path, query
 // or headers, which may carry a key.
@@ -105,7 +105,7 @@ QCoro::Task<HttpReply> sendPost(QNetworkAccessManager &network, HttpPost post, C
     QNetworkRequest request(post.url);
     for (const auto &[name, value] : post.headers)
         request.setRawHeader(name, value);
-    request.setTransferTimeout(post.timeoutMs);
+    request.setTransferTimeout(int(post.timeout.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
@@ -121,9 +121,9 @@ QCoro::Task<HttpReply> sendPost(QNetworkAccessManager &network, HttpPost post, C
     // The time limits: a connection that is not made, an answer that does not come.
     enum class Limit { none, connect, total } expired = Limit::none;
     QTimer connectLimit, totalLimit;
-    for (auto [timer, ms, limit] : {std::tuple{&connectLimit, post.connectTimeoutMs, Limit::connect},
-                                    std::tuple{&totalLimit, post.totalTimeoutMs, Limit::total}}) {
-        if (ms <= 0)
+    for (auto [timer, ms, limit] : {std::tuple{&connectLimit, post.connectTimeout, Limit::connect},
+                                    std::tuple{&totalLimit, post.totalTimeout, Limit::total}}) {
+        if (ms <= std::chrono::milliseconds(0))
             continue;
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, reply, [&expired, limit, r = reply.data()] {
@@ -172,9 +172,9 @@ QCoro::Task<HttpReply> sendPost(QNetworkAccessManager &network, HttpPost post, C
     if (oversized)
         throw oversizedReply(post.maxReplyBytes);
     if (expired == Limit::connect)
-        throw networkError(QCoreApplication::translate("HttpExchange", "could not connect to %1 within %2 s").arg(host, seconds(post.connectTimeoutMs)));
+        throw networkError(QCoreApplication::translate("HttpExchange", "could not connect to %1 within %2 s").arg(host, seconds(post.connectTimeout)));
     if (expired == Limit::total)
-        throw networkError(QCoreApplication::translate("HttpExchange", "%1 did not answer within %2 s").arg(host, seconds(post.totalTimeoutMs)));
+        throw networkError(QCoreApplication::translate("HttpExchange", "%1 did not answer within %2 s").arg(host, seconds(post.totalTimeout)));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (reply->error() != QNetworkReply::NoError)

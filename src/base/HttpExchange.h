@@ -7,6 +7,7 @@
 #include <QList>
 #include <QUrl>
 
+#include <chrono>
 #include <utility>
 
 class QNetworkAccessManager;
@@ -24,11 +25,11 @@ struct HttpPost {
     QList<std::pair<QByteArray, QByteArray>> headers; // in sending order
     QByteArray body;
     // No byte in either direction for this long: the request has stalled.
-    int timeoutMs = 60000;
+    std::chrono::milliseconds timeout{60000};
     // Connected and the request on its way within this long (0: no own limit).
-    int connectTimeoutMs = 0;
+    std::chrono::milliseconds connectTimeout{0};
     // The whole exchange within this long (0: no limit beyond the stall limit).
-    int totalTimeoutMs = 0;
+    std::chrono::milliseconds totalTimeout{0};
     qint64 maxReplyBytes = scrivo::maxReplyBytes;
     // What the request carries that must not cross a network in clear text:
     // set, it goes out only over https or to this computer.

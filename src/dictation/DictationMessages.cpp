@@ -36,11 +36,11 @@ QString DictationMessages::transcriptionFailed(const TranscriptionFailure &what)
     } else {
         message = tr("Transcription failed: ") + describeError(what.failure);
     }
-    if (what.segments > 1)
+    if (what.stretches > 1)
         message += (what.serverProblem ? tr(" (part %1 of %2 of this dictation; nothing was pasted)")
                                        : tr(" (part %1 of %2 of this dictation failed twice; nothing was pasted)"))
-                       .arg(what.failedSegment + 1)
-                       .arg(what.segments);
+                       .arg(what.failedStretch + 1)
+                       .arg(what.stretches);
     if (!message.endsWith(QLatin1Char('.')))
         message += QLatin1Char('.');
     return message + QLatin1Char(' ') + tr("The recording is kept — choose Retry to transcribe it again.");
@@ -54,11 +54,11 @@ QString DictationMessages::transcribedLocallyInstead(const QString &reason)
     return tr("The transcription server failed (%1) — transcribed on this computer.").arg(why);
 }
 
-QString DictationMessages::serverHeardNothing(double seconds)
+QString DictationMessages::serverHeardNothing(Seconds speech)
 {
     return tr("The transcription server returned no words for %1 s of speech, so nothing was pasted. Check the server's "
               "model and language, or transcribe on this computer.")
-        .arg(QLocale().toString(seconds, 'f', 0));
+        .arg(QLocale().toString(speech.count(), 'f', 0));
 }
 
 QString DictationMessages::englishOnlyModel(const QString &modelName, const QString &languageName)

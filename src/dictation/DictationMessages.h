@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -25,19 +27,19 @@ public:
     static QString loadingModel();
     // A failed transcription whose recording is kept: the server's reason when
     // the server failed with nothing local to fall back on, else the failure;
-    // `segments` > 1 names the stretch that failed.
+    // `stretches` > 1 names the one that failed.
     struct TranscriptionFailure {
         std::optional<QString> serverProblem;
         std::exception_ptr failure;
-        int failedSegment = 0;
-        int segments = 1;
+        int failedStretch = 0;
+        int stretches = 1;
     };
     static QString transcriptionFailed(const TranscriptionFailure &what);
     // `reason`: the server's failure as described ("the server answered with HTTP 500").
     static QString transcribedLocallyInstead(const QString &reason);
     static QString englishOnlyModel(const QString &modelName, const QString &languageName);
     // The server answered, with no words, for a recording in which speech was heard.
-    static QString serverHeardNothing(double seconds);
+    static QString serverHeardNothing(Seconds speech);
 
     // Cleanup and paste.
     static QString cleanupFellBack(const QString &reason);

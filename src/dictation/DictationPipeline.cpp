@@ -36,7 +36,7 @@ const char *stageName(PipelineStage s)
 StreamingServices streamingServices(const DictationServices &s)
 {
     return {s.audioCapture, s.transcriptionEngine, s.remoteTranscriptionEngine, s.modelManager, s.voiceActivity,
-            s.vocabulary,   s.streamingInterval,   s.segmentation,              s.context};
+            s.vocabulary,   s.streamingInterval,   s.cutting,              s.context};
 }
 
 DeliveryServices deliveryServices(const DictationServices &s)
@@ -392,7 +392,7 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::vector<float> rest, Sec
 
     // A server that answers no words for speech: said, not a silent nothing.
     if (heard.serverOnly && heard.heardSpeech && heard.text.trimmed().isEmpty() && duration.count() >= 2.0) {
-        const QString message = DictationMessages::serverHeardNothing(duration.count());
+        const QString message = DictationMessages::serverHeardNothing(duration);
         qCWarning(lcSpeech).noquote() << message;
         emit statusMessage(message, StatusKind::problem);
     }

@@ -9,7 +9,7 @@
 #include "dictation/ContextPolicy.h"
 #include "dictation/DictationDelivery.h"
 #include "dictation/DictationStateMachine.h"
-#include "dictation/SpeechSegmenter.h"
+#include "dictation/StretchCutter.h"
 #include "dictation/StreamingTranscriber.h"
 #include "insertion/TextInjector.h"
 #include "speech/DictationLanguage.h"
@@ -91,7 +91,7 @@ struct DictationServices {
     // transcribed whole at release.
     std::shared_ptr<VoiceActivityDetecting> voiceActivity;
     std::chrono::milliseconds streamingInterval{200}; // how often the audio heard so far is looked at
-    SpeechSegmenter::Tuning segmentation;
+    StretchCutter::Tuning cutting;
     ContextPolicy::Tuning context;
 };
 

@@ -36,7 +36,7 @@ double seconds(std::size_t samples) { return durationOf(samples).count(); }
 
 struct StreamingTranscriber::Stream {
     Stream(const StreamStart &start, const StreamingServices &services)
-        : sessionID(start.sessionID), segmenter(start.sessionID, services.segmentation), context(services.context),
+        : sessionID(start.sessionID), cutter(start.sessionID, services.cutting), context(services.context),
           modelId(start.modelId), language(start.language),
           useServer(start.useServer && services.remoteTranscriptionEngine), remoteModel(start.remoteModel),
           targetKnown(!start.targetPending)
@@ -44,7 +44,7 @@ struct StreamingTranscriber::Stream {
     }
 
     const std::uint64_t sessionID;
-    SpeechSegmenter segmenter;
+    StretchCutter cutter;
     ContextPolicy context;
     QString modelId;
     DictationLanguage language; // the setting; once detected, the language heard
@@ -73,12 +73,12 @@ struct StreamingTranscriber::Stream {
     Notifier vocabularyReady;
 
     bool detecting = false;    // voice activity detection runs for this recording
-    bool feeding = false;      // look() still hands audio to the segmenter
+    bool feeding = false;      // look() still hands audio to the cutter
     bool stopRequested = false;
     bool tailQueued = false;   // what was heard after the last look is queued too
     bool dropped = false;      // cancelled or discarded: nothing of it may surface
     bool transcribing = false; // transcribeQueued() runs
-    std::deque<SpeechSegment> pending;
+    std::deque<SpeechStretch> pending;
     int stretches = 0;
     TranscriptJoiner joiner;
     std::exception_ptr failure;
@@ -106,7 +106,7 @@ struct StreamingTranscriber::Stream {
     {
         if (!rehearing || useServer)
             return false;
-        return stopRequested ? tailQueued && pending.empty() : (segmenter.inSpeech() || pending.size() == 1);
+        return stopRequested ? tailQueued && pending.empty() : (cutter.inSpeech() || pending.size() == 1);
     }
     Notifier wake;     // the next look at the audio, or the release
     Notifier progress; // a stretch is done, or the feeding ended
@@ -240,17 +240,17 @@ QCoro::Task<void> StreamingTranscriber::look(std::shared_ptr<Stream> stream)
 void StreamingTranscriber::take(const std::shared_ptr<Stream> &stream, const std::vector<float> &samples,
                                 const std::vector<float> &probabilities)
 {
-    for (SpeechSegment &stretch : stream->segmenter.add(samples, probabilities))
+    for (SpeechStretch &stretch : stream->cutter.add(samples, probabilities))
         enqueue(stream, std::move(stretch));
 }
 
-void StreamingTranscriber::enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment stretch)
+void StreamingTranscriber::enqueue(const std::shared_ptr<Stream> &stream, SpeechStretch stretch)
 {
     if (stream->dropped || stretch.sessionID != stream->sessionID)
         return;
     ++stream->stretches;
     qCDebug(lcDictation) << "stretch" << stretch.index << "of recording" << stretch.sessionID << ":"
-                         << seconds(stretch.samples.size()) << "s from" << stretch.startSeconds << "s"
+                         << seconds(stretch.samples.size()) << "s from" << stretch.start.count() << "s"
                          << (stretch.endsAtPause ? "to a gap" : "cut in speech");
     stream->pending.push_back(std::move(stretch));
     if (!stream->transcribing)
@@ -276,7 +276,7 @@ QCoro::Task<void> StreamingTranscriber::transcribeQueued(std::shared_ptr<Stream>
 QCoro::Task<void> StreamingTranscriber::transcribeNext(std::shared_ptr<Stream> stream)
 {
     // The samples stay here until the stretch is done: a failed try is repeated from them once.
-    const SpeechSegment stretch = std::move(stream->pending.front());
+    const SpeechStretch stretch = std::move(stream->pending.front());
     stream->pending.pop_front();
     Heard heard;
     std::exception_ptr failure;
@@ -326,7 +326,7 @@ QCoro::Task<void> StreamingTranscriber::transcribeNext(std::shared_ptr<Stream> s
     join(stream, stretch.index, heard.result);
 }
 
-QCoro::Task<StreamingTranscriber::Heard> StreamingTranscriber::hear(std::shared_ptr<Stream> stream, const SpeechSegment &stretch,
+QCoro::Task<StreamingTranscriber::Heard> StreamingTranscriber::hear(std::shared_ptr<Stream> stream, const SpeechStretch &stretch,
                                                                    bool firstTry)
 {
     Heard heard;
@@ -451,7 +451,7 @@ QCoro::Task<bool> StreamingTranscriber::stopListening(std::uint64_t sessionID)
     const std::shared_ptr<Stream> stream = m_stream;
     if (!stream || stream->sessionID != sessionID)
         co_return false;
-    // The audio already looked at goes to the segmenter before the rest does.
+    // The audio already looked at goes to the cutter before the rest does.
     stream->stopRequested = true;
     if (stream->abandonAtRelease)
         stream->abandonAtRelease->store(true);
@@ -485,14 +485,14 @@ QCoro::Task<StreamOutcome> StreamingTranscriber::finish(std::vector<float> rest)
     }
     if (stream->detecting && !stream->dropped) {
         take(stream, rest, probabilities);
-        if (auto open = stream->segmenter.finish())
+        if (auto open = stream->cutter.finish())
             enqueue(stream, std::move(*open));
         stream->tailQueued = true;
         if (!stream->transcribing && stream->rehearingDue())
             transcribeQueued(stream);
     } else if (!stream->detecting && !rest.empty()) {
         // No voice activity detection: the whole recording is one stretch.
-        SpeechSegment whole;
+        SpeechStretch whole;
         whole.sessionID = stream->sessionID;
         whole.samples = std::move(rest);
         enqueue(stream, std::move(whole));
@@ -508,13 +508,13 @@ QCoro::Task<StreamOutcome> StreamingTranscriber::finish(std::vector<float> rest)
         outcome.failure = DictationMessages::TranscriptionFailure{stream->serverProblem, stream->failure, stream->failedStretch,
                                                                   stream->stretches};
         outcome.unheard = std::move(stream->failedSamples);
-        for (const SpeechSegment &later : stream->pending)
+        for (const SpeechStretch &later : stream->pending)
             outcome.unheard.insert(outcome.unheard.end(), later.samples.begin(), later.samples.end());
-    } else if (stream->detecting && !stream->segmenter.heardSpeech()) {
+    } else if (stream->detecting && !stream->cutter.heardSpeech()) {
         qCDebug(lcDictation) << "no speech heard";
     }
     outcome.serverOnly = stream->useServer && !stream->fellBack;
-    outcome.heardSpeech = !stream->detecting || stream->segmenter.heardSpeech();
+    outcome.heardSpeech = !stream->detecting || stream->cutter.heardSpeech();
     outcome.fellBack = stream->fellBack;
     outcome.fallbackReason = stream->fallbackReason;
     outcome.transcribedWith = outcome.serverOnly ? stream->remoteModel : stream->modelId;

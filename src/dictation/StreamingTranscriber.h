@@ -4,7 +4,7 @@
 #include "base/TaskScope.h"
 #include "dictation/ContextPolicy.h"
 #include "dictation/DictationMessages.h"
-#include "dictation/SpeechSegmenter.h"
+#include "dictation/StretchCutter.h"
 #include "speech/DictationLanguage.h"
 #include "speech/ModelManager.h"
 #include "speech/TranscriptionEngine.h"
@@ -38,7 +38,7 @@ struct StreamingServices {
     // The user's vocabulary as it is now (none: no vocabulary). Optional.
     std::function<QCoro::Task<Vocabulary>()> vocabulary;
     std::chrono::milliseconds interval{200}; // how often the audio heard so far is looked at
-    SpeechSegmenter::Tuning segmentation;
+    StretchCutter::Tuning cutting;
     ContextPolicy::Tuning context;
 };
 
@@ -70,7 +70,7 @@ struct StreamOutcome {
 };
 
 // Transcribes a recording while it is spoken: looks at the audio heard so far
-// every `interval`, finds the pauses (SpeechSegmenter), transcribes each
+// every `interval`, finds the pauses (StretchCutter), transcribes each
 // stretch in order as it closes (ContextPolicy says what it is heard with),
 // joins the texts (TranscriptJoiner) and shows them as the preview. At the
 // release only the stretch still open is left. A stretch that fails is tried
@@ -98,7 +98,7 @@ public:
     QString modelInUse() const;
     int stretches() const;
 
-    // The key is up: what was looked at goes to the segmenter, work that is
+    // The key is up: what was looked at goes to the cutter, work that is
     // no longer needed stops. False when `sessionID` has no stream.
     QCoro::Task<bool> stopListening(std::uint64_t sessionID);
     // The rest of the recording: transcribed, then the whole text; the stream ends.
@@ -117,7 +117,7 @@ private:
     QCoro::Task<void> readVocabulary(std::shared_ptr<Stream> stream);
     QCoro::Task<void> look(std::shared_ptr<Stream> stream);
     void take(const std::shared_ptr<Stream> &stream, const std::vector<float> &samples, const std::vector<float> &probabilities);
-    void enqueue(const std::shared_ptr<Stream> &stream, SpeechSegment stretch);
+    void enqueue(const std::shared_ptr<Stream> &stream, SpeechStretch stretch);
     QCoro::Task<void> transcribeQueued(std::shared_ptr<Stream> stream);
     QCoro::Task<void> transcribeNext(std::shared_ptr<Stream> stream);
     struct Heard {
@@ -126,7 +126,7 @@ private:
         bool fromStart = false; // the text replaces all of the text
     };
     // One try: the model, the vocabulary and the target's language waited for, then the engine.
-    QCoro::Task<Heard> hear(std::shared_ptr<Stream> stream, const SpeechSegment &stretch, bool firstTry);
+    QCoro::Task<Heard> hear(std::shared_ptr<Stream> stream, const SpeechStretch &stretch, bool firstTry);
     // True when this computer takes over from the server that failed.
     QCoro::Task<bool> fallBackToLocal(std::shared_ptr<Stream> stream, std::exception_ptr failure);
     QCoro::Task<void> hearAgain(std::shared_ptr<Stream> stream);

@@ -21,15 +21,15 @@ bool endsSentence(const QString &text)
     return end.match(text).hasMatch();
 }
 
-// How many words at the start of `piece` repeat the end of `before` (the
+// How many words at the start of `added` repeat the end of `before` (the
 // longest such run, whole words only).
-int repeatedLead(const QStringList &before, const QStringList &piece)
+int repeatedLead(const QStringList &before, const QStringList &added)
 {
-    const int longest = std::min(before.size(), piece.size());
+    const int longest = std::min(before.size(), added.size());
     for (int n = longest; n > 0; --n) {
         bool same = true;
         for (int i = 0; i < n && same; ++i)
-            same = before[before.size() - n + i] == piece[i];
+            same = before[before.size() - n + i] == added[i];
         if (same)
             return n;
     }
@@ -56,14 +56,14 @@ QString withoutLeadingWords(const QString &text, int count, QChar *punctuation =
 
 } // namespace
 
-bool TranscriptJoiner::appendOverlapping(const QString &rawPiece)
+bool TranscriptJoiner::appendOverlapping(const QString &heard)
 {
-    QString piece = rawPiece.trimmed();
-    if (piece.isEmpty() || m_text.isEmpty())
-        return append(piece);
+    QString added = heard.trimmed();
+    if (added.isEmpty() || m_text.isEmpty())
+        return append(added);
     const QStringList before = foldedWords(m_text);
-    const QStringList words = foldedWords(piece);
-    // The longest run of the piece's opening words (after at most one word of
+    const QStringList words = foldedWords(added);
+    // The longest run of its opening words (after at most one word of
     // remains) that ends the text, or the text without its last word.
     constexpr int longestOverlap = 6;
     int bestLength = 0, bestSkipped = 0, bestReplaced = 0;
@@ -87,46 +87,46 @@ bool TranscriptJoiner::appendOverlapping(const QString &rawPiece)
         }
     }
     if (bestLength == 0)
-        return append(piece);
+        return append(added);
     if (bestReplaced > 0) {
         static const QRegularExpression lastWord(QStringLiteral("[\\w']+[^\\w']*$"), QRegularExpression::UseUnicodePropertiesOption);
         m_text.remove(lastWord);
         m_text = m_text.trimmed();
     }
     QChar punctuation;
-    piece = withoutLeadingWords(piece, bestSkipped + bestLength, &punctuation);
-    // Heard with what follows, the piece knows where the text's sentence ended.
+    added = withoutLeadingWords(added, bestSkipped + bestLength, &punctuation);
+    // Heard with what follows, what is added knows where the text's sentence ended.
     static const QRegularExpression endsInWord(QStringLiteral("[\\w']$"), QRegularExpression::UseUnicodePropertiesOption);
     static const QString carried = QStringLiteral(".,;:!?");
-    if (!piece.isEmpty() && !punctuation.isNull() && carried.contains(punctuation) && endsInWord.match(m_text).hasMatch())
+    if (!added.isEmpty() && !punctuation.isNull() && carried.contains(punctuation) && endsInWord.match(m_text).hasMatch())
         m_text += punctuation;
-    if (piece.isEmpty())
+    if (added.isEmpty())
         return bestReplaced > 0;
-    return append(piece);
+    return append(added);
 }
 
-bool TranscriptJoiner::append(const QString &rawPiece)
+bool TranscriptJoiner::append(const QString &heard)
 {
-    QString piece = rawPiece.trimmed();
-    if (piece.isEmpty())
+    QString added = heard.trimmed();
+    if (added.isEmpty())
         return false;
     if (m_text.isEmpty()) {
-        m_text = piece;
+        m_text = added;
         return true;
     }
-    const QStringList pieceWords = foldedWords(piece);
-    const int repeated = repeatedLead(foldedWords(m_text), pieceWords);
+    const QStringList addedWords = foldedWords(added);
+    const int repeated = repeatedLead(foldedWords(m_text), addedWords);
     if (repeated >= shortestDroppedRepeat) {
-        piece = withoutLeadingWords(piece, repeated);
-        if (piece.isEmpty())
+        added = withoutLeadingWords(added, repeated);
+        if (added.isEmpty())
             return false;
     }
-    if (endsSentence(m_text) && piece[0].isLower())
-        piece[0] = piece[0].toUpper();
+    if (endsSentence(m_text) && added[0].isLower())
+        added[0] = added[0].toUpper();
     static const QRegularExpression joinsLeft(QStringLiteral("^[,.;:!?…)\\]]"));
-    if (!joinsLeft.match(piece).hasMatch())
+    if (!joinsLeft.match(added).hasMatch())
         m_text += QLatin1Char(' ');
-    m_text += piece;
+    m_text += added;
     return true;
 }
 

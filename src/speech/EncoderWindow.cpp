@@ -9,12 +9,12 @@ int EncoderWindow::forTranscription(std::size_t sampleCount, int encoderLayers, 
 {
     if (encoderLayers != 6 || language != QStringLiteral("en"))
         return 0;
-    return sampleCount >= std::size_t(shortestSizedSeconds * 16000) ? positionsFor(sampleCount) : shortClipWindow;
+    return sampleCount >= samplesIn(shortestSized) ? positionsFor(sampleCount) : shortClipWindow;
 }
 
-int EncoderWindow::positionsFor(std::size_t sampleCount, double marginSeconds, double minimumSeconds)
+int EncoderWindow::positionsFor(std::size_t sampleCount, Seconds margin, Seconds minimum)
 {
-    const double seconds = std::max(double(sampleCount) / 16000.0 + marginSeconds, minimumSeconds);
+    const double seconds = std::max(durationOf(sampleCount) + margin, minimum).count();
     const int needed = int(std::ceil(seconds * positionsPerSecond));
     const int rounded = (needed + granularity - 1) / granularity * granularity;
     return rounded >= fullWindow ? 0 : rounded;

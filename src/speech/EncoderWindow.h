@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Samples.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -22,8 +24,8 @@ public:
     // blocks lets it attend to whatever an earlier, longer transcription left
     // in the rest of the block.
     static constexpr int granularity = 256;
-    static constexpr double defaultMarginSeconds = 1.0;
-    static constexpr double shortestSizedSeconds = 3.0;
+    static constexpr Seconds defaultMargin{1.0};
+    static constexpr Seconds shortestSized{3.0};
     // Shorter clips in a window sized to them (256) repeat themselves ("on
     // my way on my way"); in 10.24 s they read as well as in the full window.
     static constexpr int shortClipWindow = 512;
@@ -37,10 +39,10 @@ public:
     // 0 means the full window.
     static int forTranscription(std::size_t sampleCount, int encoderLayers, const std::optional<QString> &language);
 
-    // The encoder positions for `sampleCount` samples at 16 kHz with `marginSeconds`
-    // of margin and at least `minimumSeconds`, rounded up to a multiple of
+    // The encoder positions for `sampleCount` samples with `margin` and at
+    // least `minimum`, rounded up to a multiple of
     // `granularity`; 0 (whisper.cpp's "full window") when that reaches the full window.
-    static int positionsFor(std::size_t sampleCount, double marginSeconds = defaultMarginSeconds, double minimumSeconds = 0.0);
+    static int positionsFor(std::size_t sampleCount, Seconds margin = defaultMargin, Seconds minimum = Seconds(0));
 };
 
 } // namespace scrivo

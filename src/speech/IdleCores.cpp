@@ -35,8 +35,9 @@ std::uint64_t ownJiffies(const QString &path)
 
 } // namespace
 
-IdleCores::IdleCores(QString procStat, std::optional<std::vector<int>> allowedCpus, QString procSelfStat)
-    : m_procStat(std::move(procStat)), m_procSelfStat(std::move(procSelfStat)), m_fixedCpus(std::move(allowedCpus)), m_cpus(m_fixedCpus ? *m_fixedCpus : affinityCpus())
+IdleCores::IdleCores(QString procStat, std::optional<std::vector<int>> allowedCpus, QString procSelfStat, SteadyClock clock)
+    : m_procStat(std::move(procStat)), m_procSelfStat(std::move(procSelfStat)), m_fixedCpus(std::move(allowedCpus)),
+      m_cpus(m_fixedCpus ? *m_fixedCpus : affinityCpus()), m_clock(std::move(clock))
 {
 }
 
@@ -84,7 +85,7 @@ void IdleCores::mark()
     if (!m_fixedCpus)
         m_cpus = affinityCpus(); // a taskset may have changed it since
     m_mark = read();
-    m_markedAt = std::chrono::steady_clock::now();
+    m_markedAt = m_clock();
 }
 
 std::vector<int> IdleCores::affinityCpus()
@@ -107,7 +108,7 @@ int IdleCores::usableCores() { return int(affinityCpus().size()); }
 int IdleCores::threadsForNow()
 {
     // A window shorter than a few scheduler ticks says nothing: sample anew.
-    if (!m_mark || std::chrono::steady_clock::now() - m_markedAt < std::chrono::milliseconds(60)) {
+    if (!m_mark || m_clock() - m_markedAt < std::chrono::milliseconds(60)) {
         mark();
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QString>
 
 #include <chrono>
@@ -26,11 +28,12 @@ public:
         std::uint64_t own = 0;   // this process's user + system jiffies
     };
 
-    // `procStat`, `procSelfStat` and the allowed cores are replaceable for
-    // tests; without `allowedCpus` the process's affinity mask is read at each mark.
+    // `procStat`, `procSelfStat`, the allowed cores and the clock are
+    // replaceable for tests; without `allowedCpus` the process's affinity mask
+    // is read at each mark.
     explicit IdleCores(QString procStat = QStringLiteral("/proc/stat"),
                        std::optional<std::vector<int>> allowedCpus = std::nullopt,
-                       QString procSelfStat = QStringLiteral("/proc/self/stat"));
+                       QString procSelfStat = QStringLiteral("/proc/self/stat"), SteadyClock clock = steadyNow);
 
     // Sums the lines of the allowed cores; none when not one of them is there.
     std::optional<Reading> read() const;
@@ -56,7 +59,8 @@ private:
     std::optional<std::vector<int>> m_fixedCpus;
     std::vector<int> m_cpus; // the allowed cores of the current window
     std::optional<Reading> m_mark;
-    std::chrono::steady_clock::time_point m_markedAt;
+    SteadyClock m_clock;
+    SteadyTime m_markedAt;
 };
 
 } // namespace scrivo

@@ -154,7 +154,7 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
 
         QNetworkRequest request{QUrl(ModelFiles::downloadUrl(remote->fileName, remote->repository))};
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-        request.setTransferTimeout(stallTimeoutMs);
+        request.setTransferTimeout(int(stallTimeout.count()));
         if (offset > 0)
             request.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + "-");
         QNetworkReply *reply = m_network.get(request);
@@ -206,7 +206,7 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
                 reply->abort();
             receivedAtLastLook = received;
         });
-        trickle.start(stallTimeoutMs);
+        trickle.start(stallTimeout);
         if (!reply->isFinished())
             co_await qCoro(reply, &QNetworkReply::finished);
         trickle.stop();
@@ -246,7 +246,7 @@ QCoro::Task<QString> ModelDownloader::run(QString modelId, QString modelsDirecto
                 throw downloadError(QCoreApplication::translate("ModelDownloader", "Could not connect to %1.").arg(reply->url().host()));
             if (stalled)
                 throw downloadError(QCoreApplication::translate("ModelDownloader", "The download stalled: almost no data arrived for %1 seconds.")
-                                           .arg(stallTimeoutMs / 1000.0));
+                                           .arg(std::chrono::duration<double>(stallTimeout).count()));
             throw downloadError(QCoreApplication::translate("ModelDownloader", "The download was interrupted and could not be resumed."));
         }
     }

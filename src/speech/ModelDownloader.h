@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,9 +30,9 @@ public:
     QCoro::Task<QString> download(QString modelId, QString modelsDirectory, ProgressHandler progress);
 
     Catalog catalog = ModelFiles::remoteFile; // replaceable for tests
-    int stallTimeoutMs = 30000;
+    std::chrono::milliseconds stallTimeout{30000};
     // A server that drips a few bytes now and then is stalled too: less than
-    // this many bytes in any `stallTimeoutMs` counts as a stall.
+    // this many bytes in any `stallTimeout` counts as a stall.
     qint64 minimumBytesPerStallWindow = 16 * 1024;
     int maxAttempts = 4;
 

@@ -27,8 +27,8 @@ std::vector<DecodedSegment> decodedSegments(whisper_context *context, whisper_st
     for (int i = 0; i < count; ++i) {
         DecodedSegment s;
         s.text = QString::fromUtf8(state ? whisper_full_get_segment_text_from_state(state, i) : whisper_full_get_segment_text(context, i));
-        s.startSeconds = double(state ? whisper_full_get_segment_t0_from_state(state, i) : whisper_full_get_segment_t0(context, i)) / 100.0;
-        s.endSeconds = double(state ? whisper_full_get_segment_t1_from_state(state, i) : whisper_full_get_segment_t1(context, i)) / 100.0;
+        s.start = Seconds(double(state ? whisper_full_get_segment_t0_from_state(state, i) : whisper_full_get_segment_t0(context, i)) / 100.0);
+        s.end = Seconds(double(state ? whisper_full_get_segment_t1_from_state(state, i) : whisper_full_get_segment_t1(context, i)) / 100.0);
         s.noSpeechProbability = state ? whisper_full_get_segment_no_speech_prob_from_state(state, i)
                                       : whisper_full_get_segment_no_speech_prob(context, i);
         const int tokens = state ? whisper_full_n_tokens_from_state(state, i) : whisper_full_n_tokens(context, i);
@@ -49,11 +49,11 @@ std::vector<DecodedSegment> decodedSegments(whisper_context *context, whisper_st
             // (bytes, as a character may span tokens).
             const QByteArray piece(whisper_token_to_str(context, data.id));
             if (s.words.empty() || piece.startsWith(' ')) {
-                s.words.push_back(DecodedWord{QString(), double(data.t0) / 100.0, double(data.t1) / 100.0});
+                s.words.push_back(DecodedWord{QString(), Seconds(double(data.t0) / 100.0), Seconds(double(data.t1) / 100.0)});
                 wordBytes.emplace_back();
             }
             wordBytes.back() += piece;
-            s.words.back().endSeconds = double(data.t1) / 100.0;
+            s.words.back().end = Seconds(double(data.t1) / 100.0);
         }
         for (std::size_t w = 0; w < s.words.size(); ++w)
             s.words[w].text = QString::fromUtf8(wordBytes[w]);
@@ -127,7 +127,7 @@ QString NonSpeechFilter::keptText(const std::vector<DecodedSegment> &segments)
     // A filler alone is what noise makes of a short stretch; said, it is heard with confidence.
     if (keptSegments.size() == 1 && isNoiseFiller(kept.front())) {
         const DecodedSegment &s = *keptSegments.front();
-        if (s.meanTokenProbability < fillerMeanProbability || s.endSeconds - s.startSeconds > fillerLongestSeconds)
+        if (s.meanTokenProbability < fillerMeanProbability || s.end - s.start > Seconds(fillerLongest))
             return {};
     }
     return kept.join(QLatin1Char(' '));

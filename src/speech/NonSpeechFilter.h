@@ -1,7 +1,10 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QString>
 
+#include <chrono>
 #include <vector>
 
 struct whisper_context;
@@ -12,13 +15,13 @@ namespace scrivo {
 // A word of a segment and where whisper places it (token times).
 struct DecodedWord {
     QString text; // with its leading space, as the decoder wrote it
-    double startSeconds = 0, endSeconds = 0;
+    Seconds start{0}, end{0};
 };
 
 // One segment of decoder output and what whisper knows about it.
 struct DecodedSegment {
     QString text;
-    double startSeconds = 0, endSeconds = 0;
+    Seconds start{0}, end{0};
     float noSpeechProbability = 0; // whisper's estimate for the window the segment came from
     float meanTokenProbability = 1; // over the segment's text tokens
     float minTokenProbability = 1;
@@ -56,7 +59,7 @@ public:
     static constexpr float confidentMeanProbability = 0.5f;
     // A lone filler phrase needs this confidence, and at most this long a stretch.
     static constexpr float fillerMeanProbability = 0.5f; // base heard a real "Bye!" at 0.55
-    static constexpr double fillerLongestSeconds = 2.5;
+    static constexpr std::chrono::milliseconds fillerLongest{2500};
 };
 
 } // namespace scrivo

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/HttpExchange.h"
 #include "base/Logging.h"
+#include "base/Samples.h"
 #include "speech/DecodingOptions.h"
 #include "speech/WavEncoding.h"
 
@@ -65,7 +66,7 @@ RemoteTranscriptionEngine::RemoteTranscriptionEngine(std::function<RemoteTranscr
 {
 }
 
-std::vector<float> RemoteTranscriptionEngine::connectionTestRecording() { return std::vector<float>(16000, 0.0f); }
+std::vector<float> RemoteTranscriptionEngine::connectionTestRecording() { return std::vector<float>(samplesPerSecond, 0.0f); }
 
 QCoro::Task<TranscriptionResult> RemoteTranscriptionEngine::transcribe(TranscriptionRequest request)
 {
@@ -94,9 +95,9 @@ QCoro::Task<RemoteAnswer> RemoteTranscriptionEngine::request(std::vector<float> 
     HttpPost post;
     post.url = formUrl(trimSlashes(settings.baseURL.trimmed()), QStringLiteral("/audio/transcriptions"));
     post.privacy = HttpPost::Privacy::recording;
-    post.connectTimeoutMs = m_limits.connectMs;
-    post.totalTimeoutMs = m_limits.totalMsFor(audioBuffer.size());
-    post.timeoutMs = post.totalTimeoutMs + 1000; // the total limit speaks first, with its own words
+    post.connectTimeout = m_limits.connect;
+    post.totalTimeout = m_limits.totalFor(audioBuffer.size());
+    post.timeout = post.totalTimeout + std::chrono::seconds(1); // the total limit speaks first, with its own words
     post.maxReplyBytes = m_limits.maxAnswerBytes;
 
     const QByteArray boundary = "scrivo-" + QUuid::createUuid().toByteArray(QUuid::Id128);
@@ -124,7 +125,7 @@ QCoro::Task<RemoteAnswer> RemoteTranscriptionEngine::request(std::vector<float> 
         throw serverError(QCoreApplication::translate("RemoteTranscriptionEngine", "the server refused the API key (HTTP %1)").arg(reply.statusCode));
     if (reply.statusCode < 200 || reply.statusCode > 299)
         throw serverError(QCoreApplication::translate("RemoteTranscriptionEngine", "the server answered with HTTP %1").arg(reply.statusCode));
-    RemoteAnswer answer{sanitizeTranscript(answerText(reply.body)), elapsed};
+    RemoteAnswer answer{sanitizeTranscript(answerText(reply.body)), std::chrono::milliseconds(elapsed)};
     qCDebug(lcSpeech) << "server transcript of" << answer.text.size() << "characters in" << elapsed << "ms";
     co_return answer;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Cancellation.h"
+#include "base/Samples.h"
 #include "speech/TranscriptionEngine.h"
 
 #include <QString>
@@ -27,14 +28,17 @@ struct RemoteTranscriptionSettings {
 
 // How long Scrivo waits for a server, and how much answer it reads.
 struct RemoteTranscriptionLimits {
-    int connectMs = 4000;
+    std::chrono::milliseconds connect{4000};
     // The whole request: this much, plus the time per second of audio
     // (uploading it and a slow server's inference grow with it).
-    int baseMs = 10000;
-    int perAudioSecondMs = 1000;
+    std::chrono::milliseconds base{10000};
+    std::chrono::milliseconds perAudioSecond{1000};
     qint64 maxAnswerBytes = 1024 * 1024; // hours of text
 
-    int totalMsFor(std::size_t samples) const { return baseMs + int(samples / 16 * perAudioSecondMs / 1000); }
+    std::chrono::milliseconds totalFor(std::size_t samples) const
+    {
+        return base + std::chrono::duration_cast<std::chrono::milliseconds>(perAudioSecond * durationOf(samples).count());
+    }
 };
 
 // Reads the key afresh for each request (a keyring; may be slow).
@@ -43,7 +47,7 @@ using RemoteKeySource = std::function<QCoro::Task<std::optional<QString>>()>;
 // One remote transcription's answer and how long the round trip took.
 struct RemoteAnswer {
     QString text;
-    qint64 roundTripMs = 0;
+    std::chrono::milliseconds roundTrip{0};
 };
 
 // The engine that sends each recording to a transcription server:
@@ -59,9 +63,9 @@ public:
 
     QCoro::Task<void> loadModel(QString) override { co_return; }
     QCoro::Task<void> unloadModel() override { co_return; }
-    // The prompt (the dictation's text so far, a vocabulary) goes along when
-    // there is one; the language detected is not reported (the plain JSON
-    // answer has none), so a later segment is detected again.
+    // The prompt (the user's vocabulary) goes along when there is one; the
+    // context audio is left out; the language detected is not reported (the plain JSON
+    // answer has none), so a later stretch is detected again.
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override;
 
     // The text as the server wrote it, cleaned like a local transcript, and

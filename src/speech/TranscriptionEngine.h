@@ -12,15 +12,15 @@
 
 namespace scrivo {
 
-// One stretch of speech to transcribe: a whole dictation, or one segment of it.
+// Speech to transcribe: a whole dictation, or one stretch of it.
 struct TranscriptionRequest {
     std::vector<float> samples; // 16 kHz mono
     // A language, or automatic to detect it.
     DictationLanguage language = DictationLanguage::english;
-    // What was said just before this stretch (the text of the earlier
-    // segments), given to the decoder as context; empty for none.
+    // The decoder's prompt: the user's words to spell as written (see
+    // vocabulary/Vocabulary.h); empty for none.
     QString prompt;
-    // The first this many samples end the stretch before this one and were
+    // The first this many samples are the stretches before this one,
     // transcribed already: heard as context, left out of the text. An engine
     // that cannot tell their words apart leaves them out of the audio.
     std::size_t contextSamples = 0;
@@ -32,7 +32,7 @@ struct TranscriptionRequest {
 struct TranscriptionResult {
     QString text; // cleaned of special tokens and markers; empty for no speech
     // The language the engine used when asked to detect it (a Whisper code
-    // such as "de"), so later segments of the same dictation can keep it.
+    // such as "de"), so later stretches of the same dictation can keep it.
     std::optional<QString> detectedLanguage;
     // Heard with context audio that ran into the stretch without a pause: the
     // text may open with a word or two of the context, which whoever joins it

@@ -11,7 +11,7 @@
 namespace scrivo {
 
 // Tells speech from everything else in a recording, frame by frame, so a
-// dictation can be transcribed in pieces while the user still speaks.
+// dictation can be transcribed stretch by stretch while the user still speaks.
 class VoiceActivityDetecting {
 public:
     static constexpr int frameSamples = 512; // 32 ms at 16 kHz

@@ -1,5 +1,7 @@
 #include "speech/WavEncoding.h"
 
+#include "base/Samples.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ void put16(QByteArray &out, std::uint16_t value)
 
 QByteArray encodeWav16kMono(const std::vector<float> &samples)
 {
-    constexpr std::uint32_t rate = 16000;
+    constexpr std::uint32_t rate = samplesPerSecond;
     const auto dataBytes = std::uint32_t(samples.size() * 2);
     QByteArray out;
     out.reserve(44 + qsizetype(dataBytes));

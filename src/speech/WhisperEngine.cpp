@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Logging.h"
+#include "base/Samples.h"
 #include "speech/ContextAudio.h"
 #include "speech/EncoderWindow.h"
 #include "speech/GpuBackend.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 
 #include <malloc.h>
+#include <vector>
 #include <atomic>
 
 #include <sys/resource.h>
@@ -34,7 +36,7 @@ void silence(enum ggml_log_level, const char *, void *) {}
 constexpr int transcriptionNiceness = 2;
 
 // Audio longer than one window is decoded window by window.
-constexpr std::size_t oneWindowSamples = 30 * 16000;
+constexpr std::size_t oneWindowSamples = samplesIn(std::chrono::seconds(30));
 
 ScrivoError notLoaded()
 {
@@ -49,7 +51,7 @@ ScrivoError loadFailed(const QString &id)
 
 // Audio longer than this leaves whisper.cpp's buffers larger than a short
 // dictation needs: the state is made anew after it.
-constexpr std::size_t growingSamples = 20 * 16000;
+constexpr std::size_t growingSamples = samplesIn(std::chrono::seconds(20));
 
 // A loaded model and the state its transcriptions run in (whisper.cpp's
 // caches and compute buffers). The state is used on the worker only.
@@ -70,11 +72,43 @@ struct Model {
 };
 using Context = std::shared_ptr<Model>;
 
+// The first decode in a fresh state costs about a third more than later ones
+// (its buffers and caches are touched for the first time). One decode of a
+// second of silence after the load makes the first dictation cost what later
+// ones do; it is given up as soon as a real request waits. Greedy without
+// fallback: it leaves nothing behind that a later decode reads.
+void warmUp(Model &model, int threads, const std::atomic<int> &waiting)
+{
+    if (!model.state || waiting.load() > 0)
+        return;
+    whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+    params.n_threads = threads;
+    params.language = "en";
+    params.detect_language = false;
+    params.max_tokens = 1;
+    params.temperature_inc = 0.0f;
+    params.no_context = true;
+    params.no_timestamps = true;
+    params.single_segment = true;
+    params.print_progress = false;
+    params.print_realtime = false;
+    params.print_special = false;
+    params.print_timestamps = false;
+    params.abort_callback = [](void *count) { return static_cast<const std::atomic<int> *>(count)->load() > 0; };
+    params.abort_callback_user_data = const_cast<std::atomic<int> *>(&waiting);
+    const std::vector<float> silence(samplesPerSecond, 0.0f);
+    QElapsedTimer took;
+    took.start();
+    whisper_full_with_state(model.context, model.state, params, silence.data(), int(silence.size()));
+    qCDebug(lcSpeech) << "warmed up in" << took.elapsed() << "ms";
+}
+
 } // namespace
 
 struct WhisperEngine::State {
     LoadedModel<Model> loaded;
     std::atomic<bool> useGpu = false;
+    std::atomic<int> requestsWaiting = 0; // transcriptions queued on the worker: a warm-up gives way
 };
 
 WhisperEngine::WhisperEngine(QString modelsDirectory)
@@ -137,7 +171,8 @@ QCoro::Task<void> WhisperEngine::loadModel(QString id)
     Context context = co_await loading;
     if (!context)
         throw loadFailed(id);
-    m_state->loaded.set(std::move(context), id);
+    m_state->loaded.set(context, id);
+    m_executor.post([context, cores = m_cores, state = m_state] { warmUp(*context, cores->threadsForNow(), state->requestsWaiting); });
 }
 
 QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest request)
@@ -151,9 +186,11 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
     const std::size_t sampleCount = request.samples.size();
 
     const std::size_t contextSamples = std::min(request.contextSamples, sampleCount);
+    ++m_state->requestsWaiting;
     QCoro::Task<TranscriptionResult> job = m_executor.run([context, options, cores = m_cores, samples = std::move(request.samples),
                                                            prompt = request.prompt.toUtf8(), contextSamples,
-                                                           abandoned = std::move(request.abandoned)] {
+                                                           abandoned = std::move(request.abandoned), state = m_state] {
+        --state->requestsWaiting;
         if (abandoned && abandoned->load()) // given up while it waited its turn
             throw CancelledError();
         if (!context->state) // a renewal failed: try again
@@ -179,7 +216,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
             QElapsedTimer took;
             took.start();
             const int failed = whisper_full_with_state(context->context, context->state, params, audio, int(count));
-            qCDebug(lcSpeech) << "decoded" << double(count) / 16000.0 << "s, encoder window" << params.audio_ctx << "on"
+            qCDebug(lcSpeech) << "decoded" << durationOf(count).count() << "s, encoder window" << params.audio_ctx << "on"
                               << params.n_threads << "threads in" << took.elapsed() << "ms";
             if (failed != 0) {
                 if (abandoned && abandoned->load())
@@ -192,7 +229,7 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
         std::size_t decoded = samples.size();
         TranscriptionResult result;
         if (contextSamples > 0) {
-            if (auto own = ContextAudio::after(segments, double(contextSamples) / 16000.0)) {
+            if (auto own = ContextAudio::after(segments, durationOf(contextSamples))) {
                 if (own->mayRepeatBefore)
                     qCDebug(lcSpeech) << "the words before run into the stretch: split by word times";
                 segments = std::move(own->segments);
@@ -222,12 +259,14 @@ QCoro::Task<TranscriptionResult> WhisperEngine::transcribe(TranscriptionRequest 
     // Give the memory a long dictation took back once its text is out: a
     // fresh state (its buffers untouched until used) and what the allocator
     // still holds.
-    m_executor.post([context, renewState] {
+    m_executor.post([context, renewState, cores = m_cores, state = m_state] {
         if (renewState) {
             whisper_free_state(context->state);
             context->state = whisper_init_state(context->context);
         }
         malloc_trim(0);
+        if (renewState) // the next dictation, a short one most likely, finds it warm
+            warmUp(*context, cores->threadsForNow(), state->requestsWaiting);
     });
     co_return result;
 }

@@ -13,7 +13,7 @@ struct whisper_context;
 namespace scrivo {
 
 
-// The transcription engine over whisper.cpp (CPU). Loads, transcribes and
+// The transcription engine over whisper.cpp, on the CPU or a GPU. Loads, transcribes and
 // unloads on its own worker thread; a running transcription keeps its model
 // alive even if an unload runs meanwhile.
 class WhisperEngine : public TranscriptionEngine {

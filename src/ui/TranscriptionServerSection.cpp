@@ -231,8 +231,8 @@ QCoro::Task<void> TranscriptionServerSection::testConnection()
         const RemoteAnswer answer = co_await asking;
         result = answer.text.isEmpty()
                      ? tr("Connected: the server answered in %1 ms, with no words for the second of silence Scrivo sent.")
-                           .arg(answer.roundTripMs)
-                     : tr("Connected: the server answered in %1 ms: “%2”").arg(answer.roundTripMs).arg(answer.text);
+                           .arg(answer.roundTrip.count())
+                     : tr("Connected: the server answered in %1 ms: “%2”").arg(answer.roundTrip.count()).arg(answer.text);
     } catch (const TaskScope::OwnerGone &) {
         throw;
     } catch (...) {

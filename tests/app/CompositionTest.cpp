@@ -1,5 +1,6 @@
 // The real composition root (ScrivoApp) over platforms of null and recording
 // services: what the app does with each service, without a desktop's pieces.
+#include "base/Samples.h"
 #include "app/Platform.h"
 #include "app/ScrivoApp.h"
 #include "appstate/AppState.h"
@@ -138,7 +139,7 @@ TEST_F(Composition, TrayNotificationsAndAutostartAreThePlatforms)
         return microphone->opens == 1;
     }));
     std::vector<float> words = readWav16k(dataPath("jfk.wav"));
-    words.resize(16000 * 3); // "And so, my fellow Americans"
+    words.resize(samplesPerSecond * 3); // "And so, my fellow Americans"
     microphone->play(words);
     QTest::qWait(400); // held, not tapped
     app.quit();

@@ -52,7 +52,7 @@ struct App : ::testing::Test {
     QString journalFolder;                      // none: no journals
     std::shared_ptr<VoiceActivityDetecting> voiceActivity; // none: transcribed whole at the release
     // Generous: a loaded machine must not turn a slow answer into a failure.
-    RemoteTranscriptionLimits remoteLimits{10000, 600000, 1000, 1024 * 1024};
+    RemoteTranscriptionLimits remoteLimits{std::chrono::seconds(10), std::chrono::minutes(10), std::chrono::seconds(1), 1024 * 1024};
 
     QString prefsPath() const { return dir.filePath(QStringLiteral("config/scrivo/preferences.ini")); }
     QString vocabularyPath() const { return dir.filePath(QStringLiteral("config/scrivo/vocabulary.txt")); }

@@ -1,3 +1,4 @@
+#include "base/Samples.h"
 #include "dictation/DictationPipeline.h"
 #include "dictation/PipelineFakes.h"
 #include "speech/ModelDownloader.h"
@@ -11,7 +12,6 @@
 #include <map>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
-#include <QTest>
 
 using namespace scrivo;
 using namespace scrivo::test;
@@ -30,10 +30,11 @@ QCoro::Task<void> keep(QList<DictationRecord> *records, DictationRecord record)
 QCoro::Task<QString> application(QString id) { co_return id; }
 
 QCoro::Task<Vocabulary> words(Vocabulary vocabulary) { co_return vocabulary; }
-// A cleanup server that never answers.
-QCoro::Task<PostProcessingOutcome> silence(Notifier *never)
+// A cleanup server that answers only when `late` is notified.
+QCoro::Task<PostProcessingOutcome> silence(Notifier *late, int *answered)
 {
-    co_await never->wait();
+    co_await late->wait();
+    ++*answered;
     co_return PostProcessingOutcome{};
 }
 
@@ -57,6 +58,7 @@ struct Dictation : ::testing::Test {
     QList<DictationRecord> records;
     QList<DictationRecord> pending; // set aside for a restart until recorded
     bool cleanupHangs = false;
+    int lateCleanups = 0; // hung cleanups that answered after all
     // Off but where tested: with it, the fake's one reply per request stands for the whole text.
     bool hearFromStart = false;
     Notifier never;
@@ -92,7 +94,7 @@ struct Dictation : ::testing::Test {
             cleaned << raw;
             cleanupsUsed.push_back(used);
             glossaries << glossary;
-            return cleanupHangs ? silence(&never) : answer(cleanupAnswer);
+            return cleanupHangs ? silence(&never, &lateCleanups) : answer(cleanupAnswer);
         };
         s.keepPending = [this](DictationRecord r) { return keep(&pending, std::move(r)); };
         if (vocabulary)
@@ -324,7 +326,8 @@ TEST_F(Dictation, EdgeCases)
              d.pipeline->triggerStartRecording(false);
              d.pipeline->triggerCancelRecording();
              d.pipeline->triggerStartRecording(false); // session 2 is current when session 1 fails
-             QTest::qWait(200);
+             ASSERT_TRUE(test::eventually([&] { return d.capture->startFailures == 1; }));
+             QCoreApplication::processEvents();
          },
          [](Dictation &d) {
              EXPECT_TRUE(d.messages.isEmpty());
@@ -333,7 +336,8 @@ TEST_F(Dictation, EdgeCases)
         {"current microphone failure", [](Dictation &d) {
              d.capture->failStartAfterMs[1] = 20;
              d.pipeline->triggerStartRecording(true);
-             QTest::qWait(100);
+             ASSERT_TRUE(test::eventually([&] { return d.capture->startFailures == 1; }));
+             QCoreApplication::processEvents();
          },
          [](Dictation &d) {
              EXPECT_EQ(d.status, QStringLiteral("Microphone error: No active audio input device available."));
@@ -581,7 +585,9 @@ TEST_F(Dictation, APipelineDestroyedMidDictationLeavesNothingBehind)
         pipeline.reset();
         if (c.cleanup)
             never.notify(); // the cleanup server answers after all
-        QTest::qWait(300);
+        // Whatever was in flight has come back, to nobody.
+        ASSERT_TRUE(test::eventually([&] { return c.cleanup ? lateCleanups == 1 : engine->answered == int(engine->requests.size()); }));
+        QCoreApplication::processEvents();
         EXPECT_TRUE(injector->pasted.isEmpty());
         EXPECT_TRUE(records.isEmpty());
         if (!c.cleanup)
@@ -603,7 +609,7 @@ struct Streaming : Dictation {
         for (const auto &chunk : heard)
             capture->live.push_back(chunk);
         pipeline->triggerStartRecording(false);
-        ASSERT_TRUE(test::eventually([&] { return capture->live.empty(); }, 2000));
+        ASSERT_TRUE(test::eventually([&] { return capture->live.empty(); }));
         QCoreApplication::processEvents();
     }
     void release()
@@ -617,7 +623,7 @@ struct Streaming : Dictation {
 
 } // namespace
 
-TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
+TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsTheirTexts)
 {
     make();
     QStringList previews;
@@ -629,7 +635,7 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.5), fakeSilence(1.0), fakeSpeech(1.2), fakeSilence(1.0)});
     // Three stretches closed by their pauses, transcribed before the release; the second
     // heard again with the first in front once the user spoke on.
-    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(4); }, 2000)) << engine->requests.size();
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(4); })) << engine->requests.size();
     ASSERT_TRUE(test::eventually([&] { return pipeline->preview() == QStringLiteral("We met at noon and talked. Then we left."); }))
         << pipeline->preview().toStdString();
     EXPECT_TRUE(injector->pasted.isEmpty());
@@ -639,12 +645,12 @@ TEST_F(Streaming, TranscribesEachStretchWhileHeldAndJoinsThePieces)
     ASSERT_EQ(engine->requests.size(), 5u) << "the stretch after the last pause is heard once";
     // Each stretch with its padding, first alone, and without the text before it as a
     // prompt (whisper copied it).
-    EXPECT_NEAR(engine->requests[0].samples / 16000.0, 1.0 + 0.25, 0.05) << "nothing before the first words to pad with";
+    EXPECT_NEAR(engine->requests[0].samples / double(samplesPerSecond), 1.0 + 0.25, 0.05) << "nothing before the first words to pad with";
     for (const std::size_t alone : {0, 1, 3})
         EXPECT_EQ(engine->requests[alone].contextSamples, 0u) << alone;
     EXPECT_EQ(engine->requests[4].contextSamples, engine->requests[0].samples + engine->requests[1].samples + engine->requests[3].samples)
         << "the last, with the stretches before it";
-    EXPECT_NEAR(engine->requests[1].samples / 16000.0, 1.5 + 0.5, 0.05);
+    EXPECT_NEAR(engine->requests[1].samples / double(samplesPerSecond), 1.5 + 0.5, 0.05);
     EXPECT_EQ(engine->requests[2].contextSamples, engine->requests[0].samples) << "again, after the stretch before it";
     EXPECT_EQ(engine->requests[2].samples, engine->requests[0].samples + engine->requests[1].samples);
     for (const auto &request : engine->requests)
@@ -663,7 +669,7 @@ TEST_F(Streaming, DropsTheContextsWordsAStretchOpensWith)
     engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("and talk."), QStringLiteral("noon and talked."),
                        QStringLiteral("then we left."), QStringLiteral("we left. Home.")};
     hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.5), fakeSilence(1.0), fakeSpeech(1.2), fakeSilence(1.0)});
-    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(4); }, 2000)) << engine->requests.size();
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(4); })) << engine->requests.size();
     ASSERT_TRUE(test::eventually([&] { return pipeline->preview() == QStringLiteral("We met at noon and talked. Then we left."); }))
         << pipeline->preview().toStdString();
     capture->samples = joined({fakeSpeech(0.8), fakeSilence(0.1)});
@@ -731,7 +737,7 @@ TEST_F(Streaming, TheLastStretchIsHeardWithWhatFitsAShortDictationsWindow)
         for (int k = 0; k < c.stretchesInFront; ++k)
             front += alone[alone.size() - 1 - itself - std::size_t(k)];
         EXPECT_EQ(last.contextSamples, front) << c.before.size() << " " << c.last;
-        EXPECT_LE(last.samples / 16000.0, std::max(Seconds(ContextPolicy::Tuning{}.atRelease).count(), c.last + 0.5)) << c.last;
+        EXPECT_LE(last.samples / double(samplesPerSecond), std::max(Seconds(ContextPolicy::Tuning{}.atRelease).count(), c.last + 0.5)) << c.last;
         EXPECT_EQ(injector->pasted.size(), 1);
     }
 }
@@ -745,7 +751,7 @@ TEST_F(Streaming, AShortDictationIsHeardAgainWholeFromItsStart)
     engine->replies = {QStringLiteral("We met at noon"), QStringLiteral("and talk."), QStringLiteral("We met at noon and talked."),
                        QStringLiteral("then we left."), QStringLiteral("We met at noon and talked. Then we left.")};
     hold({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.5), fakeSilence(1.0), fakeSpeech(1.2), fakeSilence(1.0)});
-    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(4); }, 2000)) << engine->requests.size();
+    ASSERT_TRUE(test::eventually([&] { return engine->requests.size() == std::size_t(4); })) << engine->requests.size();
     ASSERT_TRUE(test::eventually([&] { return pipeline->preview() == QStringLiteral("We met at noon and talked. Then we left."); }))
         << pipeline->preview().toStdString();
     release();
@@ -761,7 +767,7 @@ TEST_F(Streaming, AShortDictationIsHeardAgainWholeFromItsStart)
 TEST_F(Streaming, AHoldWithoutSpeechTranscribesAndPastesNothing)
 {
     make();
-    hold({fakeSilence(1.0), std::vector<float>(16000, 0.01f), fakeSilence(1.0)});
+    hold({fakeSilence(1.0), std::vector<float>(samplesPerSecond, 0.01f), fakeSilence(1.0)});
     capture->samples = fakeSilence(0.5);
     release();
     EXPECT_TRUE(engine->requests.empty());
@@ -776,7 +782,8 @@ TEST_F(Streaming, WithoutVoiceActivityTheWholeRecordingIsTranscribedAtRelease)
     vad->available = false;
     make();
     pipeline->triggerStartRecording(false);
-    QTest::qWait(20);
+    ASSERT_TRUE(test::eventually([&] { return vad->begun == 1; })) << "the detector asked, and found missing";
+    QCoreApplication::processEvents();
     EXPECT_TRUE(engine->requests.empty());
     capture->samples = joined({fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0)});
     release();
@@ -791,36 +798,36 @@ TEST_F(Streaming, ADetectorThatBreaksMidRecordingLosesNoAudio)
     vad->broken = true;
     capture->live = {fakeSpeech(1.0), fakeSilence(1.0), fakeSpeech(1.0)};
     pipeline->triggerStartRecording(false);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::eventually([&] { return capture->live.size() == 2u; })) << "the first look, where the detector breaks";
     capture->samples = fakeSpeech(1.0);
     release();
     std::size_t heard = 0;
     for (const auto &request : engine->requests)
         heard += request.samples;
-    EXPECT_GE(heard, std::size_t(16000 * 4)) << "every sample reaches the engine";
+    EXPECT_GE(heard, std::size_t(samplesPerSecond * 4)) << "every sample reaches the engine";
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 
 TEST_F(Streaming, LongSpeechWithoutPausesReachesTheEngineWholeWhenTranscriptionFallsBehind)
 {
     make();
-    engine->delayMs = 150; // slower than the audio comes in: the pieces queue up
+    engine->delayMs = 150; // slower than the audio comes in: the stretches queue up
     hold({fakeSilence(0.5)});
     for (int second = 0; second < 70; ++second)
         capture->live.push_back(fakeSpeech(1.0));
-    ASSERT_TRUE(test::eventually([&] { return capture->live.empty(); }, 5000));
+    ASSERT_TRUE(test::eventually([&] { return capture->live.empty(); }));
     EXPECT_GE(engine->requests.size(), 2u) << "cut while held";
     capture->samples = fakeSilence(0.5);
     release();
     std::size_t heard = 0;
-    const double longest = SpeechSegmenter::Tuning{}.longestSeconds;
+    const double longest = Seconds(StretchCutter::Tuning{}.longest).count();
     for (const auto &request : engine->requests) {
-        EXPECT_LE(request.samples, std::size_t((longest + 1.0) * 16000)) << "each piece fits one encoder window";
-        EXPECT_EQ(request.contextSamples, 0u) << "words of the piece before are dropped as text, not by their time";
+        EXPECT_LE(request.samples, std::size_t((longest + 1.0) * samplesPerSecond)) << "each stretch fits one encoder window";
+        EXPECT_EQ(request.contextSamples, 0u) << "words of the stretch before are dropped as text, not by their time";
         heard += request.samples;
     }
     // Cuts without a pause leave no gap and hear nothing twice: the speech and the padding at its two ends.
-    EXPECT_NEAR(heard / 16000.0, 70.0 + 2 * 0.25, 0.07);
+    EXPECT_NEAR(heard / double(samplesPerSecond), 70.0 + 2 * 0.25, 0.07);
     EXPECT_EQ(injector->pasted.size(), 1);
 }
 
@@ -896,7 +903,7 @@ TEST_F(Streaming, AFailedStretchIsTriedOnceMoreThenFailsTheDictation)
                                      " is kept — choose Retry to transcribe it again."));
 }
 
-TEST_F(Streaming, APieceThatRepeatsTheTextBeforeItIsDropped)
+TEST_F(Streaming, AStretchThatRepeatsTheTextBeforeItIsDropped)
 {
     make();
     engine->replies = {QStringLiteral("I will send the report tomorrow."), QStringLiteral("I will send the report tomorrow."),
@@ -979,7 +986,7 @@ TEST_F(Streaming, StretchesGoToTheServerWhileHeldAndThisComputerTakesOverWhenItF
     server->failures = 0;
     engine->replies = {QStringLiteral("and talked."), QStringLiteral("then we left.")};
     hold({fakeSpeech(1.0), fakeSilence(1.0)});
-    ASSERT_TRUE(test::eventually([&] { return server->requests.size() == std::size_t(1); }, 2000));
+    ASSERT_TRUE(test::eventually([&] { return server->requests.size() == std::size_t(1); }));
     EXPECT_TRUE(engine->calls.filter(QStringLiteral("load")).isEmpty()) << "no local model is loaded for the server";
     server->failures = 1; // the server goes away mid-dictation
     hold({fakeSpeech(1.5), fakeSilence(1.0)});
@@ -1000,7 +1007,7 @@ TEST_F(Streaming, WithoutALocalModelAFailedServerKeepsEveryStretchForRetry)
     make(false);
     server->replies = {QStringLiteral("We met at noon")};
     hold({fakeSpeech(1.0), fakeSilence(1.0)});
-    ASSERT_TRUE(test::eventually([&] { return server->requests.size() == std::size_t(1); }, 2000));
+    ASSERT_TRUE(test::eventually([&] { return server->requests.size() == std::size_t(1); }));
     server->failures = 1;
     capture->samples = joined({fakeSpeech(0.8), fakeSilence(0.1)});
     release();
@@ -1021,8 +1028,8 @@ TEST_F(Streaming, WithoutALocalModelAFailedServerKeepsEveryStretchForRetry)
     EXPECT_EQ(injector->pasted, QStringList{"We met at noon and talked."});
     ASSERT_EQ(server->requests.size(), 1u);
     // The last stretch with its padding: more than its words, less than it and the first.
-    EXPECT_GT(server->requests[0].samples / 16000.0, 0.8);
-    EXPECT_LT(server->requests[0].samples / 16000.0, 0.8 + 0.1 + 0.5);
+    EXPECT_GT(server->requests[0].samples / double(samplesPerSecond), 0.8);
+    EXPECT_LT(server->requests[0].samples / double(samplesPerSecond), 0.8 + 0.1 + 0.5);
     EXPECT_FALSE(pipeline->hasKeptRecording());
     EXPECT_EQ(records.value(0).modelId, QStringLiteral("large-v3"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Samples.h"
 #include "audio/AudioCapturing.h"
 #include "base/Error.h"
 #include "insertion/TextInjector.h"
@@ -24,8 +25,9 @@ namespace scrivo::test {
 class FakeCapture : public AudioCapturing {
 public:
     QStringList calls;
-    std::vector<float> samples = std::vector<float>(16000, 0.1f);
+    std::vector<float> samples = std::vector<float>(samplesPerSecond, 0.1f);
     std::map<std::uint64_t, int> failStartAfterMs; // session -> fail after this delay
+    int startFailures = 0; // how many of those failed by now
     int stopDelayMs = 0; // keeps the pipeline busy for this long after a release
     LevelHandler level;
     FailureHandler failure;
@@ -50,6 +52,7 @@ public:
         timer.setSingleShot(true);
         timer.start(it->second);
         co_await timer;
+        ++startFailures;
         throw ScrivoError(ErrorKind::noAudioInput, QStringLiteral("No active audio input device available."));
     }
     QCoro::Task<std::vector<float>> stopCapture(std::optional<std::uint64_t> id) override
@@ -87,8 +90,8 @@ public:
 };
 
 // Audio for the fakes: "speech" is a loud tone, anything quiet is not.
-inline std::vector<float> fakeSpeech(double seconds) { return std::vector<float>(std::size_t(seconds * 16000), 0.3f); }
-inline std::vector<float> fakeSilence(double seconds) { return std::vector<float>(std::size_t(seconds * 16000), 0.0f); }
+inline std::vector<float> fakeSpeech(double seconds) { return std::vector<float>(std::size_t(seconds * samplesPerSecond), 0.3f); }
+inline std::vector<float> fakeSilence(double seconds) { return std::vector<float>(std::size_t(seconds * samplesPerSecond), 0.0f); }
 inline std::vector<float> joined(std::initializer_list<std::vector<float>> parts)
 {
     std::vector<float> all;
@@ -158,6 +161,7 @@ public:
         std::shared_ptr<const std::atomic<bool>> abandoned;
     };
     std::vector<Seen> requests;
+    int answered = 0; // requests whose answer (or failure) is out
     std::optional<bool> useGpu; // as last set
     GpuOffer offer{std::nullopt, {}}; // why none: GpuBackend's words, in the language at the time asked
     QCoro::Task<void> loadModel(QString id) override
@@ -185,6 +189,7 @@ public:
             timer.start(delayMs);
             co_await timer;
         }
+        ++answered;
         if (failTranscription || failures > 0) {
             --failures;
             throw ScrivoError(ErrorKind::modelNotLoaded, QStringLiteral("No Whisper model is currently loaded."));

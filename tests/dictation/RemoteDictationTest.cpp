@@ -59,7 +59,7 @@ struct RemoteDictation : ::testing::Test {
     DictationSettings settings{WhisperModelInfo::defaultModelId, DictationLanguage::english, {}, false,
                                TranscriptionPlace::remote, QStringLiteral("whisper-tiny")};
     QString serverUrl = server ? server->baseUrl() : QString();
-    RemoteTranscriptionLimits limits{2000, 60000, 1000, 1024 * 1024};
+    RemoteTranscriptionLimits limits{std::chrono::seconds(2), std::chrono::minutes(1), std::chrono::seconds(1), 1024 * 1024};
     QList<DictationRecord> records;
     std::optional<QString> status;
     std::unique_ptr<DictationPipeline> pipeline;
@@ -183,7 +183,7 @@ TEST_F(RemoteDictation, AMisbehavingServerEndsInALocalTranscriptOrAClearMessage)
 {
     HttpTestServer bad, elsewhere;
     serverUrl = bad.baseUrl() + QStringLiteral("/v1");
-    limits.perAudioSecondMs = 0;
+    limits.perAudioSecond = {};
     // Only the stall may meet the time limit; the others get one that no busy machine reaches,
     // so their own reason is the one told.
     struct Case {
@@ -205,7 +205,7 @@ TEST_F(RemoteDictation, AMisbehavingServerEndsInALocalTranscriptOrAClearMessage)
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (withLocalModel ? ", with a local model" : ", without"));
             bad.handler = [&](const auto &) { return c.response; };
-            limits.baseMs = c.limitMs;
+            limits.base = std::chrono::milliseconds(c.limitMs);
             injector->pasted.clear();
             status.reset();
             make(withLocalModel);

@@ -1,5 +1,6 @@
 // The streaming pipeline with the real detector and the real tiny model: the
-// pieces cut at real pauses read as the sentences that were spoken.
+// stretches cut at real pauses read as the sentences that were spoken.
+#include "base/Samples.h"
 #include "dictation/DictationPipeline.h"
 #include "dictation/PipelineFakes.h"
 #include "speech/WhisperEngine.h"
@@ -9,22 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <QTest>
 
 using namespace scrivo;
 using namespace scrivo::test;
 
 namespace {
 
-// Counts the pieces a real engine is given.
+// Counts the stretches a real engine is given.
 class CountingEngine : public TranscriptionEngine {
 public:
     explicit CountingEngine(std::shared_ptr<TranscriptionEngine> inner) : m_inner(std::move(inner)) {}
-    int pieces = 0;
+    int stretches = 0;
     QCoro::Task<void> loadModel(QString id) override { return m_inner->loadModel(std::move(id)); }
     QCoro::Task<TranscriptionResult> transcribe(TranscriptionRequest request) override
     {
-        ++pieces;
+        ++stretches;
         return m_inner->transcribe(std::move(request));
     }
     QCoro::Task<void> unloadModel() override { return m_inner->unloadModel(); }
@@ -71,8 +71,7 @@ struct RealStreaming : ::testing::Test {
         for (std::size_t at = 0; at < audio.size(); at += 1600)
             capture->live.emplace_back(audio.begin() + at, audio.begin() + std::min(audio.size(), at + 1600));
         pipeline->triggerStartRecording(false);
-        for (int waited = 0; !capture->live.empty() && waited < 20000; waited += 10)
-            QTest::qWait(10);
+        test::eventually([&] { return capture->live.empty(); }, 20000); // each chunk looked at while held, as a user speaks
         now += std::chrono::seconds(30);
         pipeline->triggerStopRecording(false);
         test::await(pipeline->waitUntilIdle());
@@ -88,20 +87,20 @@ TEST_F(RealStreaming, SentencesWithPausesArriveWhole)
 {
     const auto first = speak("Please call me tomorrow morning.");
     const auto second = speak("Thank you very much.");
-    for (const auto &[lastPause, pieces] : {std::pair{0.3, 2}, std::pair{1.2, 3}}) {
-        engine->pieces = 0;
+    for (const auto &[lastPause, stretches] : {std::pair{0.3, 2}, std::pair{1.2, 3}}) {
+        engine->stretches = 0;
         const QStringList pasted = dictate(joined({fakeSilence(0.5), first, fakeSilence(1.2), second, fakeSilence(lastPause)}));
         ASSERT_EQ(pasted.size(), 1);
         EXPECT_EQ(joinedWords(pasted[0]), joinedWords("Please call me tomorrow morning. Thank you very much.")) << lastPause;
-        EXPECT_LE(engine->pieces, pieces) << lastPause; // (whether the pause ends the stretch before the release is timing)
+        EXPECT_LE(engine->stretches, stretches) << lastPause; // (whether the pause ends the stretch before the release is timing)
     }
 }
 
 TEST_F(RealStreaming, SilenceAndNoiseTranscribeNothing)
 {
-    std::vector<float> hum(16000 * 3);
+    std::vector<float> hum(samplesPerSecond * 3);
     for (std::size_t i = 0; i < hum.size(); ++i)
-        hum[i] = 0.05f * float(std::sin(2 * M_PI * 50 * double(i) / 16000));
+        hum[i] = 0.05f * float(std::sin(2 * M_PI * 50 * double(i) / samplesPerSecond));
     EXPECT_TRUE(dictate(joined({fakeSilence(2.0), hum})).isEmpty());
-    EXPECT_EQ(engine->pieces, 0);
+    EXPECT_EQ(engine->stretches, 0);
 }

@@ -10,12 +10,12 @@ DecodedSegment segment(const char *text, double start, double end, std::vector<D
 {
     DecodedSegment s;
     s.text = QString::fromUtf8(text);
-    s.startSeconds = start;
-    s.endSeconds = end;
+    s.start = Seconds(start);
+    s.end = Seconds(end);
     s.words = std::move(words);
     return s;
 }
-DecodedWord word(const char *text, double start, double end) { return DecodedWord{QString::fromUtf8(text), start, end}; }
+DecodedWord word(const char *text, double start, double end) { return DecodedWord{QString::fromUtf8(text), Seconds(start), Seconds(end)}; }
 } // namespace
 
 TEST(ContextAudio, KeepsTheWordsAfterTheContextOnTheirOwnClock)
@@ -54,7 +54,7 @@ TEST(ContextAudio, KeepsTheWordsAfterTheContextOnTheirOwnClock)
          std::vector<QString>{"Then we left."}, true, 0.1},
     };
     for (const Case &c : cases) {
-        const auto kept = ContextAudio::after(c.decoded, context);
+        const auto kept = ContextAudio::after(c.decoded, Seconds(context));
         ASSERT_EQ(kept.has_value(), c.kept.has_value()) << c.name;
         if (!kept)
             continue;
@@ -65,8 +65,8 @@ TEST(ContextAudio, KeepsTheWordsAfterTheContextOnTheirOwnClock)
         EXPECT_EQ(kept->mayRepeatBefore, c.mayRepeatBefore) << c.name;
         if (kept->segments.empty())
             continue;
-        EXPECT_NEAR(kept->segments.back().endSeconds, c.decoded.back().endSeconds - context, 1e-9) << c.name;
+        EXPECT_NEAR(kept->segments.back().end.count(), c.decoded.back().end.count() - context, 1e-9) << c.name;
         if (c.keptStart >= 0)
-            EXPECT_NEAR(kept->segments.front().startSeconds, c.keptStart, 1e-9) << c.name;
+            EXPECT_NEAR(kept->segments.front().start.count(), c.keptStart, 1e-9) << c.name;
     }
 }

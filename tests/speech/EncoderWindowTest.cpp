@@ -1,3 +1,4 @@
+#include "base/Samples.h"
 #include "speech/EncoderWindow.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,7 @@
 using namespace scrivo;
 
 namespace {
-constexpr std::size_t seconds(double s) { return std::size_t(s * 16000); }
+constexpr std::size_t seconds(double s) { return std::size_t(s * samplesPerSecond); }
 const std::optional<QString> english = QStringLiteral("en");
 } // namespace
 

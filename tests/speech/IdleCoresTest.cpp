@@ -1,11 +1,11 @@
 #include "speech/IdleCores.h"
+#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <thread>
 
 using namespace scrivo;
 
@@ -96,12 +96,13 @@ TEST(IdleCores, ThreadsFollowTheLoadOfTheAllowedCores)
     const QString self = dir.filePath(QStringLiteral("self-stat"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        IdleCores cores(stat, c.allowed, self);
+        test::ManualClock time;
+        IdleCores cores(stat, c.allowed, self, time.steadyClock());
         const Row base{10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000};
         writeStat(stat, base, base);
         writeSelfStat(self, 5000);
         cores.mark();
-        std::this_thread::sleep_for(std::chrono::milliseconds(70)); // a window long enough to trust
+        time.advance(0.07); // a window long enough to trust
         Row busy = base, idle = base;
         for (std::size_t i = 0; i < 8; ++i)
             busy[i] += c.busy[i], idle[i] += c.idle[i];

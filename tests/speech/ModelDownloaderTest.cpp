@@ -37,7 +37,7 @@ struct Downloads : ::testing::Test {
                                           QString::fromLatin1(QCryptographicHash::hash(model, QCryptographicHash::Sha1).toHex()),
                                           model.size()};
         };
-        downloader.stallTimeoutMs = 400;
+        downloader.stallTimeout = std::chrono::milliseconds(400);
     }
     void TearDown() override { qunsetenv("HF_ENDPOINT"); }
 

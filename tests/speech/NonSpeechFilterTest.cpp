@@ -10,7 +10,7 @@ DecodedSegment segment(const char *text, float noSpeech = 0.0f, float meanP = 0.
 {
     DecodedSegment s;
     s.text = QString::fromUtf8(text);
-    s.endSeconds = seconds;
+    s.end = Seconds(seconds);
     s.noSpeechProbability = noSpeech;
     s.meanTokenProbability = meanP;
     s.minTokenProbability = meanP;

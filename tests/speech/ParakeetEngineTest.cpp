@@ -1,6 +1,7 @@
 // The Parakeet engine end to end with a generated model of random weights
 // (scripts/prepare-test-data.sh): it hears arbitrary text, so these tests
 // check the plumbing (load, transcribe, unload, languages, errors), not words.
+#include "base/Samples.h"
 #include "base/Error.h"
 #include "speech/CpuBackend.h"
 #include "speech/EngineRouter.h"
@@ -78,7 +79,7 @@ TEST(ParakeetEngine, TranscribesInTheLanguagesOfItsModel)
     EXPECT_FALSE(first.detectedLanguage);
     EXPECT_EQ(first.text, first.text.trimmed());
     EXPECT_FALSE(first.text.contains(QStringLiteral("<|")));
-    test::await(engine.transcribeText(std::vector<float>(16000 * 12, 0.0f))); // longer audio
+    test::await(engine.transcribeText(std::vector<float>(samplesPerSecond * 12, 0.0f))); // longer audio
 
     // A language outside the model's list is refused with what to do.
     const ScrivoError japanese = errorOf(engine.transcribe({speech, DictationLanguage::japanese, {}}));

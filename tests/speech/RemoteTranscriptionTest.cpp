@@ -127,7 +127,7 @@ TEST_F(Remote, EveryServerFailureIsAClearMessageWithoutTheKey)
 {
     key = secretKey;
     HttpTestServer elsewhere;
-    limits.perAudioSecondMs = 0;
+    limits.perAudioSecond = {};
     struct Case {
         const char *name;
         Response response;
@@ -151,7 +151,7 @@ TEST_F(Remote, EveryServerFailureIsAClearMessageWithoutTheKey)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server.handler = [&](const auto &) { return c.response; };
-        limits.baseMs = c.limitMs;
+        limits.base = std::chrono::milliseconds(c.limitMs);
         QElapsedTimer timer;
         timer.start();
         const QString result = transcribe();
@@ -198,7 +198,7 @@ TEST_F(Remote, AnAddressThatDoesNotAnswerFailsWithinTheConnectLimit)
 {
     // A documentation address over https: nothing answers (or the network says so at once).
     settings.baseURL = QStringLiteral("https://192.0.2.1/v1");
-    limits.connectMs = 300;
+    limits.connect = std::chrono::milliseconds(300);
     QElapsedTimer timer;
     timer.start();
     const QString result = transcribe();

@@ -1,3 +1,4 @@
+#include "base/Samples.h"
 #include "speech/VoiceActivity.h"
 #include "support/Async.h"
 #include "support/TestData.h"
@@ -51,10 +52,10 @@ TEST(VoiceActivity, TellsSpeechFromSilenceAndNoiseInAnyChunking)
 
     std::mt19937 random(7);
     std::normal_distribution<float> hiss(0.0f, 0.03f);
-    std::vector<float> noise(16000 * 3);
+    std::vector<float> noise(samplesPerSecond * 3);
     for (float &s : noise)
         s = hiss(random);
-    for (const auto &clip : {std::vector<float>(16000 * 3, 0.0f), noise})
+    for (const auto &clip : {std::vector<float>(samplesPerSecond * 3, 0.0f), noise})
         EXPECT_EQ(speechShare(probabilitiesOf(vad, clip, 3200)), 0.0);
     EXPECT_GT(speechShare(probabilitiesOf(vad, test::speak("Yes."), 3200)), 0.0);
 }

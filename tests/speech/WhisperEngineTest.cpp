@@ -1,3 +1,4 @@
+#include "base/Samples.h"
 #include "base/Error.h"
 #include "speech/ContextAudio.h"
 #include "speech/ModelFiles.h"
@@ -55,7 +56,7 @@ TEST_F(Engine, TranscribesRealSpeech)
 
 TEST_F(Engine, SilenceComesBackEmpty)
 {
-    EXPECT_EQ(hear(std::vector<float>(16000 * 2, 0.0f)), QString());
+    EXPECT_EQ(hear(std::vector<float>(samplesPerSecond * 2, 0.0f)), QString());
 }
 
 // A hold without speech gives no text at all, whatever the decoder wrote for
@@ -79,7 +80,7 @@ TEST_F(Engine, AQuickAnswerAfterASilentHoldIsHeardAsAlone)
         int wordsPerMinute;
     };
     const Quick answers[] = {{"Sure.", "en-us+f3", 280}, {"Okay.", "en-gb-scotland", 300}, {"Yes.", "en-us+m3", 350}};
-    const std::vector<float> silentHold(16000 * 3, 0.0f);
+    const std::vector<float> silentHold(samplesPerSecond * 3, 0.0f);
     for (const Quick &answer : answers) {
         std::vector<float> held(8000, 0.0f);
         const std::vector<float> spoken = test::speak(answer.text, answer.voice, answer.wordsPerMinute);
@@ -122,10 +123,10 @@ TEST_F(Engine, LeavesOutTheWordsOfContextAudio)
     const std::string own = test::joinedWords("Thank you very much.");
     for (const double pause : {0.5, 0.0}) {
         TranscriptionRequest request{before, DictationLanguage::english, {}};
-        request.samples.resize(before.size() + std::size_t(pause * 16000), 0.0f);
+        request.samples.resize(before.size() + std::size_t(pause * samplesPerSecond), 0.0f);
         const std::vector<float> after = test::speak("Thank you very much.");
         request.samples.insert(request.samples.end(), after.begin(), after.end());
-        request.contextSamples = before.size() + std::size_t(pause * 16000 / 2);
+        request.contextSamples = before.size() + std::size_t(pause * samplesPerSecond / 2);
         const TranscriptionResult result = test::await(engine->transcribe(std::move(request)));
         const std::string words = test::joinedWords(result.text);
         if (!result.mayRepeatBefore) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Samples.h"
 #include "support/TestData.h"
 
 #include <QProcess>
@@ -31,7 +32,7 @@ inline std::vector<float> soxSynth(const QStringList &effects)
 inline std::vector<Clip> nonSpeechClips()
 {
     std::vector<Clip> clips;
-    clips.push_back({"silence", std::vector<float>(16000 * 3, 0.0f)});
+    clips.push_back({"silence", std::vector<float>(samplesPerSecond * 3, 0.0f)});
     clips.push_back({"room noise", soxSynth({"synth", "4", "brownnoise", "vol", "0.05"})});
     clips.push_back({"fan noise", soxSynth({"synth", "4", "pinknoise", "vol", "0.15"})});
     clips.push_back({"hiss", soxSynth({"synth", "3", "whitenoise", "vol", "0.1"})});
@@ -48,7 +49,7 @@ inline std::vector<Clip> nonSpeechClips()
     clips.push_back({"buzzer", soxSynth({"synth", "1", "square", "880", "vol", "0.2", "pad", "1", "1.5"})});
     // Clicks: sharp decaying taps at uneven intervals, as from a keyboard or a mouse.
     {
-        std::vector<float> clicks(16000 * 4, 0.0f);
+        std::vector<float> clicks(samplesPerSecond * 4, 0.0f);
         std::mt19937 random(7);
         std::uniform_int_distribution<int> gap(1600, 8000);
         for (std::size_t at = 4000; at + 400 < clicks.size(); at += std::size_t(gap(random)))

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <thread>
@@ -109,6 +111,13 @@ struct WaylandClipboard::Listener {
         // A slow reader must not hold up the connection: write on a thread of
         // its own, which ends when Scrivo quits.
         BackgroundThreads::start([bytes = found->second->item.dataByType.value(mime), fd](std::stop_token stop) {
+            // A reader that closes its end early (a `| head`, a crash) makes
+            // the write fail with EPIPE; the signal that comes with it would
+            // end the whole process. Held back on this thread, and taken.
+            sigset_t brokenPipe;
+            sigemptyset(&brokenPipe);
+            sigaddset(&brokenPipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
             qsizetype at = 0;
             while (at < bytes.size() && !stop.stop_requested()) {
@@ -118,8 +127,13 @@ struct WaylandClipboard::Listener {
                 const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
                 if (n < 0 && (errno == EAGAIN || errno == EINTR))
                     continue;
-                if (n <= 0)
+                if (n <= 0) {
+                    if (n < 0 && errno == EPIPE) {
+                        const timespec now{0, 0};
+                        sigtimedwait(&brokenPipe, nullptr, &now);
+                    }
                     break;
+                }
                 at += n;
             }
             ::close(fd);

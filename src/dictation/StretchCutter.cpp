@@ -1,4 +1,6 @@
-#include "dictation/SpeechSegmenter.h"
+#include "dictation/StretchCutter.h"
+
+#include "base/Samples.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,25 +8,25 @@
 
 namespace scrivo {
 
-SpeechSegmenter::SpeechSegmenter(std::uint64_t sessionID, Tuning tuning) : m_sessionID(sessionID), m_tuning(tuning) {}
+StretchCutter::StretchCutter(std::uint64_t sessionID, Tuning tuning) : m_sessionID(sessionID), m_tuning(tuning) {}
 
-std::int64_t SpeechSegmenter::frames(double seconds) const
+std::int64_t StretchCutter::frames(Seconds duration) const
 {
-    return std::max<std::int64_t>(1, std::int64_t(std::lround(seconds * 16000.0 / frameSamples)));
+    return std::max<std::int64_t>(1, std::int64_t(std::lround(duration.count() * samplesPerSecond / frameSamples)));
 }
 
-std::vector<SpeechSegment> SpeechSegmenter::add(const std::vector<float> &samples, const std::vector<float> &frameProbabilities)
+std::vector<SpeechStretch> StretchCutter::add(const std::vector<float> &samples, const std::vector<float> &frameProbabilities)
 {
     m_samples.insert(m_samples.end(), samples.begin(), samples.end());
-    std::vector<SpeechSegment> out;
+    std::vector<SpeechStretch> out;
     for (float probability : frameProbabilities)
         step(m_nextFrame++, probability, out);
     return out;
 }
 
-void SpeechSegmenter::step(std::int64_t frame, float probability, std::vector<SpeechSegment> &out)
+void StretchCutter::step(std::int64_t frame, float probability, std::vector<SpeechStretch> &out)
 {
-    const std::int64_t padding = frames(m_tuning.paddingSeconds) * frameSamples;
+    const std::int64_t padding = frames(m_tuning.padding) * frameSamples;
     const bool voiced = probability >= (m_inRun ? m_tuning.stayThreshold : m_tuning.startThreshold);
     if (voiced) {
         if (!m_inRun) {
@@ -33,7 +35,7 @@ void SpeechSegmenter::step(std::int64_t frame, float probability, std::vector<Sp
             m_runFrames = 0;
         }
         ++m_runFrames;
-        if (!m_open && m_runFrames >= frames(m_tuning.minimumSpeechSeconds)) {
+        if (!m_open && m_runFrames >= frames(m_tuning.minimumSpeech)) {
             m_open = true;
             m_openStart = std::max(m_bufferStart, m_runStart * frameSamples - padding);
         }
@@ -49,8 +51,8 @@ void SpeechSegmenter::step(std::int64_t frame, float probability, std::vector<Sp
         if (m_dipFrames++ == 0)
             m_dipStart = frame;
     } else if (m_open) {
-        if (m_tuning.dipCutAfterSeconds > 0 && m_dipFrames >= frames(m_tuning.dipSeconds) && m_dipStart > m_openStart / frameSamples
-            && m_dipStart * frameSamples - m_openStart >= frames(m_tuning.dipCutAfterSeconds) * frameSamples) {
+        if (m_tuning.dipCutAfter.count() > 0 && m_dipFrames >= frames(m_tuning.dip) && m_dipStart > m_openStart / frameSamples
+            && m_dipStart * frameSamples - m_openStart >= frames(m_tuning.dipCutAfter) * frameSamples) {
             const std::int64_t cut = (m_dipStart + frame) * frameSamples / 2;
             out.push_back(take(m_openStart, cut));
             out.back().endsAtPause = true;
@@ -60,15 +62,15 @@ void SpeechSegmenter::step(std::int64_t frame, float probability, std::vector<Sp
     }
 
     const std::int64_t end = (frame + 1) * frameSamples;
-    if (m_open && !voiced && frame - m_lastSpeech >= frames(m_tuning.pauseSeconds)) {
+    if (m_open && !voiced && frame - m_lastSpeech >= frames(m_tuning.pause)) {
         m_open = false;
         m_dipFrames = 0;
         out.push_back(take(m_openStart, (m_lastSpeech + 1) * frameSamples + padding));
         out.back().endsAtPause = true;
-    } else if (m_open && end - m_openStart >= frames(m_tuning.longestSeconds) * frameSamples) {
+    } else if (m_open && end - m_openStart >= frames(m_tuning.longest) * frameSamples) {
         // No pause for too long: cut at the quietest moment of the last part.
         const std::int64_t last = frame - 1;
-        const std::int64_t first = std::max(m_openStart / frameSamples + 1, frame - frames(m_tuning.cutSearchSeconds));
+        const std::int64_t first = std::max(m_openStart / frameSamples + 1, frame - frames(m_tuning.cutSearch));
         const std::int64_t cut = quietestFrame(first, last) * frameSamples + frameSamples / 2;
         out.push_back(take(m_openStart, cut));
         m_openStart = cut;
@@ -77,7 +79,7 @@ void SpeechSegmenter::step(std::int64_t frame, float probability, std::vector<Sp
         dropBefore(end - padding); // silence: keep only what may pad the next stretch
 }
 
-std::int64_t SpeechSegmenter::quietestFrame(std::int64_t first, std::int64_t last) const
+std::int64_t StretchCutter::quietestFrame(std::int64_t first, std::int64_t last) const
 {
     std::int64_t best = last;
     double bestEnergy = std::numeric_limits<double>::max();
@@ -92,7 +94,7 @@ std::int64_t SpeechSegmenter::quietestFrame(std::int64_t first, std::int64_t las
     return best;
 }
 
-double SpeechSegmenter::frameEnergy(std::int64_t frame) const
+double StretchCutter::frameEnergy(std::int64_t frame) const
 {
     const std::int64_t from = std::max(frame * frameSamples, m_bufferStart) - m_bufferStart;
     const std::int64_t to = std::min<std::int64_t>((frame + 1) * frameSamples - m_bufferStart, std::int64_t(m_samples.size()));
@@ -102,21 +104,21 @@ double SpeechSegmenter::frameEnergy(std::int64_t frame) const
     return sum;
 }
 
-SpeechSegment SpeechSegmenter::take(std::int64_t fromSample, std::int64_t toSample)
+SpeechStretch StretchCutter::take(std::int64_t fromSample, std::int64_t toSample)
 {
     const std::int64_t bufferEnd = m_bufferStart + std::int64_t(m_samples.size());
     fromSample = std::clamp(fromSample, m_bufferStart, bufferEnd);
     toSample = std::clamp(toSample, fromSample, bufferEnd);
-    SpeechSegment segment;
-    segment.sessionID = m_sessionID;
-    segment.index = m_emitted++;
-    segment.startSeconds = double(fromSample) / 16000.0;
-    segment.samples.assign(m_samples.begin() + (fromSample - m_bufferStart), m_samples.begin() + (toSample - m_bufferStart));
+    SpeechStretch stretch;
+    stretch.sessionID = m_sessionID;
+    stretch.index = m_emitted++;
+    stretch.start = durationOf(std::size_t(fromSample));
+    stretch.samples.assign(m_samples.begin() + (fromSample - m_bufferStart), m_samples.begin() + (toSample - m_bufferStart));
     dropBefore(toSample);
-    return segment;
+    return stretch;
 }
 
-void SpeechSegmenter::dropBefore(std::int64_t sample)
+void StretchCutter::dropBefore(std::int64_t sample)
 {
     const std::int64_t count = std::clamp<std::int64_t>(sample - m_bufferStart, 0, std::int64_t(m_samples.size()));
     if (count == 0)
@@ -125,17 +127,17 @@ void SpeechSegmenter::dropBefore(std::int64_t sample)
     m_bufferStart += count;
 }
 
-std::optional<SpeechSegment> SpeechSegmenter::finish()
+std::optional<SpeechStretch> StretchCutter::finish()
 {
-    if (!m_open && !(m_inRun && m_runFrames >= frames(m_tuning.minimumSpeechSeconds)))
+    if (!m_open && !(m_inRun && m_runFrames >= frames(m_tuning.minimumSpeech)))
         return std::nullopt;
     if (!m_open) {
-        m_openStart = std::max(m_bufferStart, m_runStart * frameSamples - frames(m_tuning.paddingSeconds) * frameSamples);
+        m_openStart = std::max(m_bufferStart, m_runStart * frameSamples - frames(m_tuning.padding) * frameSamples);
         m_lastSpeech = m_nextFrame - 1;
     }
     m_open = false;
     m_inRun = false;
-    const std::int64_t padding = frames(m_tuning.paddingSeconds) * frameSamples;
+    const std::int64_t padding = frames(m_tuning.padding) * frameSamples;
     return take(m_openStart, (m_lastSpeech + 1) * frameSamples + padding);
 }
 
