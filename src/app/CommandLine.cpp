@@ -22,9 +22,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <cstdio>
-
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -80,6 +80,16 @@ int processCommandLine(QCoreApplication &app)
     return scrivo::runControlVerb(chosen.first());
 }
 
+// A command-line answer leaves at once once it is printed: the bus's own
+// thread may still be handling a message while the statics go, which Qt then
+// reports as "an invalid type", a line too many for a script reading ours.
+[[noreturn]] void leaveWith(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
 bool hasDisplay() { return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"); }
 
 } // namespace
@@ -99,7 +109,7 @@ int scrivo::runCommandLine(int argc, char **argv)
         QCoreApplication text(argc, argv);
         describeApplication();
         scrivo::Translations::install();
-        return processCommandLine(text);
+        leaveWith(processCommandLine(text));
     }
     // Without a display Qt would abort with an unhelpful message: say it plainly.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

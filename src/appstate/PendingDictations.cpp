@@ -58,16 +58,26 @@ std::optional<DictationRecord> PendingDictations::decode(const QByteArray &bytes
     return read ? std::optional(record) : std::nullopt;
 }
 
-QString PendingDictations::pathFor(const DictationRecord &record) const
+QString PendingDictations::pathFor(WallTime createdAt) const
 {
-    return m_folder + QLatin1Char('/') + prefix + QString::number(microseconds(record.createdAt)) + suffix;
+    return m_folder + QLatin1Char('/') + prefix + QString::number(microseconds(createdAt)) + suffix;
 }
 
 void PendingDictations::keep(const DictationRecord &record) const
 {
     if (m_folder.isEmpty() || record.incognito)
         return;
-    if (PrivateFile::write(pathFor(record), encode(record)))
+    const QString path = pathFor(record.createdAt);
+    bool kept = false;
+    if (record.replacesJournalOf && QFile::exists(pathFor(*record.replacesJournalOf))) {
+        // Over the hold's journal first, then under its own name: at every
+        // moment one file holds the dictation, the partial one or the whole.
+        const QString held = pathFor(*record.replacesJournalOf);
+        kept = PrivateFile::write(held, encode(record)) && (held == path || PrivateFile::move(held, path));
+    } else {
+        kept = PrivateFile::write(path, encode(record));
+    }
+    if (kept)
         qCDebug(lcHistory) << "a finished dictation is set aside until it is saved";
     else
         qCWarning(lcHistory) << "A finished dictation could not be set aside until it is saved; a kill now would lose it";
@@ -75,8 +85,11 @@ void PendingDictations::keep(const DictationRecord &record) const
 
 void PendingDictations::forget(const DictationRecord &record) const
 {
-    if (!m_folder.isEmpty())
-        PrivateFile::remove(pathFor(record));
+    if (m_folder.isEmpty())
+        return;
+    PrivateFile::remove(pathFor(record.createdAt));
+    if (record.replacesJournalOf) // where a failed rename left it
+        PrivateFile::remove(pathFor(*record.replacesJournalOf));
 }
 
 QList<DictationRecord> PendingDictations::leftBehind() const

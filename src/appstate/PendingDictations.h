@@ -25,7 +25,7 @@ public:
     static std::optional<DictationRecord> decode(const QByteArray &bytes);
 
 private:
-    QString pathFor(const DictationRecord &record) const;
+    QString pathFor(WallTime createdAt) const;
     QString m_folder;
 };
 

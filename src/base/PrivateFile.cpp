@@ -52,4 +52,9 @@ std::optional<QByteArray> read(const QString &path)
 
 void remove(const QString &path) { QFile::remove(path); }
 
+bool move(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 } // namespace scrivo::PrivateFile

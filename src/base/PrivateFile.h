@@ -25,6 +25,9 @@ std::optional<QByteArray> read(const QString &path);
 
 void remove(const QString &path);
 
+// Renames `from` to `to` in one step (replacing `to`). False when it fails.
+bool move(const QString &from, const QString &to);
+
 // A journal's bytes: `tag` (its kind and format), then what `write` puts on
 // the stream.
 template<typename Write>

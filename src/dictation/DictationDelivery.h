@@ -24,6 +24,9 @@ enum class StatusKind { problem, englishOnlyWarning };
 // What a finished dictation leaves behind for the history.
 struct DictationRecord : Transcript {
     bool incognito = false;
+    // The journal of the hold (by its `createdAt`) that this finished
+    // dictation takes over: in one step, so a kill never leaves both.
+    std::optional<WallTime> replacesJournalOf;
 };
 
 // What delivering a dictation uses of the outside world.

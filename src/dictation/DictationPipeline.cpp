@@ -411,9 +411,11 @@ QCoro::Task<void> DictationPipeline::concludeStream(std::vector<float> rest, Sec
         entry.presetName = preset->name;
     entry.incognito = settings.incognito;
     entry.createdAt = m_services.wallClock();
+    if (m_holdJournal)
+        entry.replacesJournalOf = m_holdJournal->createdAt;
     QCoro::Task<void> keeping = m_tasks(m_delivery.keepPending(entry));
     co_await keeping;
-    forgetHoldJournal(); // the finished one is kept now
+    m_holdJournal.reset(); // the finished one has taken its journal over
 
     if (m_quitting && result.effect.kind == Effect::Kind::insertText)
         co_await keepUnpasted(entry);
