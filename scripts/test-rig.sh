@@ -24,23 +24,23 @@ export SCRIVO_RIG_DIR="$rig"
 export XDG_RUNTIME_DIR="$rig/runtime" XDG_CONFIG_HOME="$rig/config" XDG_DATA_HOME="$rig/data" XDG_CACHE_HOME="$rig/cache"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 
-pids=()
+here="$(cd "$(dirname "$0")" && pwd)"
+rig_name=rig
+# shellcheck source=scripts/rig-lib.sh
+. "$here/rig-lib.sh"
+
 # Scrivo processes started inside this rig (they carry its folder in their
 # environment), as "pid command line" lines.
 rig_scrivos() {
-  local environ pid
-  for environ in /proc/[0-9]*/environ; do
-    pid="${environ#/proc/}"; pid="${pid%/environ}"
-    [ "$pid" != $$ ] || continue
-    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = scrivo ] || continue
-    tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "SCRIVO_RIG_DIR=$rig" || continue
-    echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+  local line
+  rig_processes_with "SCRIVO_RIG_DIR=$rig" | while read -r line; do
+    [ "$(cat "/proc/${line%% *}/comm" 2>/dev/null)" = scrivo ] && echo "$line"
   done
+  return 0
 }
 cleanup() {
   local status=$?
-  for ((i=${#pids[@]}-1; i>=0; i--)); do kill "${pids[$i]}" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rig_stop_all
   # Nothing of Scrivo may outlive the tests and the servers they ran on.
   # Clipboard keepers get a moment to notice that their display went away.
   local survivors=""
@@ -53,46 +53,33 @@ cleanup() {
     # A keeper that outlives its display is reported; anything else fails the run.
     if echo "$survivors" | grep -qv -- '--keep-clipboard' && [ "$status" = 0 ]; then status=1; fi
   fi
+  rig_unmount_below "$rig"
   rm -rf "$rig" ${sway_dir:+"$sway_dir"}
   exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-wait_for() { # wait_for <seconds> <command...>
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || { echo "rig: timed out waiting for: $*" >&2; return 1; }
-    sleep 0.05
-  done
-}
-
-bus_has() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
-
 start_keyring() {
   printf '%s' "scrivo-test-keyring" | gnome-keyring-daemon --foreground --unlock --components=secrets \
     >"$rig/keyring.log" 2>&1 &
-  pids+=($!)
+  rig_pids+=($!)
   wait_for 10 bus_has org.freedesktop.secrets
 }
 
 start_x() {
   mkfifo "$rig/display.fifo"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$rig/display.fifo" 2>"$rig/xvfb.log" &
-  pids+=($!)
+  rig_pids+=($!)
   local display
   read -r display <"$rig/display.fifo"
   export DISPLAY=":$display"
-  openbox --sm-disable >"$rig/openbox.log" 2>&1 &
-  pids+=($!)
+  rig_start "$rig/openbox.log" openbox --sm-disable
   wait_for 5 xprop -root _NET_SUPPORTING_WM_CHECK
   # A system tray (XEmbed) in the top right corner, as desktop panels offer.
   trayer --edge top --align right --widthtype pixel --width 160 --height 24 --transparent false \
     --tint 0x303030 --SetDockType true --SetPartialStrut true >"$rig/trayer.log" 2>&1 &
-  pids+=($!)
+  rig_pids+=($!)
   wait_for 5 sh -c 'xprop -root _NET_SUPPORTED >/dev/null && xwininfo -root -tree | grep -q "\"panel\": (\"panel\" \"trayer\")"'
 }
 
@@ -108,7 +95,7 @@ set-default-source virtmic
 PA
   HOME="$rig" pulseaudio --daemonize=no --system=false --exit-idle-time=-1 --use-pid-file=no \
     --disallow-exit -n -F "$dir/default.pa" >"$dir/pulse.log" 2>&1 &
-  pids+=($!)
+  rig_pids+=($!)
   export PULSE_SERVER="unix:$dir/native" SCRIVO_TEST_MIC_FIFO="$dir/mic.fifo"
   wait_for 10 pactl info
 }
@@ -131,27 +118,17 @@ start_sway() {
   chmod 644 "$sway_dir/config"
   "${run_as[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$sway_dir" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
     WLR_RENDERER=pixman sway -c "$sway_dir/config" >"$rig/sway.log" 2>&1 &
-  pids+=($!)
+  rig_pids+=($!)
   wait_for 10 sh -c "ls '$sway_dir'/sway-ipc.*.sock && test -S '$sway_dir/wayland-1'"
   export SCRIVO_TEST_WAYLAND_DISPLAY="$sway_dir/wayland-1"
   SCRIVO_TEST_SWAYSOCK="$(ls "$sway_dir"/sway-ipc.*.sock)"
   export SCRIVO_TEST_SWAYSOCK
 }
 
-# The accessibility bus, started here: started on demand by the session bus,
-# it would not see the rig's display and runtime folder and would put its
-# socket at ~/.cache/at-spi/bus, where a rig beside this one replaces it (the
-# two rigs' applications then meet on one accessibility bus).
-start_atspi() {
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$rig/atspi.log" 2>&1 &
-  pids+=($!)
-  wait_for 10 bus_has org.a11y.Bus
-}
-
 sway_dir=""
 start_keyring
 start_x
-start_atspi
+start_atspi "$rig/atspi.log"
 start_pulse
 start_sway
 

@@ -7,6 +7,7 @@
 // Run it on a quiet machine, then with `--busy N` (busy threads started by the
 // benchmark for the length of the run). Targets: no gap above 16 ms, first
 // matches within 100 ms.
+#include "support/InMemoryKeychainStore.h"
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
 #include "support/FakeKeyboard.h"
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
     auto engine = std::make_shared<FakeEngine>();
     AppServices s;
     s.preferences = std::make_unique<Preferences>(dir.filePath(QStringLiteral("preferences.ini")));
-    s.keychain = std::make_shared<InMemoryKeychainStore>();
+    s.keychain = std::make_shared<test::InMemoryKeychainStore>();
     s.transcriptionEngine = engine;
     s.modelManager = std::make_unique<ModelManager>(dir.filePath(QStringLiteral("Models")), *engine, nullptr);
     s.audioCapture = std::make_shared<FakeCapture>();

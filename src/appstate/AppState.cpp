@@ -3,12 +3,12 @@
 #include "dictation/DictationMessages.h"
 
 #include "appstate/AppStateMessages.h"
+#include "appstate/TargetResolution.h"
 #include "base/Logging.h"
 #include "cleanup/CleanupChain.h"
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QUuid>
 
 #include <algorithm>
 #include <QPointer>
@@ -20,7 +20,7 @@ AppState::AppState(AppServices services, QObject *parent)
       m_keychain(std::make_shared<AsyncKeychain>(m_services.keychain)),
       m_loginItem(m_services.autostart), m_permissions(m_services.microphone, m_services.pasteAccess, m_services.permissionPollInterval),
       m_history(m_services.openHistory, m_services.journalFolder), m_softwareUpdater(std::move(m_services.updateChecker)),
-      m_quietMedia(m_services.mediaPlayers)
+      m_quietMedia(m_services.mediaPlayers), m_microphoneLevel(m_services.levelMeter), m_computerCheck(m_services.diagnosticChecks)
 {
     if (m_services.preferences->unreadable()) {
         m_services.preferences->keepUnreadableAside();
@@ -73,7 +73,9 @@ AppState::AppState(AppServices services, QObject *parent)
     dictation.runPostProcessing = [this](QString raw, QString glossary, PostProcessingSettings cleanup) {
         return runPostProcessing(std::move(raw), std::move(glossary), std::move(cleanup));
     };
-    dictation.targetSettings = [this](const QString &appId) { return targetSettings(appId); };
+    dictation.targetSettings = [this](const QString &appId) {
+        return resolveTarget(appProfiles(), postProcessingSettings(), appId);
+    };
     if (m_services.vocabulary)
         dictation.vocabulary = [store = m_services.vocabulary] { return store->current(); };
     dictation.record = [this](DictationRecord record) { return m_history.save(std::move(record)); };
@@ -148,48 +150,20 @@ AppState::~AppState()
 
 void AppState::wireSettings()
 {
-    // Each setting's change reaches its own signal.
-    auto announce = [this](auto &setting, auto signal) {
-        setting.onChange([this, signal](const auto &value) { emit(this->*signal)(value); });
-    };
-    announce(m_settings.incognitoMode, &AppState::incognitoModeChanged);
-    announce(m_settings.selectedModelId, &AppState::selectedModelIdChanged);
-    announce(m_settings.selectedLanguage, &AppState::selectedLanguageChanged);
-    announce(m_settings.hasCompletedOnboarding, &AppState::hasCompletedOnboardingChanged);
+    // What the services take from a setting follows it; views listen to the settings themselves.
     m_settings.selectedModifier.onChange([this](const PushToTalkModifier &key) {
         m_services.hotkeyManager->selectedModifier = key;
-        emit selectedModifierChanged(key);
         emit holdKeyChanged();
     });
-    m_settings.doubleTapToggleEnabled.onChange([this](const bool &enabled) {
-        m_services.hotkeyManager->doubleTapToggleEnabled = enabled;
-        emit doubleTapToggleEnabledChanged(enabled);
-    });
-    announce(m_settings.postProcessingSettings, &AppState::postProcessingSettingsChanged);
-    announce(m_settings.transcriptionEngine, &AppState::transcriptionPlaceChanged);
-    announce(m_settings.remoteTranscriptionURL, &AppState::remoteTranscriptionURLChanged);
-    announce(m_settings.remoteTranscriptionModel, &AppState::remoteTranscriptionModelChanged);
-    announce(m_settings.toggleDictationShortcut, &AppState::toggleDictationShortcutChanged);
-    announce(m_settings.appProfiles, &AppState::appProfilesChanged);
-    announce(m_settings.spaceAfterDictation, &AppState::spaceAfterDictationChanged);
-    announce(m_settings.pauseMediaWhileDictating, &AppState::pauseMediaWhileDictatingChanged);
-    announce(m_settings.playSounds, &AppState::playSoundsChanged);
+    m_settings.doubleTapToggleEnabled.onChange(
+        [this](const bool &enabled) { m_services.hotkeyManager->doubleTapToggleEnabled = enabled; });
     m_services.modelManager->setIdleUnloadMinutes(idleUnloadMinutes());
-    m_settings.idleUnloadMinutes.onChange([this](const int &minutes) {
-        m_services.modelManager->setIdleUnloadMinutes(minutes);
-        emit idleUnloadMinutesChanged(minutes);
-    });
+    m_settings.idleUnloadMinutes.onChange([this](const int &minutes) { m_services.modelManager->setIdleUnloadMinutes(minutes); });
     m_services.modelManager->setUseGpu(useGpu());
-    m_settings.useGpu.onChange([this](const bool &use) {
-        m_services.modelManager->setUseGpu(use);
-        emit useGpuChanged(use);
-    });
+    m_settings.useGpu.onChange([this](const bool &use) { m_services.modelManager->setUseGpu(use); });
     connect(&m_loginItem, &LoginItem::changed, this, [this] { emit startsAtLoginChanged(startsAtLogin()); });
     m_services.microphone->setPreferredSource(microphone());
-    m_settings.microphone.onChange([this](const QString &name) {
-        m_services.microphone->setPreferredSource(name);
-        emit microphoneChanged(name);
-    });
+    m_settings.microphone.onChange([this](const QString &name) { m_services.microphone->setPreferredSource(name); });
 }
 
 void AppState::followRecording()
@@ -238,49 +212,6 @@ QCoro::Task<std::vector<AudioSource>> AppState::availableMicrophones()
     co_return co_await asking;
 }
 
-QCoro::Task<void> AppState::startMicrophoneLevel()
-{
-    if (!m_services.levelMeter)
-        co_return;
-    QPointer<AppState> self(this); // the level comes from the sound library's thread
-    const quint64 run = ++m_microphoneLevelRun;
-    auto handler = [self, run](float level) {
-        // The sound library's thread: the value goes to the main thread.
-        QMetaObject::invokeMethod(qApp, [self, run, level] {
-            if (!self || self->m_microphoneLevelRun != run)
-                return;
-            self->m_microphoneLevel = level;
-            emit self->microphoneLevelChanged();
-        }, Qt::QueuedConnection);
-    };
-    const std::shared_ptr<AudioLevelMeter> meter = m_services.levelMeter;
-    QString problem;
-    try {
-        QCoro::Task<void> starting = m_tasks(meter->start(handler));
-        co_await starting;
-    } catch (const ScrivoError &error) {
-        problem = error.description();
-    }
-    if (m_microphoneLevelRun != run)
-        co_return;
-    if (!problem.isEmpty())
-        qCWarning(lcAudio).noquote() << "The microphone level could not be shown:" << problem;
-    m_microphoneLevelProblem = problem;
-    m_microphoneLevel = 0;
-    emit microphoneLevelChanged();
-}
-
-void AppState::stopMicrophoneLevel()
-{
-    if (!m_services.levelMeter)
-        return;
-    ++m_microphoneLevelRun;
-    QCoro::Task<void> stopping = m_services.levelMeter->stop(); // the meter's worker finishes it
-    Q_UNUSED(stopping);
-    m_microphoneLevel = 0;
-    emit microphoneLevelChanged();
-}
-
 QCoro::Task<QString> AppState::askFrontmostApplication()
 {
     QCoro::Task<QString> asking = m_probeExecutor.run([focus = m_services.focus] { return focus->focusedApplicationId(); });
@@ -299,26 +230,6 @@ std::optional<QString> AppState::setToggleDictationShortcut(const QString &value
         return problem;
     m_settings.toggleDictationShortcut.set(value);
     return std::nullopt;
-}
-
-QCoro::Task<QList<DiagnosticResult>> AppState::checkThisComputer()
-{
-    if (m_doctorRunning) {
-        while (m_doctorRunning) {
-            QCoro::Task<void> done = m_tasks(m_doctorDone);
-            co_await done;
-        }
-        QList<DiagnosticResult> earlier = m_doctorResults; // a copy: GCC 12 and members in co_return
-        co_return earlier;
-    }
-    m_doctorRunning = true;
-    m_doctor = std::make_unique<Doctor>(m_services.diagnosticChecks ? m_services.diagnosticChecks->make() : QList<DiagnosticCheck>());
-    QCoro::Task<QList<DiagnosticResult>> running = m_tasks(m_doctor->run());
-    const QList<DiagnosticResult> results = co_await running;
-    m_doctorResults = results;
-    m_doctorRunning = false;
-    m_doctorDone.notify();
-    co_return results;
 }
 
 QCoro::Task<void> AppState::refreshAndWatchPermissions()
@@ -481,38 +392,6 @@ QCoro::Task<PostProcessingOutcome> AppState::runPostProcessing(QString rawText, 
     QCoro::Task<PostProcessingOutcome> cleaning = runCleanupChain(cleanup ? *cleanup : postProcessingSettings(), rawText, m_keychain, m_services.network,
                                                                   m_services.cleanupTimeout, glossary);
     co_return co_await cleaning;
-}
-
-std::optional<TargetSettings> AppState::targetSettings(const QString &appId) const
-{
-    const AppProfile *profile = appProfiles().forApplication(appId);
-    if (!profile)
-        return std::nullopt;
-    TargetSettings target;
-    target.language = profile->language;
-    target.paste.key = profile->pasteKey;
-    target.paste.after = profile->after;
-    if (profile->cleanup == QLatin1String("off")) {
-        PostProcessingSettings off = postProcessingSettings();
-        off.isEnabled = false;
-        target.cleanup = off;
-    } else if (profile->cleanup != QLatin1String("default")) {
-        // A preset by its id (or, for a hand-written file, its name): cleanup on with it.
-        PostProcessingSettings with = postProcessingSettings();
-        const QUuid id = QUuid::fromString(profile->cleanup);
-        const auto preset = std::find_if(with.presets.cbegin(), with.presets.cend(), [&](const PromptPreset &p) {
-            return (!id.isNull() && p.id == id) || p.name.compare(profile->cleanup, Qt::CaseInsensitive) == 0;
-        });
-        if (preset != with.presets.cend()) {
-            with.isEnabled = true;
-            with.selectedPresetId = preset->id;
-            target.cleanup = with;
-        } else {
-            qCWarning(lcApp).noquote() << "Application settings:" << profile->appId
-                                       << "names a cleanup preset that does not exist; the general cleanup setting is used";
-        }
-    }
-    return target;
 }
 
 } // namespace scrivo

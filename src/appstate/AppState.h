@@ -2,6 +2,8 @@
 
 #include "base/TaskScope.h"
 #include "appstate/AppSettings.h"
+#include "appstate/ComputerCheck.h"
+#include "appstate/MicrophoneLevel.h"
 #include "appstate/HistoryModel.h"
 #include "appstate/LoginItem.h"
 #include "appstate/Permissions.h"
@@ -81,6 +83,11 @@ public:
     explicit AppState(AppServices services, QObject *parent = nullptr);
     ~AppState() override;
 
+    // The user's settings: a view shows one with `value()`, listens to its
+    // `onChange(this, ...)` and changes it through the setters below.
+    AppSettings &settings() { return m_settings; }
+    const AppSettings &settings() const { return m_settings; }
+
     // Observed properties.
     const DictationStateMachine &stateMachine() const { return m_pipeline->stateMachine(); }
     bool microphoneGranted() const { return m_permissions.microphoneGranted(); }
@@ -126,14 +133,6 @@ public:
         m_holdKeyName = name;
         emit holdKeyChanged();
     }
-    // The microphone's level (0 to 1) for the setup's "say something", heard
-    // between startMicrophoneLevel and stopMicrophoneLevel on a stream of its
-    // own; the problem says why it cannot listen.
-    bool canShowMicrophoneLevel() const { return bool(m_services.levelMeter); }
-    QCoro::Task<void> startMicrophoneLevel();
-    void stopMicrophoneLevel();
-    float microphoneLevel() const { return m_microphoneLevel; }
-    const QString &microphoneLevelProblem() const { return m_microphoneLevelProblem; }
     bool startsAtLogin() const { return m_loginItem.isEnabled(); }
     float audioLevel() const { return m_pipeline->audioLevel(); }
     // What the dictation waits for beyond its phase ("Downloading model… 42 %"); empty otherwise.
@@ -147,6 +146,9 @@ public:
     AsyncKeychain &keychain() { return *m_keychain; }
     std::uint64_t recordingSessionID() const { return m_pipeline->recordingSessionID(); }
     SoftwareUpdaterManager &softwareUpdater() { return m_softwareUpdater; }
+    // The setup's microphone level and "Check This Computer", for the views that show them.
+    MicrophoneLevel &microphoneLevel() { return m_microphoneLevel; }
+    ComputerCheck &computerCheck() { return m_computerCheck; }
     // The vocabulary file; none in a state built without one.
     VocabularyStore *vocabulary() { return m_services.vocabulary.get(); }
     // Shows a message in the status line (for problems found outside a dictation).
@@ -155,8 +157,6 @@ public:
     // How each application is dictated into.
     const AppProfiles &appProfiles() const { return m_settings.appProfiles.value(); }
     void setAppProfiles(const AppProfiles &profiles) { m_settings.appProfiles.set(profiles); }
-    // The settings for dictating into `appId`, when it has a profile.
-    std::optional<TargetSettings> targetSettings(const QString &appId) const;
     // The application the last dictation went to (memory only).
     const std::optional<QString> &lastTargetApplication() const { return m_pipeline->lastTargetApplication(); }
     bool spaceAfterDictation() const { return m_settings.spaceAfterDictation.value(); }
@@ -197,10 +197,6 @@ public:
     bool selectedModelSupports(const DictationLanguage &language) const;
     QString activePresetName() const;
 
-    // Checks this computer as `scrivo --doctor` does; results in their order.
-    // One run at a time: a second call while one runs gets that run's results.
-    QCoro::Task<QList<DiagnosticResult>> checkThisComputer();
-    bool isCheckingThisComputer() const { return m_doctorRunning; }
 
     // Permissions.
     QCoro::Task<void> refreshPermissions() { return m_permissions.refresh(); }
@@ -259,32 +255,11 @@ public:
 signals:
     void stateChanged();
     void permissionsChanged();
-    // One signal per setting, with its new value, sent after every
-    // assignment (also of an equal value); views listen to what they show.
-    void incognitoModeChanged(bool on);
-    void selectedModelIdChanged(const QString &id);
-    void selectedLanguageChanged(const DictationLanguage &language);
-    void hasCompletedOnboardingChanged(bool completed);
-    void selectedModifierChanged(const PushToTalkModifier &key);
-    void doubleTapToggleEnabledChanged(bool enabled);
-    void postProcessingSettingsChanged(const PostProcessingSettings &settings);
-    void toggleDictationShortcutChanged(const QString &shortcut);
-    void idleUnloadMinutesChanged(int minutes);
-    void microphoneChanged(const QString &name);
     void microphoneInUseChanged();
-    void transcriptionPlaceChanged(TranscriptionPlace place);
-    void remoteTranscriptionURLChanged(const QString &url);
-    void remoteTranscriptionModelChanged(const QString &model);
-    void appProfilesChanged(const AppProfiles &profiles);
-    void spaceAfterDictationChanged(bool on);
-    void useGpuChanged(bool use);
-    void pauseMediaWhileDictatingChanged(bool on);
-    void playSoundsChanged(bool on);
     void startsAtLoginChanged(bool on);
     // The hold key's name: the chosen key, or the desktop's name for it.
     void holdKeyChanged();
     void audioLevelChanged();
-    void microphoneLevelChanged();
     void dictationActivityChanged();
     void dictationPreviewChanged();
     void lastStatusMessageChanged();
@@ -318,15 +293,10 @@ private:
     QString m_preferencesNotice;
     HudNoticeKind m_hudNoticeKind = HudNoticeKind::model;
     QString m_holdKeyName; // set by the desktop's shortcuts; empty: the chosen key
-    float m_microphoneLevel = 0;
-    QString m_microphoneLevelProblem;
-    quint64 m_microphoneLevelRun = 0; // levels of an earlier run are dropped
     QTimer m_hudNoticeTimer;
     bool m_hudNoticeUntilRelease = false; // a refused press: the notice stays while the key is held
-    std::unique_ptr<Doctor> m_doctor;
-    bool m_doctorRunning = false;
-    QList<DiagnosticResult> m_doctorResults;
-    Notifier m_doctorDone;
+    MicrophoneLevel m_microphoneLevel;
+    ComputerCheck m_computerCheck;
     bool m_pastingAgain = false;
     TaskScope m_tasks; // last, so it goes first: the coroutines end with this object
 };

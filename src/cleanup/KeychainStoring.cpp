@@ -70,25 +70,4 @@ void NoKeychainStore::setData(const QByteArray &, const QString &)
     throw ScrivoError(ErrorKind::keyring, *availabilityProblem());
 }
 
-std::optional<QByteArray> InMemoryKeychainStore::getData(const QString &key)
-{
-    std::lock_guard lock(m_lock);
-    auto it = m_storage.find(key);
-    if (it == m_storage.end())
-        return std::nullopt;
-    return it->second;
-}
-
-void InMemoryKeychainStore::setData(const QByteArray &data, const QString &key)
-{
-    std::lock_guard lock(m_lock);
-    m_storage[key] = data;
-}
-
-void InMemoryKeychainStore::remove(const QString &key)
-{
-    std::lock_guard lock(m_lock);
-    m_storage.erase(key);
-}
-
 } // namespace scrivo

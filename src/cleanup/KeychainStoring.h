@@ -6,9 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace scrivo {
@@ -64,17 +62,6 @@ public:
     void setData(const QByteArray &data, const QString &key) override;
     void remove(const QString &) override {}
     std::optional<QString> availabilityProblem() override;
-};
-
-class InMemoryKeychainStore : public KeychainStoring {
-public:
-    std::optional<QByteArray> getData(const QString &key) override;
-    void setData(const QByteArray &data, const QString &key) override;
-    void remove(const QString &key) override;
-
-private:
-    std::mutex m_lock;
-    std::map<QString, QByteArray> m_storage;
 };
 
 } // namespace scrivo

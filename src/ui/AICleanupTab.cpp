@@ -134,7 +134,7 @@ AICleanupTab::AICleanupTab(AppState &appState, AsyncKeychain &keychain, QWidget 
     presets->addRow(add);
     column->addStretch();
 
-    connect(&appState, &AppState::postProcessingSettingsChanged, this, &AICleanupTab::syncFromSettings);
+    appState.settings().postProcessingSettings.onChange(this, [this] { syncFromSettings(); });
     syncFromSettings();
     showKeyState();
 }

@@ -143,8 +143,8 @@ ApplicationsTab::ApplicationsTab(AppState &appState, QWidget *parent) : QWidget(
             if (!m_showing)
                 editSelected();
         });
-    connect(&m_appState, &AppState::appProfilesChanged, this, &ApplicationsTab::showProfiles);
-    connect(&m_appState, &AppState::spaceAfterDictationChanged, this, &ApplicationsTab::showProfiles);
+    m_appState.settings().appProfiles.onChange(this, [this] { showProfiles(); });
+    m_appState.settings().spaceAfterDictation.onChange(this, [this] { showProfiles(); });
     connect(&m_appState, &AppState::lastTargetApplicationChanged, this, &ApplicationsTab::followLastTarget);
     showProfiles();
 }

@@ -37,7 +37,7 @@ FloatingHUDView::FloatingHUDView(AppState &appState, QWidget *parent) : QWidget(
             m_shownBars = meterBars(m_shownLevel);
             followPreview();
         });
-    connect(&appState, &AppState::selectedLanguageChanged, this, [this] { update(); }); // the language badge
+    appState.settings().selectedLanguage.onChange(this, [this] { update(); }); // the language badge
     // Screen readers find the state, the hint and the words so far as the window's description.
     setAccessibleName(tr("Scrivo dictation"));
     connect(&appState, &AppState::dictationPreviewChanged, this, [this] { followPreview(); });

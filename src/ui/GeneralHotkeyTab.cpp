@@ -20,8 +20,9 @@
 
 namespace scrivo {
 
-GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onOpenOnboarding, QWidget *parent)
-    : QWidget(parent), m_appState(appState)
+GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, ComputerCheck &computerCheck, std::function<void()> onOpenOnboarding,
+                                   QWidget *parent)
+    : QWidget(parent), m_appState(appState), m_computerCheck(computerCheck)
 {
     setObjectName(QStringLiteral("generalHotkeyTab"));
     QVBoxLayout *column = scrollingColumn(this);
@@ -42,7 +43,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     pauseMedia->setObjectName(QStringLiteral("pauseMedia"));
     pauseMedia->setToolTip(tr("Music and videos that are playing pause when you start dictating and play on when you stop."));
     pauseMedia->setChecked(appState.pauseMediaWhileDictating());
-    connect(&appState, &AppState::pauseMediaWhileDictatingChanged, pauseMedia, [pauseMedia](bool on) {
+    appState.settings().pauseMediaWhileDictating.onChange(pauseMedia, [pauseMedia](bool on) {
         const QSignalBlocker quiet(pauseMedia);
         pauseMedia->setChecked(on);
     });
@@ -52,7 +53,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     sounds->setObjectName(QStringLiteral("playSounds"));
     sounds->setToolTip(tr("The sounds come from your desktop's sound theme and are never part of the recording."));
     sounds->setChecked(appState.playSounds());
-    connect(&appState, &AppState::playSoundsChanged, sounds, [sounds](bool on) {
+    appState.settings().playSounds.onChange(sounds, [sounds](bool on) {
         const QSignalBlocker quiet(sounds);
         sounds->setChecked(on);
     });
@@ -70,7 +71,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
         modifier->setCurrentIndex(modifier->findData(appState.selectedModifier().rawValue()));
     };
     syncModifier();
-    connect(&appState, &AppState::selectedModifierChanged, modifier, syncModifier);
+    appState.settings().selectedModifier.onChange(modifier, syncModifier);
     connect(modifier, &QComboBox::activated, this, [modifier, &appState](int index) {
         if (const auto key = PushToTalkModifier::fromRawValue(modifier->itemData(index).toString()))
             appState.setSelectedModifier(*key);
@@ -79,7 +80,7 @@ GeneralHotkeyTab::GeneralHotkeyTab(AppState &appState, std::function<void()> onO
     auto *doubleTap = new QCheckBox(tr("&Double-tap the key for hands-free dictation"), content);
     doubleTap->setObjectName(QStringLiteral("doubleTap"));
     doubleTap->setChecked(appState.doubleTapToggleEnabled());
-    connect(&appState, &AppState::doubleTapToggleEnabledChanged, doubleTap, [doubleTap, &appState] {
+    appState.settings().doubleTapToggleEnabled.onChange(doubleTap, [doubleTap, &appState] {
         const QSignalBlocker quiet(doubleTap);
         doubleTap->setChecked(appState.doubleTapToggleEnabled());
     });
@@ -216,7 +217,7 @@ QCoro::Task<void> GeneralHotkeyTab::checkThisComputer()
     m_checks->clear();
     m_checks->addItem(tr("Checking… (a small window may appear for a moment)"));
     m_checks->setVisible(true);
-    QCoro::Task<QList<DiagnosticResult>> checking = m_tasks(m_appState.checkThisComputer());
+    QCoro::Task<QList<DiagnosticResult>> checking = m_tasks(m_computerCheck.run());
     const QList<DiagnosticResult> results = co_await checking;
     m_checks->clear();
     for (const DiagnosticResult &result : results) {

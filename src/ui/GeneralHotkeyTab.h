@@ -17,6 +17,7 @@ class QPushButton;
 namespace scrivo {
 
 class AppState;
+class ComputerCheck;
 
 // "General & Hotkey": dictation language, microphone, pausing media, sounds, push-to-talk key, double tap, the
 // toggle shortcut, idle unload, start at login, the two permissions, and the
@@ -24,7 +25,8 @@ class AppState;
 class GeneralHotkeyTab : public QWidget {
     Q_OBJECT
 public:
-    GeneralHotkeyTab(AppState &appState, std::function<void()> onOpenOnboarding, QWidget *parent = nullptr);
+    GeneralHotkeyTab(AppState &appState, ComputerCheck &computerCheck, std::function<void()> onOpenOnboarding,
+                     QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -36,6 +38,7 @@ private:
     QCoro::Task<void> checkThisComputer();
 
     AppState &m_appState;
+    ComputerCheck &m_computerCheck;
     QComboBox *m_microphonePicker = nullptr;
     QLabel *m_microphone = nullptr;
     QPushButton *m_enableMicrophone = nullptr;

@@ -24,7 +24,7 @@ GpuSection::GpuSection(AppState &appState, QWidget *parent) : QGroupBox(tr("Perf
         if (m_offer && m_offer->device && on != m_appState.useGpu())
             m_appState.setUseGpu(on);
     });
-    connect(&appState, &AppState::useGpuChanged, this, &GpuSection::show);
+    appState.settings().useGpu.onChange(this, [this] { show(); });
     show();
     lookForGpu();
 }

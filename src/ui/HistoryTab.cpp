@@ -68,7 +68,7 @@ HistoryTab::HistoryTab(AppState &appState, HistoryModel &history, QWidget *paren
     m_incognito->setObjectName(QStringLiteral("incognito"));
     m_incognito->setChecked(appState.incognitoMode());
     connect(m_incognito, &QCheckBox::toggled, this, [this](bool on) { m_appState.setIncognitoMode(on); });
-    connect(&appState, &AppState::incognitoModeChanged, m_incognito, [this] {
+    appState.settings().incognitoMode.onChange(m_incognito, [this] {
         const QSignalBlocker quiet(m_incognito);
         m_incognito->setChecked(m_appState.incognitoMode());
     });

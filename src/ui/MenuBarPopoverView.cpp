@@ -223,11 +223,11 @@ MenuBarPopoverView::MenuBarPopoverView(AppState &appState, ModelManager &modelMa
     for (auto signal : {&AppState::stateChanged, &AppState::lastStatusMessageChanged, &AppState::keptRecordingChanged})
         connect(&appState, signal, this, &MenuBarPopoverView::refresh);
     // The settings it shows: incognito, the model and language, the cleanup preset, where it transcribes.
-    connect(&appState, &AppState::incognitoModeChanged, this, &MenuBarPopoverView::refresh);
-    connect(&appState, &AppState::selectedModelIdChanged, this, &MenuBarPopoverView::refresh);
-    connect(&appState, &AppState::selectedLanguageChanged, this, &MenuBarPopoverView::refresh);
-    connect(&appState, &AppState::postProcessingSettingsChanged, this, &MenuBarPopoverView::refresh);
-    connect(&appState, &AppState::transcriptionPlaceChanged, this, &MenuBarPopoverView::refresh);
+    appState.settings().incognitoMode.onChange(this, [this] { refresh(); });
+    appState.settings().selectedModelId.onChange(this, [this] { refresh(); });
+    appState.settings().selectedLanguage.onChange(this, [this] { refresh(); });
+    appState.settings().postProcessingSettings.onChange(this, [this] { refresh(); });
+    appState.settings().transcriptionEngine.onChange(this, [this] { refresh(); });
     connect(&modelManager, &ModelManager::statusesChanged, this, &MenuBarPopoverView::refresh);
     connect(&appState, &AppState::recentEntriesChanged, this, &MenuBarPopoverView::rebuildRecent);
     refresh();

@@ -137,7 +137,7 @@ ModelRow::ModelRow(AppState &appState, ModelManager &models, WhisperModelInfo mo
     connect(m_use, &QPushButton::clicked, this, [this] { m_appState.selectModel(m_model.id); });
     connect(m_delete, &QPushButton::clicked, this, &ModelRow::confirmDelete);
     connect(&m_models, &ModelManager::statusesChanged, this, &ModelRow::refresh);
-    connect(&appState, &AppState::selectedModelIdChanged, this, &ModelRow::refresh);
+    appState.settings().selectedModelId.onChange(this, [this] { refresh(); });
     refresh();
 }
 

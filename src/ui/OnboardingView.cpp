@@ -74,8 +74,9 @@ QWidget *page(QWidget *parent, QVBoxLayout *&column)
 
 } // namespace
 
-OnboardingView::OnboardingView(AppState &appState, ModelManager &models, std::function<void()> onFinish, QWidget *parent)
-    : QWidget(parent), m_appState(appState), m_models(models), m_onFinish(std::move(onFinish))
+OnboardingView::OnboardingView(AppState &appState, ModelManager &models, MicrophoneLevel &microphoneLevel,
+                               std::function<void()> onFinish, QWidget *parent)
+    : QWidget(parent), m_appState(appState), m_models(models), m_microphoneLevel(microphoneLevel), m_onFinish(std::move(onFinish))
 {
     setObjectName(QStringLiteral("onboarding"));
     setMinimumWidth(fontMetrics().averageCharWidth() * 70);
@@ -131,7 +132,7 @@ OnboardingView::OnboardingView(AppState &appState, ModelManager &models, std::fu
 
     for (auto signal : {&AppState::permissionsChanged, &AppState::holdKeyChanged})
         connect(&appState, signal, this, &OnboardingView::refresh);
-    connect(&appState, &AppState::selectedModelIdChanged, this, &OnboardingView::refresh);
+    appState.settings().selectedModelId.onChange(this, [this] { refresh(); });
     connect(&models, &ModelManager::statusesChanged, this, &OnboardingView::refresh);
     appState.refreshPermissions();
     refresh();
@@ -186,10 +187,10 @@ QWidget *OnboardingView::microphoneStep()
     m_level->setTextVisible(false);
     m_level->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
     column->addWidget(m_level, 0, Qt::AlignCenter);
-    const bool canShowLevel = m_appState.canShowMicrophoneLevel();
+    const bool canShowLevel = m_microphoneLevel.canShow();
     m_levelHint->setVisible(canShowLevel);
     m_level->setVisible(canShowLevel);
-    connect(&m_appState, &AppState::microphoneLevelChanged, this, &OnboardingView::showLevel);
+    connect(&m_microphoneLevel, &MicrophoneLevel::changed, this, &OnboardingView::showLevel);
     m_micButton = new QPushButton(widget);
     m_micButton->setObjectName(QStringLiteral("grantMicrophone"));
     connect(m_micButton, &QPushButton::clicked, this, [this] {
@@ -321,7 +322,7 @@ QString OnboardingView::profileId() const
 OnboardingView::~OnboardingView()
 {
     if (m_listening)
-        m_appState.stopMicrophoneLevel();
+        m_microphoneLevel.stop();
 }
 
 void OnboardingView::showEvent(QShowEvent *event)
@@ -338,21 +339,21 @@ void OnboardingView::hideEvent(QHideEvent *event)
 
 void OnboardingView::updateListening()
 {
-    const bool wanted = isVisible() && m_step == 1 && m_appState.canShowMicrophoneLevel();
+    const bool wanted = isVisible() && m_step == 1 && m_microphoneLevel.canShow();
     if (wanted == m_listening)
         return;
     m_listening = wanted;
     if (wanted)
-        m_appState.startMicrophoneLevel();
+        m_microphoneLevel.start();
     else
-        m_appState.stopMicrophoneLevel();
+        m_microphoneLevel.stop();
 }
 
 void OnboardingView::restartListening()
 {
     if (!m_listening)
         return;
-    m_appState.stopMicrophoneLevel();
+    m_microphoneLevel.stop();
     m_listening = false;
     m_heard = false;
     m_levelHint->setText(tr("Say something: the bar moves when Scrivo hears you."));
@@ -364,7 +365,7 @@ void OnboardingView::restartListening()
 
 void OnboardingView::showLevel()
 {
-    const QString problem = m_appState.microphoneLevelProblem();
+    const QString problem = m_microphoneLevel.problem();
     if (!problem.isEmpty()) {
         m_level->hide();
         m_levelHint->setText(tr("Scrivo can't listen to the microphone: %1").arg(problem));
@@ -373,7 +374,7 @@ void OnboardingView::showLevel()
     }
     if (!m_listening)
         return;
-    const float level = m_appState.microphoneLevel();
+    const float level = m_microphoneLevel.level();
     m_level->show();
     m_level->setValue(int(std::lround(level * 100)));
     if (!m_heard && level >= 0.05f) {
@@ -482,10 +483,10 @@ void OnboardingView::growToContent()
         QMetaObject::invokeMethod(this, [this] { m_pagesArea->ensureWidgetVisible(m_error); }, Qt::QueuedConnection);
 }
 
-void OnboardingWindowController::show(AppState &appState, ModelManager &models)
+void OnboardingWindowController::show(AppState &appState, ModelManager &models, MicrophoneLevel &level)
 {
     if (!m_window) {
-        auto *view = new OnboardingView(appState, models, nullptr);
+        auto *view = new OnboardingView(appState, models, level, nullptr);
         view->setOnFinish([this, &appState] {
             appState.setHasCompletedOnboarding(true);
             if (QWidget *window = m_window) {

@@ -15,6 +15,7 @@ class QStackedWidget;
 namespace scrivo {
 
 class AppState;
+class MicrophoneLevel;
 class FittingScrollArea;
 class ModelManager;
 
@@ -23,7 +24,8 @@ class ModelManager;
 class OnboardingView : public QWidget {
     Q_OBJECT
 public:
-    OnboardingView(AppState &appState, ModelManager &models, std::function<void()> onFinish, QWidget *parent = nullptr);
+    OnboardingView(AppState &appState, ModelManager &models, MicrophoneLevel &microphoneLevel, std::function<void()> onFinish,
+                   QWidget *parent = nullptr);
 
     void setOnFinish(std::function<void()> onFinish) { m_onFinish = std::move(onFinish); }
     int currentStep() const { return m_step; }
@@ -52,6 +54,7 @@ private:
 
     AppState &m_appState;
     ModelManager &m_models;
+    MicrophoneLevel &m_microphoneLevel;
     std::function<void()> m_onFinish;
     int m_step = 0;
     QList<QWidget *> m_capsules;
@@ -90,7 +93,7 @@ public:
     OnboardingWindowController(const OnboardingWindowController &) = delete;
     OnboardingWindowController &operator=(const OnboardingWindowController &) = delete;
     ~OnboardingWindowController() { delete m_window.data(); }
-    void show(AppState &appState, ModelManager &models);
+    void show(AppState &appState, ModelManager &models, MicrophoneLevel &microphoneLevel);
     bool isShowing() const;
     QWidget *window() const { return m_window; }
 

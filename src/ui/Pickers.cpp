@@ -24,7 +24,7 @@ QComboBox *language(AppState &state, QWidget *parent)
         box->addItem(language.displayName(), language.rawValue());
     auto sync = [box, &state] { selectData(box, state.selectedLanguage().rawValue()); };
     sync();
-    QObject::connect(&state, &AppState::selectedLanguageChanged, box, sync);
+    state.settings().selectedLanguage.onChange(box, sync);
     QObject::connect(box, &QComboBox::activated, box, [box, &state](int index) {
         if (const auto language = DictationLanguage::fromRawValue(box->itemData(index).toString()))
             state.selectLanguage(*language);
@@ -64,7 +64,7 @@ QComboBox *model(AppState &state, ModelManager &models, QWidget *parent)
         box->setCurrentIndex(box->findData(state.selectedModelId()));
     };
     rebuild();
-    QObject::connect(&state, &AppState::selectedModelIdChanged, box, rebuild);
+    state.settings().selectedModelId.onChange(box, rebuild);
     QObject::connect(&models, &ModelManager::statusesChanged, box, rebuild);
     QObject::connect(box, &QComboBox::activated, box,
                      [box, &state](int index) { state.selectModel(box->itemData(index).toString()); });
@@ -79,7 +79,7 @@ QComboBox *idleUnload(AppState &state, QWidget *parent)
         box->addItem(QCoreApplication::translate("Pickers", "After %n min unused", nullptr, minutes), minutes);
     auto sync = [box, &state] { selectData(box, state.idleUnloadMinutes()); };
     sync();
-    QObject::connect(&state, &AppState::idleUnloadMinutesChanged, box, sync);
+    state.settings().idleUnloadMinutes.onChange(box, sync);
     QObject::connect(box, &QComboBox::activated, box,
                      [box, &state](int index) { state.setIdleUnloadMinutes(box->itemData(index).toInt()); });
     return box;

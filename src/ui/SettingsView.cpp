@@ -40,7 +40,7 @@ SettingsView::SettingsView(AppState &appState, SettingsModels models, std::funct
     m_notice->hide();
     column->addWidget(m_notice);
     m_tabs = new QTabWidget(this);
-    m_tabs->addTab(new GeneralHotkeyTab(appState, std::move(onOpenOnboarding), m_tabs),
+    m_tabs->addTab(new GeneralHotkeyTab(appState, models.computerCheck, std::move(onOpenOnboarding), m_tabs),
                    themedIcon(QStringLiteral("preferences-system")), tr("&General"));
     m_tabs->addTab(new ModelsTab(appState, models.models, models.keychain, m_tabs), themedIcon(QStringLiteral("cpu")), tr("&Models"));
     m_tabs->addTab(new AICleanupTab(appState, models.keychain, m_tabs),

@@ -11,6 +11,7 @@ namespace scrivo {
 
 class AppState;
 class AsyncKeychain;
+class ComputerCheck;
 class HistoryModel;
 class ModelManager;
 class SoftwareUpdaterManager;
@@ -21,6 +22,7 @@ struct SettingsModels {
     ModelManager &models;
     HistoryModel &history;
     AsyncKeychain &keychain;
+    ComputerCheck &computerCheck;
     VocabularyStore *vocabulary = nullptr; // none: its tab says there is no vocabulary file
     SoftwareUpdaterManager *updater = nullptr; // none: the package manager updates Scrivo
 };

@@ -129,9 +129,9 @@ TranscriptionServerSection::TranscriptionServerSection(AppState &appState, Async
                       m_server));
     column->addWidget(m_server);
 
-    connect(&appState, &AppState::transcriptionPlaceChanged, this, &TranscriptionServerSection::syncFromSettings);
-    connect(&appState, &AppState::remoteTranscriptionURLChanged, this, &TranscriptionServerSection::syncFromSettings);
-    connect(&appState, &AppState::remoteTranscriptionModelChanged, this, &TranscriptionServerSection::syncFromSettings);
+    appState.settings().transcriptionEngine.onChange(this, [this] { syncFromSettings(); });
+    appState.settings().remoteTranscriptionURL.onChange(this, [this] { syncFromSettings(); });
+    appState.settings().remoteTranscriptionModel.onChange(this, [this] { syncFromSettings(); });
     syncFromSettings();
     refreshKeyState();
 }

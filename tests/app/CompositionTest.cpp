@@ -76,7 +76,7 @@ TEST_F(Composition, WithNothingAvailableItStartsAndSaysWhy)
     state.releasePushToTalk();
     ASSERT_TRUE(test::eventually([&] { return !state.stateMachine().state().isBusy(); }));
 
-    const QList<DiagnosticResult> found = test::await(state.checkThisComputer());
+    const QList<DiagnosticResult> found = test::await(state.computerCheck().run());
     EXPECT_TRUE(findingOf(found, QStringLiteral("session")).startsWith(QStringLiteral("fail session: no graphical session")))
         << findingOf(found, QStringLiteral("session")).toStdString();
     EXPECT_TRUE(findingOf(found, QStringLiteral("push-to-talk")).startsWith(QStringLiteral("fail")));

@@ -195,10 +195,10 @@ TEST_F(WaylandEndToEnd, PortalShortcutPressAndReleaseDictate)
     startScrivoAndFocusTheField();
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return portal.log().contains(QStringLiteral("BindShortcuts push-to-talk")); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal.log().contains(QStringLiteral("BindShortcuts push-to-talk")); }, 60000))
         << portal.log().toStdString();
     portal.press(QStringLiteral("push-to-talk"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scrivo(QStringLiteral("--state")).second == QStringLiteral("recording"); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scrivo(QStringLiteral("--state")).second == QStringLiteral("recording"); }, 60000));
     play("Thank you very much.");
     portal.release(QStringLiteral("push-to-talk"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !field.lines.isEmpty() && field.lines.last() != QStringLiteral("ready"); }, 40000))

@@ -1,4 +1,5 @@
 #include "appstate/AppProfiles.h"
+#include "appstate/TargetResolution.h"
 
 #include <gtest/gtest.h>
 
@@ -73,4 +74,48 @@ TEST(AppProfiles, MatchesWithoutLetterCaseAndKeepsUnknownKeysWhenSaved)
     const AppProfiles again = AppProfiles::decode(saved);
     EXPECT_EQ(again.encoded(), saved);
     EXPECT_TRUE(again.problems.isEmpty());
+}
+
+// What a profile's cleanup value makes of the general cleanup settings.
+TEST(AppProfiles, TargetSettingsFromAProfileOverTheGeneralCleanup)
+{
+    PostProcessingSettings general; // off, with the built-in presets
+    ASSERT_GE(general.presets.size(), 2);
+    const PromptPreset second = general.presets[1];
+    struct Case {
+        const char *name;
+        QString cleanup;
+        bool overridden;                // the target carries cleanup settings of its own
+        bool enabled;                   // ... which are on
+        std::optional<QUuid> preset;    // ... with this preset
+    };
+    const Case cases[] = {
+        {"off", QStringLiteral("off"), true, false, general.selectedPresetId},
+        {"default", QStringLiteral("default"), false, false, std::nullopt},
+        {"a preset by id", second.id.toString(), true, true, second.id},
+        {"a preset by name, any case", second.name.toUpper(), true, true, second.id},
+        {"a preset that does not exist", QStringLiteral("no such preset"), false, false, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppProfiles profiles;
+        AppProfile profile;
+        profile.appId = QStringLiteral("org.example.Chat");
+        profile.cleanup = c.cleanup;
+        profile.language = DictationLanguage::german;
+        profile.pasteKey = PasteKey::controlShiftV;
+        profile.after = KeyAfterPaste::enter;
+        profiles.profiles.push_back(profile);
+
+        EXPECT_FALSE(resolveTarget(profiles, general, QStringLiteral("org.example.Other"))) << "no profile: none";
+        const auto target = resolveTarget(profiles, general, QStringLiteral("ORG.EXAMPLE.CHAT"));
+        ASSERT_TRUE(target);
+        EXPECT_EQ(target->language, DictationLanguage::german);
+        EXPECT_EQ(target->paste, (PasteOptions{PasteKey::controlShiftV, KeyAfterPaste::enter}));
+        ASSERT_EQ(target->cleanup.has_value(), c.overridden);
+        if (c.overridden) {
+            EXPECT_EQ(target->cleanup->isEnabled, c.enabled);
+            EXPECT_EQ(target->cleanup->selectedPresetId, c.preset);
+        }
+    }
 }

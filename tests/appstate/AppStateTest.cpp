@@ -150,69 +150,84 @@ TEST_F(App, FreshPreferencesAndStoredSpellings)
     EXPECT_EQ(app->selectedModifier(), PushToTalkModifier::leftOption) << "holds after a restart";
 }
 
-// Views listen to the settings they show: a change reaches its own signal
-// with the new value and no other setting's.
-TEST_F(App, EachSettingChangeReachesItsOwnSignalOnly)
+// Views listen to the settings they show: a change reaches that setting's
+// listeners with the new value and no other setting's; a listener goes with
+// its context object.
+TEST_F(App, EachSettingChangeReachesItsOwnListenersOnly)
 {
     AppState &state = make();
-    struct Signal {
-        const char *name;
-        std::unique_ptr<QSignalSpy> spy;
+    AppSettings &settings = state.settings();
+    auto context = std::make_unique<QObject>();
+    std::vector<std::pair<std::string, QVariant>> heard;
+    auto listen = [&](const char *name, auto &setting) {
+        setting.onChange(context.get(), [&heard, name](const auto &value) {
+            QVariant seen;
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, bool> || std::is_same_v<std::decay_t<decltype(value)>, int>
+                          || std::is_same_v<std::decay_t<decltype(value)>, QString>)
+                seen = QVariant::fromValue(value);
+            heard.emplace_back(name, seen);
+        });
     };
-    std::vector<Signal> signals_;
-    auto watch = [&](const char *name, auto signal) { signals_.push_back({name, std::make_unique<QSignalSpy>(&state, signal)}); };
-    watch("incognitoModeChanged", &AppState::incognitoModeChanged);
-    watch("selectedModelIdChanged", &AppState::selectedModelIdChanged);
-    watch("selectedLanguageChanged", &AppState::selectedLanguageChanged);
-    watch("hasCompletedOnboardingChanged", &AppState::hasCompletedOnboardingChanged);
-    watch("selectedModifierChanged", &AppState::selectedModifierChanged);
-    watch("holdKeyChanged", &AppState::holdKeyChanged);
-    watch("doubleTapToggleEnabledChanged", &AppState::doubleTapToggleEnabledChanged);
-    watch("postProcessingSettingsChanged", &AppState::postProcessingSettingsChanged);
-    watch("idleUnloadMinutesChanged", &AppState::idleUnloadMinutesChanged);
-    watch("microphoneChanged", &AppState::microphoneChanged);
-    watch("transcriptionPlaceChanged", &AppState::transcriptionPlaceChanged);
-    watch("remoteTranscriptionURLChanged", &AppState::remoteTranscriptionURLChanged);
-    watch("remoteTranscriptionModelChanged", &AppState::remoteTranscriptionModelChanged);
-    watch("appProfilesChanged", &AppState::appProfilesChanged);
-    watch("spaceAfterDictationChanged", &AppState::spaceAfterDictationChanged);
-    watch("useGpuChanged", &AppState::useGpuChanged);
-    watch("pauseMediaWhileDictatingChanged", &AppState::pauseMediaWhileDictatingChanged);
-    watch("playSoundsChanged", &AppState::playSoundsChanged);
+    listen("incognitoMode", settings.incognitoMode);
+    listen("selectedModelId", settings.selectedModelId);
+    listen("selectedLanguage", settings.selectedLanguage);
+    listen("hasCompletedOnboarding", settings.hasCompletedOnboarding);
+    listen("selectedModifier", settings.selectedModifier);
+    listen("doubleTapToggleEnabled", settings.doubleTapToggleEnabled);
+    listen("postProcessingSettings", settings.postProcessingSettings);
+    listen("idleUnloadMinutes", settings.idleUnloadMinutes);
+    listen("microphone", settings.microphone);
+    listen("transcriptionEngine", settings.transcriptionEngine);
+    listen("remoteTranscriptionURL", settings.remoteTranscriptionURL);
+    listen("remoteTranscriptionModel", settings.remoteTranscriptionModel);
+    listen("appProfiles", settings.appProfiles);
+    listen("spaceAfterDictation", settings.spaceAfterDictation);
+    listen("useGpu", settings.useGpu);
+    listen("pauseMediaWhileDictating", settings.pauseMediaWhileDictating);
+    listen("playSounds", settings.playSounds);
+    QSignalSpy holdKey(&state, &AppState::holdKeyChanged);
 
-    struct Case { std::function<void()> change; std::set<std::string> expected; QVariant value; };
+    struct Case { std::function<void()> change; const char *expected; QVariant value; bool holdKeyChanges = false; };
     const Case cases[] = {
-        {[&] { state.setIncognitoMode(true); }, {"incognitoModeChanged"}, true},
-        {[&] { state.setSelectedModelId(QStringLiteral("openai_whisper-small")); }, {"selectedModelIdChanged"}, QStringLiteral("openai_whisper-small")},
-        {[&] { state.setSelectedLanguage(DictationLanguage::german); }, {"selectedLanguageChanged"}, {}},
-        {[&] { state.setHasCompletedOnboarding(true); }, {"hasCompletedOnboardingChanged"}, true},
-        {[&] { state.setSelectedModifier(PushToTalkModifier::leftOption); }, {"selectedModifierChanged", "holdKeyChanged"}, {}},
-        {[&] { state.setHoldKeyName(QStringLiteral("F9")); }, {"holdKeyChanged"}, {}},
-        {[&] { state.setDoubleTapToggleEnabled(false); }, {"doubleTapToggleEnabledChanged"}, false},
-        {[&] { state.setPostProcessingSettings(PostProcessingSettings{}); }, {"postProcessingSettingsChanged"}, {}},
-        {[&] { state.setIdleUnloadMinutes(15); }, {"idleUnloadMinutesChanged"}, 15},
-        {[&] { state.setMicrophone(QStringLiteral("usb-mic")); }, {"microphoneChanged"}, QStringLiteral("usb-mic")},
-        {[&] { state.setTranscriptionPlace(TranscriptionPlace::remote); }, {"transcriptionPlaceChanged"}, {}},
-        {[&] { state.setRemoteTranscriptionURL(QStringLiteral("http://127.0.0.1:9")); }, {"remoteTranscriptionURLChanged"}, QStringLiteral("http://127.0.0.1:9")},
-        {[&] { state.setRemoteTranscriptionModel(QStringLiteral("whisper-1")); }, {"remoteTranscriptionModelChanged"}, QStringLiteral("whisper-1")},
-        {[&] { state.setAppProfiles(AppProfiles{}); }, {"appProfilesChanged"}, {}},
-        {[&] { state.setSpaceAfterDictation(true); }, {"spaceAfterDictationChanged"}, true},
-        {[&] { state.setUseGpu(false); }, {"useGpuChanged"}, false},
-        {[&] { state.setPauseMediaWhileDictating(false); }, {"pauseMediaWhileDictatingChanged"}, false},
-        {[&] { state.setPlaySounds(true); }, {"playSoundsChanged"}, true},
+        {[&] { state.setIncognitoMode(true); }, "incognitoMode", true},
+        {[&] { state.setSelectedModelId(QStringLiteral("openai_whisper-small")); }, "selectedModelId", QStringLiteral("openai_whisper-small")},
+        {[&] { state.setSelectedLanguage(DictationLanguage::german); }, "selectedLanguage", {}},
+        {[&] { state.setHasCompletedOnboarding(true); }, "hasCompletedOnboarding", true},
+        {[&] { state.setSelectedModifier(PushToTalkModifier::leftOption); }, "selectedModifier", {}, true},
+        {[&] { state.setHoldKeyName(QStringLiteral("F9")); }, nullptr, {}, true},
+        {[&] { state.setDoubleTapToggleEnabled(false); }, "doubleTapToggleEnabled", false},
+        {[&] { state.setPostProcessingSettings(PostProcessingSettings{}); }, "postProcessingSettings", {}},
+        {[&] { state.setIdleUnloadMinutes(15); }, "idleUnloadMinutes", 15},
+        {[&] { state.setMicrophone(QStringLiteral("usb-mic")); }, "microphone", QStringLiteral("usb-mic")},
+        {[&] { state.setTranscriptionPlace(TranscriptionPlace::remote); }, "transcriptionEngine", {}},
+        {[&] { state.setRemoteTranscriptionURL(QStringLiteral("http://127.0.0.1:9")); }, "remoteTranscriptionURL", QStringLiteral("http://127.0.0.1:9")},
+        {[&] { state.setRemoteTranscriptionModel(QStringLiteral("whisper-1")); }, "remoteTranscriptionModel", QStringLiteral("whisper-1")},
+        {[&] { state.setAppProfiles(AppProfiles{}); }, "appProfiles", {}},
+        {[&] { state.setSpaceAfterDictation(true); }, "spaceAfterDictation", true},
+        {[&] { state.setUseGpu(false); }, "useGpu", false},
+        {[&] { state.setPauseMediaWhileDictating(false); }, "pauseMediaWhileDictating", false},
+        {[&] { state.setPlaySounds(true); }, "playSounds", true},
     };
     for (const Case &c : cases) {
-        for (auto &s : signals_)
-            s.spy->clear();
+        SCOPED_TRACE(c.expected ? c.expected : "hold key name");
+        heard.clear();
+        holdKey.clear();
         c.change();
-        for (auto &s : signals_) {
-            const bool expected = c.expected.count(s.name) > 0;
-            EXPECT_EQ(s.spy->count(), expected ? 1 : 0) << s.name << " after changing " << *c.expected.begin();
-            if (expected && c.value.isValid() && s.spy->count() == 1) {
-                EXPECT_EQ(s.spy->at(0).at(0), c.value) << s.name;
+        if (c.expected) {
+            ASSERT_EQ(heard.size(), 1u);
+            EXPECT_EQ(heard[0].first, c.expected);
+            if (c.value.isValid()) {
+                EXPECT_EQ(heard[0].second, c.value);
             }
+        } else {
+            EXPECT_TRUE(heard.empty());
         }
+        EXPECT_EQ(holdKey.count(), c.holdKeyChanges ? 1 : 0);
     }
+    context.reset();
+    heard.clear();
+    state.setIncognitoMode(false);
+    EXPECT_TRUE(heard.empty()) << "the listener went with its context";
 }
 
 // Pausing media is on and the sounds are off for a new user; both are kept as written.

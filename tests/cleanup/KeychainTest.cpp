@@ -1,4 +1,5 @@
 #include "cleanup/KeychainStoring.h"
+#include "support/InMemoryKeychainStore.h"
 #include "platform/secret/SecretServiceKeychainStore.h"
 #include "support/Async.h"
 
@@ -52,16 +53,6 @@ void exerciseStore(KeychainStoring &store, KeychainStoring &otherService)
 
 } // namespace
 
-TEST(Keychain, InMemoryStore)
-{
-    auto store = std::make_unique<InMemoryKeychainStore>();
-    InMemoryKeychainStore other;
-    exerciseStore(*store, other);
-    store->setString(QStringLiteral("k"), openAIKeyAccount);
-    store = std::make_unique<InMemoryKeychainStore>();
-    EXPECT_FALSE(store->getString(openAIKeyAccount)) << "entries end with the object";
-}
-
 TEST(Keychain, SecretServiceStoreAgainstTheKeyringDaemon)
 {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
@@ -74,12 +65,12 @@ TEST(Keychain, SecretServiceStoreAgainstTheKeyringDaemon)
 
 TEST(Keychain, AsyncKeychainRunsOffTheCallingThread)
 {
-    struct ThreadRecordingStore : InMemoryKeychainStore {
+    struct ThreadRecordingStore : test::InMemoryKeychainStore {
         std::atomic<QThread *> lastThread = nullptr;
         std::optional<QByteArray> getData(const QString &key) override
         {
             lastThread = QThread::currentThread();
-            return InMemoryKeychainStore::getData(key);
+            return test::InMemoryKeychainStore::getData(key);
         }
     };
     auto store = std::make_shared<ThreadRecordingStore>();

@@ -128,6 +128,9 @@ struct DesktopDictation : ::testing::Test {
         scrivoEnv.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("scrivo.insertion.debug=true\nscrivo.app.debug=true"));
         app.setProcessEnvironment(scrivoEnv);
         app.setProcessChannelMode(QProcess::MergedChannels);
+        // Started again: only this start's words count.
+        appLog.clear();
+        QObject::disconnect(&app, &QProcess::readyRead, nullptr, nullptr);
         QObject::connect(&app, &QProcess::readyRead, [this] {
             const QByteArray more = app.readAll();
             appLog += more;
@@ -237,7 +240,56 @@ TEST_F(DesktopDictation, ToggleDictatesIntoFieldsAndTerminals)
         QFile answers(home.filePath(QStringLiteral("consent.log")));
         ASSERT_TRUE(answers.open(QIODevice::ReadOnly));
         EXPECT_EQ(answers.readAll(), QByteArray("Share\n")) << "consent was asked once";
+        // GNOME 43's portal has no restore tokens: the doctor says the question comes at each start.
+        const QString doctor = run(QStringLiteral(SCRIVO_BINARY), {QStringLiteral("--doctor")}).second;
+        EXPECT_TRUE(doctor.contains(QStringLiteral("warn paste permission: the desktop granted Scrivo the keyboard at its last start; "
+                                                   "this desktop's portal cannot keep the answer, so it asks again at each start of Scrivo")))
+            << doctor.toStdString();
     }
+}
+
+// Where the desktop's portal keeps the answer (version 2 of its remote-desktop
+// interface, here the test's stand-in for the newer frontend in place of
+// GNOME 43's), Scrivo asks to keep it, stores the token it gets and offers it
+// at the next start; the doctor says the answer is kept.
+TEST_F(DesktopDictation, ARestoreTokenIsKeptAndOfferedAtTheNextStart)
+{
+    if (IsSkipped())
+        return;
+    if (desktop() != QLatin1String("gnome"))
+        GTEST_SKIP() << "one desktop is enough for the portal's side of it";
+    QProcess newerPortal;
+    const QString log = home.filePath(QStringLiteral("portal.log"));
+    newerPortal.setProcessChannelMode(QProcess::ForwardedChannels);
+    newerPortal.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SCRIVO_PORTAL_DIR "/test-portal-backend.py"), log,
+                                                           QStringLiteral("--frontend-v2")});
+    auto logged = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged().contains(QStringLiteral("ready")); }, 60000));
+    auto storedToken = [&] {
+        QSettings prefs(home.filePath(QStringLiteral("config/scrivo/preferences.ini")), QSettings::IniFormat);
+        return prefs.value(QStringLiteral("scrivo.remoteDesktopRestoreToken")).toString();
+    };
+
+    for (const char *token : {"token-1", "token-2"}) {
+        SCOPED_TRACE(token);
+        startScrivo();
+        if (HasFatalFailure())
+            break;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedToken() == QLatin1String(token); }, 60000)) << storedToken().toStdString();
+        run(QStringLiteral(SCRIVO_BINARY), {QStringLiteral("--quit")});
+        EXPECT_TRUE(app.waitForFinished(60000));
+    }
+    EXPECT_TRUE(logged().contains(QStringLiteral("RemoteDesktop.SelectDevices persist_mode=2 types=1\n"))) << logged().toStdString();
+    EXPECT_TRUE(logged().contains(QStringLiteral("RemoteDesktop.SelectDevices persist_mode=2 restore_token=token-1 types=1\n")))
+        << "the second start offers the first start's token: " << logged().toStdString();
+    const QString doctor = run(QStringLiteral(SCRIVO_BINARY), {QStringLiteral("--doctor")}).second;
+    EXPECT_TRUE(doctor.contains(QStringLiteral("ok   paste permission: the desktop granted Scrivo the keyboard at its last start; "
+                                               "the desktop keeps the answer for later starts")))
+        << doctor.toStdString();
+    stop(newerPortal);
 }
 
 // What `scrivo --doctor` says here: where Scrivo's windows run, and no `ok`

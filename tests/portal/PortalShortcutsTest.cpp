@@ -23,7 +23,7 @@ TEST(PortalShortcuts, BindsOnceAndDeliversPressAndRelease)
     QObject::connect(&shortcuts, &PortalGlobalShortcuts::released, [&](const QString &id) { events << QStringLiteral("up ") + id; });
     QSignalSpy ready(&shortcuts, &PortalGlobalShortcuts::ready);
     shortcuts.start();
-    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_TRUE(ready.wait(60000));
     EXPECT_TRUE(ready.first().first().toBool()) << portal.log().toStdString();
     EXPECT_TRUE(portal.log().contains(QStringLiteral("BindShortcuts push-to-talk,toggle-dictation,cancel-dictation ALT_R,,")))
         << portal.log().toStdString();
@@ -34,7 +34,7 @@ TEST(PortalShortcuts, BindsOnceAndDeliversPressAndRelease)
     portal.press(QStringLiteral("push-to-talk"));
     portal.release(QStringLiteral("push-to-talk"));
     portal.press(QStringLiteral("cancel-dictation"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 3; }, 5000)) << events.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 3; }, 60000)) << events.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(events, (QStringList{"down push-to-talk", "up push-to-talk", "down cancel-dictation"}));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/InMemoryKeychainStore.h"
 #include "appstate/AppState.h"
 #include "dictation/PipelineFakes.h"
 #include "support/FakeKeyboard.h"
@@ -29,7 +30,7 @@ inline AppServices fakeAppServices(const QString &preferencesFile, const QString
 {
     AppServices s;
     s.preferences = std::make_unique<Preferences>(preferencesFile);
-    s.keychain = std::make_shared<InMemoryKeychainStore>();
+    s.keychain = std::make_shared<test::InMemoryKeychainStore>();
     s.transcriptionEngine = engine;
     s.modelManager = std::make_unique<ModelManager>(modelsFolder, *engine, downloader);
     s.audioCapture = std::make_shared<FakeCapture>();

@@ -9,7 +9,7 @@ namespace scrivo::test {
 inline SettingsModels settingsModelsFor(AppState &state)
 {
     SoftwareUpdaterManager &updater = state.softwareUpdater();
-    return {state.modelManager(), state.history(), state.keychain(), state.vocabulary(),
+    return {state.modelManager(), state.history(), state.keychain(), state.computerCheck(), state.vocabulary(),
             updater.isConfigured() ? &updater : nullptr};
 }
 

@@ -1,6 +1,7 @@
 // The "AI Cleanup" tab driven with QTest over a real AppState: provider rows,
 // the key kept in a store (in memory, and the rig's real keyring), the trial
 // cleanup against a local server, and preset editing that reaches the file.
+#include "support/InMemoryKeychainStore.h"
 #include "appstate/AppState.h"
 #include "support/FakeAppServices.h"
 #include "dictation/PipelineFakes.h"
@@ -35,7 +36,7 @@ using namespace scrivo::test;
 
 namespace {
 
-struct UnavailableKeychain : InMemoryKeychainStore {
+struct UnavailableKeychain : test::InMemoryKeychainStore {
     std::optional<QString> availabilityProblem() override { return QStringLiteral("No system keyring is running."); }
 };
 
@@ -44,7 +45,7 @@ struct CleanupTab : ::testing::Test {
     FakeKeyboard keyboard;
     QNetworkAccessManager network;
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
-    std::shared_ptr<KeychainStoring> keychain = std::make_shared<InMemoryKeychainStore>();
+    std::shared_ptr<KeychainStoring> keychain = std::make_shared<test::InMemoryKeychainStore>();
     std::shared_ptr<FakeInjector> injector = std::make_shared<FakeInjector>();
     test::ManualClock time;
     std::unique_ptr<AppState> app;

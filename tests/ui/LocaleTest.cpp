@@ -232,7 +232,7 @@ struct Locale : ::testing::Test {
             app->selectLanguage(DictationLanguage::english);
         }
         {
-            OnboardingView wizard(*app, app->modelManager(), [] {});
+            OnboardingView wizard(*app, app->modelManager(), app->microphoneLevel(), [] {});
             wizard.setWindowTitle(OnboardingView::tr("Scrivo Setup"));
             wizard.show();
             for (int step = 0; step < 5; ++step) {
@@ -401,7 +401,7 @@ TEST_F(Locale, TextColoursAreReadableInLightAndDarkPalettes)
         auto app = make(QString::fromLatin1(name));
         SettingsView settings(*app, test::settingsModelsFor(*app), [] {});
         MenuBarPopoverView popover(*app, app->modelManager(), [] {}, [] {}, {});
-        OnboardingView wizard(*app, app->modelManager(), [] {});
+        OnboardingView wizard(*app, app->modelManager(), app->microphoneLevel(), [] {});
         app->selectLanguage(DictationLanguage::spanish); // the warning colours
         for (int tab = 0; tab < settings.tabs()->count(); ++tab) {
             settings.present(SettingsView::Tab(tab));

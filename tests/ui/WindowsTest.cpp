@@ -2,6 +2,7 @@
 // real AppState over recording fakes. With SCRIVO_SCREENSHOTS set to a folder,
 // each window is also saved there as a PNG for a look.
 #include "appstate/AppState.h"
+#include "appstate/TargetResolution.h"
 #include "support/FakeAppServices.h"
 #include "audio/PrivatePulseServer.h"
 #include "platform/pulse/PulseAudioInput.h"
@@ -518,7 +519,7 @@ TEST_F(Windows, WizardStepsChooserAndDone)
 {
     make();
     OnboardingWindowController controller;
-    controller.show(*app, app->modelManager());
+    controller.show(*app, app->modelManager(), app->microphoneLevel());
     auto *view = qobject_cast<OnboardingView *>(controller.window());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Scrivo Setup"));
@@ -546,7 +547,7 @@ TEST_F(Windows, WizardStepsChooserAndDone)
 
     // Closing keeps the step; Done finishes and releases the window.
     view->close();
-    controller.show(*app, app->modelManager());
+    controller.show(*app, app->modelManager(), app->microphoneLevel());
     EXPECT_EQ(controller.window(), view);
     EXPECT_EQ(view->currentStep(), 3);
     QTest::mouseClick(buttonNamed(view, QStringLiteral("&Continue")), Qt::LeftButton);
@@ -554,7 +555,7 @@ TEST_F(Windows, WizardStepsChooserAndDone)
     EXPECT_TRUE(app->hasCompletedOnboarding());
     EXPECT_EQ(stored("scrivo.hasCompletedOnboarding").toBool(), true);
     ASSERT_TRUE(test::eventually([&] { return controller.window() == nullptr; }));
-    controller.show(*app, app->modelManager());
+    controller.show(*app, app->modelManager(), app->microphoneLevel());
     EXPECT_EQ(qobject_cast<OnboardingView *>(controller.window())->currentStep(), 0) << "a new wizard after Done";
 }
 
@@ -573,7 +574,7 @@ TEST_F(Windows, WizardModelStepShowsAFailedDownloadWhollyAndFindsAFilePlacedByHa
     downloader->maxAttempts = 1;
     make();
     OnboardingWindowController controller;
-    controller.show(*app, app->modelManager());
+    controller.show(*app, app->modelManager(), app->microphoneLevel());
     auto *view = qobject_cast<OnboardingView *>(controller.window());
     ASSERT_TRUE(view);
     view->goTo(3);
@@ -618,7 +619,7 @@ TEST_F(Windows, WizardTellsWhenThePreferencesCouldNotBeRead)
     garbage.write(QByteArray("\x01\x02 not settings [[[\n\xff\xfe\n"));
     garbage.close();
     make();
-    OnboardingView wizard(*app, app->modelManager(), [] {});
+    OnboardingView wizard(*app, app->modelManager(), app->microphoneLevel(), [] {});
     wizard.show();
     auto *notice = wizard.findChild<QLabel *>(QStringLiteral("preferencesNotice"));
     ASSERT_TRUE(notice);
@@ -634,7 +635,7 @@ TEST_F(Windows, WizardByKeyboard)
 {
     make();
     OnboardingWindowController controller;
-    controller.show(*app, app->modelManager());
+    controller.show(*app, app->modelManager(), app->microphoneLevel());
     auto *view = qobject_cast<OnboardingView *>(controller.window());
     ASSERT_TRUE(view);
     QApplication::setActiveWindow(view);
@@ -771,7 +772,7 @@ TEST_F(Windows, PastePermissionSaysWhatWorksInThisSession)
     EXPECT_EQ(wayland.findChild<QLabel *>(QStringLiteral("pastePathDescription"))->text(), pastePathDescription);
     wayland.present();
     screenshot(&wayland, "settings-general-wayland");
-    OnboardingView wizard(*app, app->modelManager(), [] {});
+    OnboardingView wizard(*app, app->modelManager(), app->microphoneLevel(), [] {});
     bool shown = false;
     for (QLabel *label : wizard.findChildren<QLabel *>())
         shown = shown || label->text() == pastePathDescription;
@@ -894,7 +895,7 @@ TEST_F(Windows, ApplicationsTabAddsTheLastTargetAndEditsItsProfile)
                                                  {"cleanup", "off"},
                                                  {"pasteKey", "ctrl+shift+v"},
                                                  {"after", "enter"}}));
-    const auto target = app->targetSettings(QStringLiteral("ORG.EXAMPLE.CHAT"));
+    const auto target = resolveTarget(app->appProfiles(), app->postProcessingSettings(), QStringLiteral("ORG.EXAMPLE.CHAT"));
     ASSERT_TRUE(target);
     EXPECT_EQ(target->paste, (PasteOptions{PasteKey::controlShiftV, KeyAfterPaste::enter}));
     EXPECT_FALSE(target->cleanup->isEnabled);
@@ -902,7 +903,7 @@ TEST_F(Windows, ApplicationsTabAddsTheLastTargetAndEditsItsProfile)
     list->setCurrentRow(0);
     buttonNamed(tab, QStringLiteral("Remove"))->click();
     EXPECT_EQ(app->appProfiles().profiles.size(), 1u);
-    EXPECT_FALSE(app->targetSettings(QStringLiteral("XTerm")));
+    EXPECT_FALSE(resolveTarget(app->appProfiles(), app->postProcessingSettings(), QStringLiteral("XTerm")));
 
     auto *space = tab->findChild<QCheckBox *>(QStringLiteral("spaceAfterDictation"));
     EXPECT_TRUE(space->isChecked()) << "on by default";
@@ -1016,7 +1017,7 @@ TEST_F(Windows, WizardMicrophoneStepShowsTheLiveLevel)
     Voice voice(pulse);
     levelMeter = std::make_shared<AudioLevelMeter>(std::make_shared<PulseAudioInput>());
     make();
-    OnboardingView wizard(*app, app->modelManager(), [] {});
+    OnboardingView wizard(*app, app->modelManager(), app->microphoneLevel(), [] {});
     wizard.show();
     auto *meter = wizard.findChild<QProgressBar *>(QStringLiteral("microphoneLevel"));
     auto *hint = wizard.findChild<QLabel *>(QStringLiteral("microphoneLevelHint"));
@@ -1050,7 +1051,7 @@ TEST_F(Windows, WizardMicrophoneStepSaysWhyItCannotListen)
     PrivatePulseServer pulse(std::nullopt); // speakers only
     levelMeter = std::make_shared<AudioLevelMeter>(std::make_shared<PulseAudioInput>());
     make();
-    OnboardingView wizard(*app, app->modelManager(), [] {});
+    OnboardingView wizard(*app, app->modelManager(), app->microphoneLevel(), [] {});
     wizard.show();
     wizard.goTo(1);
     auto *hint = wizard.findChild<QLabel *>(QStringLiteral("microphoneLevelHint"));
