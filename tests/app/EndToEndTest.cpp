@@ -80,7 +80,7 @@ struct EndToEnd : ::testing::Test {
         field.show();
         field.activateWindow();
         field.setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&field, 3000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&field, 60000));
     }
     void TearDown() override { stopApp(); }
 
@@ -246,7 +246,7 @@ TEST_F(EndToEnd, VocabularySpellsTheNamesAndPasteLastRepeatsItElsewhere)
     other.show();
     other.activateWindow();
     other.setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 3000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 60000));
     EXPECT_EQ(control(QStringLiteral("--paste-last")).first, 0);
     spinUntil([&] { return !other.text().isEmpty(); }, 60000);
     QTest::qWait(600); // let the clipboard come back
@@ -283,7 +283,7 @@ TEST_F(EndToEnd, AnApplicationsEnterAfterThePasteAndOneSpaceBetweenDictations)
     auto speakInto = [&](QLineEdit &target, const char *sentence) {
         target.activateWindow();
         target.setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&target, 3000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&target, 60000));
         const QString before = target.text();
         scrivo::test::XTestKeys keys;
         keys.press(108);

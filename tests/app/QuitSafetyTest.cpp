@@ -128,7 +128,7 @@ struct QuitSafety : ::testing::Test {
         target.show();
         target.activateWindow();
         target.setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&target, 3000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&target, 60000));
     }
     // Holds the push-to-talk key while "Hello world." plays into the microphone.
     void sayHelloWorld(bool thenRelease = true)

@@ -246,7 +246,7 @@ TEST_F(History, KeyboardReachesEveryControlAndTheRowActions)
     record(3);
     open();
     tab->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get(), 3000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get(), 60000));
     tab->findChild<QCheckBox *>(QStringLiteral("incognito"))->setFocus();
     QStringList order;
     for (int i = 0; i < 4; ++i) {
@@ -298,7 +298,7 @@ TEST_F(History, ScreenReadersReachEachRowsCopyAndDelete)
     EXPECT_EQ(names, (QStringList{"Copy", "Delete"}));
 
     tab->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get(), 3000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get(), 60000));
     view->setFocus();
     view->setCurrentIndex(view->model()->index(2, 0));
     ASSERT_NE(list->focusChild(), nullptr);

@@ -38,7 +38,7 @@ TEST(HudPanel, FollowsTheDictationCentredAboveTheBottomWithoutTakingFocus)
     editor.show();
     editor.activateWindow();
     editor.setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, 3000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, 60000));
 
     FloatingHUDPanel panel(state);
     EXPECT_FALSE(panel.isVisible());

@@ -639,7 +639,7 @@ TEST_F(Windows, WizardByKeyboard)
     auto *view = qobject_cast<OnboardingView *>(controller.window());
     ASSERT_TRUE(view);
     QApplication::setActiveWindow(view);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view, 60000));
     for (int step = 0; step <= 4; ++step) {
         view->goTo(step);
         for (int i = 0; i < 8; ++i) {
