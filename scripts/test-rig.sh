@@ -50,8 +50,8 @@ cleanup() {
     echo "rig: Scrivo processes outlived the tests and their display servers:" >&2
     echo "$survivors" | sed 's/^/rig:   /' >&2
     echo "$survivors" | while read -r pid _; do kill "$pid" 2>/dev/null || true; done
-    # A keeper that outlives its display is reported; anything else fails the run.
-    if echo "$survivors" | grep -qv -- '--keep-clipboard' && [ "$status" = 0 ]; then status=1; fi
+    # Keepers end with their display too: any survivor is a fault.
+    if [ "$status" = 0 ]; then status=1; fi
   fi
   rig_unmount_below "$rig"
   rm -rf "$rig" ${sway_dir:+"$sway_dir"}

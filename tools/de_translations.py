@@ -29,6 +29,7 @@ GERMAN = {
 "Can't type into this application — transcript copied to clipboard.": 'Scrivo kann in diese Anwendung nicht schreiben – der Text liegt in der Zwischenablage.',
 'Paste error: ': 'Fehler beim Einfügen: ',
 'The application did not take the last dictation: it is on the clipboard and in the history.': 'Die Anwendung hat das letzte Diktat nicht übernommen: Es liegt in der Zwischenablage und im Verlauf.',
+'The application did not take the last dictation: it is on the clipboard.': 'Die Anwendung hat das letzte Diktat nicht übernommen: Es liegt in der Zwischenablage.',
 'An unknown error occurred.': 'Ein unbekannter Fehler ist aufgetreten.',
 'The file is a database of another application, not a Scrivo history.': 'Die Datei ist die Datenbank einer anderen Anwendung, kein Scrivo-Verlauf.',
 'The history was written by a newer version of Scrivo.': 'Der Verlauf wurde von einer neueren Scrivo-Version geschrieben.',

@@ -70,6 +70,10 @@
             <source>The application did not take the last dictation: it is on the clipboard and in the history.</source>
             <translation>Die Anwendung hat das letzte Diktat nicht übernommen: Es liegt in der Zwischenablage und im Verlauf.</translation>
         </message>
+        <message>
+            <source>The application did not take the last dictation: it is on the clipboard.</source>
+            <translation>Die Anwendung hat das letzte Diktat nicht übernommen: Es liegt in der Zwischenablage.</translation>
+        </message>
     </context>
     <context>
         <name>ControlClient</name>
@@ -624,10 +628,12 @@
             <translation>installieren Sie ein Klangthema (Debian: sound-theme-freedesktop) und starten Sie einen Soundserver</translation>
         </message>
         <message>
-            <source>the desktop's sound theme plays them when recording starts and stops</source>
-            <translation>das Klangthema des Desktops spielt sie bei Beginn und Ende der Aufnahme</translation>
             <source>paste permission</source>
             <translation>Erlaubnis zum Einfügen</translation>
+        </message>
+        <message>
+            <source>the desktop's sound theme plays them when recording starts and stops</source>
+            <translation>das Klangthema des Desktops spielt sie bei Beginn und Ende der Aufnahme</translation>
         </message>
     </context>
     <context>
@@ -2822,8 +2828,6 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
             <translation>Systemstandard</translation>
         </message>
         <message>
-            <source>%1 (not connected)</source>
-            <translation>%1 (nicht verbunden)</translation>
             <source>The desktop bound no push-to-talk key for Scrivo. Set up a shortcut yourself: %1.</source>
             <translation>Die Arbeitsumgebung hat Scrivo keine Sprechtaste zugewiesen. Richten Sie selbst einen Kurzbefehl ein: %1.</translation>
         </message>
@@ -2838,6 +2842,10 @@ Scrivo, zum Beispiel aus Tastenbelegungen: --start beim Drücken, --stop beim Lo
         <message>
             <source>no push-to-talk key is bound: a desktop shortcut running "scrivo --toggle" starts and stops a dictation</source>
             <translation>keine Sprechtaste belegt: ein Kurzbefehl der Arbeitsumgebung, der „scrivo --toggle“ ausführt, startet und beendet ein Diktat</translation>
+        </message>
+        <message>
+            <source>%1 (not connected)</source>
+            <translation>%1 (nicht verbunden)</translation>
         </message>
     </context>
     <context>

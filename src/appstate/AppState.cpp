@@ -113,7 +113,7 @@ AppState::AppState(AppServices services, QObject *parent)
         QPointer<AppState> status(this);
         m_services.textInjector->setNotTakenHandler([status] {
             if (status)
-                status->m_status.set(AppStateMessages::pasteNotTaken());
+                status->m_status.set(AppStateMessages::pasteNotTaken(!status->incognitoMode()));
         });
     }
 

@@ -19,9 +19,10 @@ QString AppStateMessages::dictationsRecovered(int count)
     return tr("Scrivo was stopped before it had saved your last dictation; it is in the history now.", nullptr, count);
 }
 
-QString AppStateMessages::pasteNotTaken()
+QString AppStateMessages::pasteNotTaken(bool inHistory)
 {
-    return tr("The application did not take the last dictation: it is on the clipboard and in the history.");
+    return inHistory ? tr("The application did not take the last dictation: it is on the clipboard and in the history.")
+                     : tr("The application did not take the last dictation: it is on the clipboard.");
 }
 
 QString AppStateMessages::preferencesUnreadable(const QString &path, const QString &keptAs)

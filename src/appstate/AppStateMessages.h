@@ -17,8 +17,8 @@ public:
     // The preference file could not be read; `keptAs` is where it was set aside (empty: it could not be).
     static QString preferencesUnreadable(const QString &path, const QString &keptAs);
 
-    // A paste whose application never took the text.
-    static QString pasteNotTaken();
+    // A paste whose application never took the text; `inHistory`: not incognito.
+    static QString pasteNotTaken(bool inHistory);
 
     // A dictation refused for want of a model.
     static QString modelStillDownloading(double progress);

@@ -258,6 +258,61 @@ TEST_F(Injector, ATargetThatHasNotReadKeepsTheDictationUntilItDoes)
     }
 }
 
+// Shift+Insert with the text in both selections: a field reads the
+// clipboard, a terminal the primary selection. Either read is the target's,
+// and both come back then; a selection made meanwhile is no copy, so the
+// dictation stays on the clipboard for the field still to read it.
+TEST_F(Injector, WithBothSelectionsEitherReadIsTheTargets)
+{
+    enum class Then { fieldReads, terminalReads, selectsThenFieldReads };
+    const struct {
+        const char *what;
+        Then then;
+        QString primaryLeft;
+    } cases[] = {
+        {"a field reads the clipboard", Then::fieldReads, QStringLiteral("selected before")},
+        {"a terminal reads the primary selection", Then::terminalReads, QStringLiteral("selected before")},
+        {"the user selects, then the field reads", Then::selectsThenFieldReads, QStringLiteral("selected meanwhile")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int> looked{0};
+        PasteTextInjector::Options options;
+        options.pasteboard = [this]() -> Pasteboard & { return pasteboard; };
+        options.primarySelection = [this]() -> Pasteboard & { return primary; };
+        options.secureField = secureField;
+        options.pasteTarget = [] { return PasteTarget{PasteKey::shiftInsert, false}; };
+        options.restoreDelay = std::chrono::milliseconds(10);
+        options.maxReadWait = std::chrono::milliseconds(50);
+        options.targetCheckInterval = std::chrono::milliseconds(10);
+        options.watchTarget = [&looked] { return std::function<bool()>([&looked] { return ++looked > 0; }); };
+        PasteTextInjector injector(options);
+        pasteboard.contents = {item({{"text/plain", "clipboard before"}})};
+        primary.contents = {item({{"text/plain", "selected before"}})};
+        pasteboard.neverRead = primary.neverRead = true;
+
+        ASSERT_EQ(insert(injector, QStringLiteral("dictated")), std::nullopt);
+        ASSERT_EQ(pasteboard.text(), QStringLiteral("dictated")) << "nothing read yet";
+        switch (c.then) {
+        case Then::fieldReads: pasteboard.read = true; break;
+        case Then::terminalReads: primary.read = true; break;
+        case Then::selectsThenFieldReads: {
+            primary.setString(QStringLiteral("selected meanwhile"), false);
+            const int before = looked;
+            ASSERT_TRUE(test::eventually([&] { return looked >= before + 3; }, 60000));
+            EXPECT_EQ(pasteboard.text(), QStringLiteral("dictated")) << "still there for the field";
+            pasteboard.read = true;
+            break;
+        }
+        }
+        ASSERT_TRUE(test::eventually([&] { return pasteboard.text() == QStringLiteral("clipboard before"); }, 60000));
+        EXPECT_EQ(primary.text(), c.primaryLeft);
+        test::await(injector.settlePendingPaste());
+        pasteboard.neverRead = primary.neverRead = false;
+        pasteboard.read = primary.read = true;
+    }
+}
+
 TEST_F(Injector, NewerClipboardContentWins)
 {
     auto injector = make(100);
