@@ -1,8 +1,7 @@
 // A Wayland-native text field for the end-to-end tests: its app id is
 // "scrivo-test-field", and it prints its text on a line of its own whenever
 // the text changes, and "[Return pressed]" when Return is pressed in it. With
-// --report-focus it also prints "active" once its window first has the focus;
-// with --password it is a password field.
+// --report-focus it also prints "active" once its window first has the focus.
 #include <QApplication>
 #include <QLineEdit>
 
@@ -18,8 +17,6 @@ int main(int argc, char **argv)
     // No frame: its look does not change when it gets the focus, so a test that
     // compares pictures of the screen sees only what Scrivo draws.
     field.setFrame(false);
-    if (app.arguments().contains(QStringLiteral("--password")))
-        field.setEchoMode(QLineEdit::Password);
     QObject::connect(&field, &QLineEdit::textChanged, [](const QString &text) {
         std::printf("%s\n", text.toUtf8().constData());
         std::fflush(stdout);
