@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <thread>
+#include <vector>
 
 namespace scrivo {
 
@@ -52,6 +53,53 @@ std::optional<QByteArray> readAll(int fd, int budgetMs)
         data.append(buffer, n);
         if (data.size() > maxBytesPerType)
             return std::nullopt;
+    }
+}
+
+// Reads every pipe to its end within `budgetMs`, side by side; for each, none
+// when it took longer or grew too large.
+std::vector<std::optional<QByteArray>> readAllOf(const std::vector<int> &fds, int budgetMs)
+{
+    std::vector<std::optional<QByteArray>> data(fds.size(), QByteArray());
+    std::vector<bool> open(fds.size(), true);
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[65536];
+    for (;;) {
+        std::vector<pollfd> waiting;
+        std::vector<std::size_t> which;
+        for (std::size_t i = 0; i < fds.size(); ++i)
+            if (open[i]) {
+                waiting.push_back({fds[i], POLLIN, 0});
+                which.push_back(i);
+            }
+        if (waiting.empty())
+            return data;
+        const int left = budgetMs - int(clock.elapsed());
+        if (left <= 0 || ::poll(waiting.data(), nfds_t(waiting.size()), left) <= 0) {
+            for (std::size_t i : which)
+                data[i].reset(); // not answered in time
+            return data;
+        }
+        for (std::size_t k = 0; k < waiting.size(); ++k) {
+            if (!waiting[k].revents)
+                continue;
+            const std::size_t i = which[k];
+            const ssize_t n = ::read(fds[i], buffer, sizeof buffer);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n <= 0) {
+                if (n < 0)
+                    data[i].reset();
+                open[i] = false;
+                continue;
+            }
+            data[i]->append(buffer, n);
+            if (data[i]->size() > maxBytesPerType) {
+                data[i].reset();
+                open[i] = false;
+            }
+        }
     }
 }
 
@@ -270,22 +318,33 @@ std::optional<PasteboardSnapshot> WaylandClipboard::snapshot()
         }
         if (!m_selection.offer)
             return snapshot; // an empty clipboard
-        PasteboardItemSnapshot item;
-        QElapsedTimer clock;
-        clock.start();
+        // Every type asked for at once: owners answer them side by side (a
+        // wl-copy starts a process for each), so a busy machine's slow
+        // answers cost the slowest one, not their sum.
+        std::vector<int> readEnds;
+        QStringList asked;
         for (const QString &type : m_selection.types) {
-            const int left = wholeReadMs - int(clock.elapsed());
-            if (left <= 0) {
-                snapshot.complete = false; // too slow to copy whole: it must not be replaced
-                break;
-            }
-            const std::optional<QByteArray> bytes = receive(m_selection.offer, type, std::min(left, perRequestMs));
-            if (!bytes) {
-                snapshot.complete = false; // no answer in time, or over the size cap
+            int fds[2];
+            if (::pipe2(fds, O_CLOEXEC) != 0) {
+                snapshot.complete = false;
                 continue;
             }
-            item.types.append(type);
-            item.dataByType.insert(type, *bytes);
+            zwlr_data_control_offer_v1_receive(m_selection.offer, type.toUtf8().constData(), fds[1]);
+            ::close(fds[1]);
+            readEnds.push_back(fds[0]);
+            asked << type;
+        }
+        wl_display_flush(m_connection->display());
+        const std::vector<std::optional<QByteArray>> answers = readAllOf(readEnds, wholeReadMs);
+        PasteboardItemSnapshot item;
+        for (std::size_t i = 0; i < readEnds.size(); ++i) {
+            ::close(readEnds[i]);
+            if (!answers[i]) {
+                snapshot.complete = false; // no answer in time, or over the size cap: it must not be replaced
+                continue;
+            }
+            item.types.append(asked[qsizetype(i)]);
+            item.dataByType.insert(asked[qsizetype(i)], *answers[i]);
         }
         snapshot.items = {item};
         return snapshot;
